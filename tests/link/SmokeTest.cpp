@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "link/DebugLog.h"
+
+TEST(Smoke, DebugLogAcceptsNull) { DebugLog(static_cast<const wchar_t*>(nullptr)); }
