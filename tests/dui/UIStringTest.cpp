@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "dui/UIString.h"
+
+using DuiLib::CDuiString;
+
+TEST(DuiString, SlicesClampToTheText) {
+    CDuiString s(L"key_12");
+    EXPECT_EQ(s.Left(4), L"key_");
+    EXPECT_EQ(s.Mid(4), L"12");
+    EXPECT_EQ(s.Mid(4, 100), L"12");
+    EXPECT_EQ(s.Mid(100), L"");
+    EXPECT_EQ(s.Right(2), L"12");
+    EXPECT_EQ(s.Right(100), L"key_12");
+    EXPECT_EQ(s.Left(-1), L"");
+    EXPECT_EQ(s.GetAt(99), 0);
+}
+
+TEST(DuiString, FindReplaceAndCase) {
+    CDuiString s(L"a.b.c");
+    EXPECT_EQ(s.Find(L'.'), 1);
+    EXPECT_EQ(s.Find(L'.', 2), 3);
+    EXPECT_EQ(s.Find(L"c"), 4);
+    EXPECT_EQ(s.Find(L'z'), -1);
+    EXPECT_EQ(s.ReverseFind(L'.'), 3);
+    EXPECT_EQ(s.Replace(L".", L""), 2);
+    EXPECT_EQ(s, L"abc");
+    EXPECT_EQ(s.Replace(L"", L"x"), 0);
+    EXPECT_EQ(s.CompareNoCase(L"ABC"), 0);
+    s.MakeUpper();
+    EXPECT_EQ(s, L"ABC");
+}
+
+TEST(DuiString, FormatGrowsPastItsFirstBuffer) {
+    CDuiString s;
+    s.Format(L"%s%d", L"DPI_slider_", 3);
+    EXPECT_EQ(s, L"DPI_slider_3");
+    std::wstring longText(5000, L'x');
+    s.Format(L"[%s]", longText.c_str());
+    EXPECT_EQ(s.GetLength(), 5002);
+    CDuiString n(static_cast<LPCTSTR>(nullptr));
+    EXPECT_TRUE(n.IsEmpty());
+}
