@@ -1,0 +1,258 @@
+#include "emu/CommandFirmware.h"
+
+#include <cstring>
+#include <utility>
+
+CommandFirmware::CommandFirmware(EmuHidDescriptor descriptor, Link link, std::shared_ptr<FirmwareMemory> memory)
+    : EmuInterface(std::move(descriptor)), m_Link(link),
+      m_Memory(memory ? std::move(memory) : std::make_shared<FirmwareMemory>()) {}
+
+CommandFirmware::~CommandFirmware() = default;
+
+std::shared_ptr<CommandFirmware> CommandFirmware::MakeWired(USHORT vendorId, USHORT productId,
+                                                            std::shared_ptr<FirmwareMemory> memory) {
+    return std::make_shared<CommandFirmware>(EmuInterface::CommandCollection(vendorId, productId), Link::Wired,
+                                             std::move(memory));
+}
+
+std::shared_ptr<CommandFirmware> CommandFirmware::MakeReceiver(USHORT vendorId, USHORT productId,
+                                                               std::shared_ptr<FirmwareMemory> memory) {
+    return std::make_shared<CommandFirmware>(EmuInterface::CommandCollection(vendorId, productId), Link::Receiver,
+                                             std::move(memory));
+}
+
+void CommandFirmware::SetWirelessLinked(bool linked) {
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    m_WirelessLinked = linked;
+}
+
+bool CommandFirmware::IsWirelessLinked() const {
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    return m_WirelessLinked;
+}
+
+void CommandFirmware::InjectFault(unsigned nth, FirmwareFaultSpec fault) {
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    m_Faults[m_RequestCount + nth] = fault;
+}
+
+void CommandFirmware::ClearFaults() {
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    m_Faults.clear();
+}
+
+void CommandFirmware::ReleaseLateReplies() {
+    std::vector<std::vector<uint8_t>> held;
+    {
+        std::lock_guard<std::mutex> lock(m_StateLock);
+        held.swap(m_HeldReplies);
+    }
+    for (auto& reply : held) {
+        QueueInput(std::move(reply));
+    }
+}
+
+size_t CommandFirmware::GetHeldReplyCount() const {
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    return m_HeldReplies.size();
+}
+
+void CommandFirmware::SetBadChecksumPolicy(BadChecksumPolicy policy) {
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    m_BadChecksumPolicy = policy;
+}
+
+unsigned CommandFirmware::GetBadChecksumCount() const {
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    return m_BadChecksumCount;
+}
+
+std::vector<std::vector<uint8_t>> CommandFirmware::GetReceived() const {
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    return m_Received;
+}
+
+void CommandFirmware::ClearReceived() {
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    m_Received.clear();
+}
+
+unsigned CommandFirmware::GetRequestCount() const {
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    return m_RequestCount;
+}
+
+void CommandFirmware::SetRequestHook(RequestHook hook) {
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    m_RequestHook = std::move(hook);
+}
+
+bool CommandFirmware::RouteCommand(uint8_t command, CommandRoute& route) const {
+    switch (command) {
+    case CMD_READ_INFO:
+        route = {FirmwareRegion::Info, false};
+        return true;
+    case CMD_READ_CONFIG:
+        route = {FirmwareRegion::Config, false};
+        return true;
+    case CMD_WRITE_CONFIG:
+        route = {FirmwareRegion::Config, true};
+        return true;
+    case CMD_READ_KEYMAP:
+        route = {FirmwareRegion::KeyTable, false};
+        return true;
+    case CMD_WRITE_KEYMAP:
+        route = {FirmwareRegion::KeyTable, true};
+        return true;
+    case CMD_WRITE_KEYMAP_B:
+        route = {FirmwareRegion::KeyTableB, true};
+        return true;
+    case CMD_WRITE_KEYMAP_FN:
+        route = {FirmwareRegion::KeyTableFn, true};
+        return true;
+    case CMD_READ_KEY_COLORS:
+        route = {FirmwareRegion::KeyColors, false};
+        return true;
+    case CMD_WRITE_KEY_COLORS:
+        route = {FirmwareRegion::KeyColors, true};
+        return true;
+    case CMD_STREAM_KEY_COLORS:
+        route = {FirmwareRegion::LiveColors, true};
+        return true;
+    case CMD_WRITE_MACROS:
+        route = {FirmwareRegion::Macros, true};
+        return true;
+    case CMD_WRITE_RECOIL:
+        route = {FirmwareRegion::Recoil, true};
+        return true;
+    case CMD_READ_STATUS:
+        route = {FirmwareRegion::Status, false};
+        return true;
+    case CMD_READ_LED_MAP:
+        route = {FirmwareRegion::LedMap, false};
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CommandFirmware::HandleRequest(const HidCommandPacket& request, HidCommandPacket& reply) {
+    switch (request.command) {
+    case CMD_BEGIN:
+    case CMD_END:
+    case CMD_LIGHT_CONTROL:
+        return true;
+    case CMD_LINK_QUERY:
+        // The cable always reaches the device; the receiver answers for it only while linked
+        // (the unlinked case never gets here).
+        reply.data[0] = 0xFF;
+        return true;
+    default:
+        break;
+    }
+    CommandRoute route;
+    if (!RouteCommand(request.command, route)) {
+        reply.status = HID_STATUS_ERROR_FF;
+        return true;
+    }
+    const size_t length = request.length < HidCommandPacket::kMaxData ? request.length : HidCommandPacket::kMaxData;
+    bool ok = route.write ? m_Memory->Write(route.region, request.offset, request.data.data(), length)
+                          : m_Memory->Read(route.region, request.offset, reply.data.data(), length);
+    if (!ok) {
+        reply.status = HID_STATUS_ERROR_FF;
+    }
+    return true;
+}
+
+std::vector<uint8_t> CommandFirmware::EncodeReply(HidCommandPacket& reply) {
+    uint8_t raw[HidCommandPacket::kSize];
+    reply.Encode(raw);
+    return std::vector<uint8_t>(raw, raw + HidCommandPacket::kSize);
+}
+
+void CommandFirmware::OnOutputReport(const uint8_t* data, size_t length) {
+    std::vector<uint8_t> report(data, data + length);
+    RequestHook hook;
+    FirmwareFaultSpec fault;
+    bool faulted = false;
+    bool linked = true;
+    BadChecksumPolicy policy;
+    {
+        std::lock_guard<std::mutex> lock(m_StateLock);
+        m_Received.push_back(report);
+        ++m_RequestCount;
+        auto it = m_Faults.find(m_RequestCount);
+        if (it != m_Faults.end()) {
+            fault = it->second;
+            faulted = true;
+            m_Faults.erase(it);
+        }
+        linked = m_Link == Link::Wired || m_WirelessLinked;
+        policy = m_BadChecksumPolicy;
+        hook = m_RequestHook;
+    }
+    if (hook) {
+        hook(report);
+    }
+
+    HidCommandPacket request;
+    if (!request.Decode(report.data(), report.size()) || report.size() < HidCommandPacket::kSize ||
+        request.reportId != HID_COMMAND_REPORT_ID) {
+        return; // not a command report: devices ignore it
+    }
+    HidCommandPacket reply;
+    reply.command = request.command;
+    reply.length = request.length;
+    reply.offset = request.offset;
+    reply.status = 0;
+
+    const bool checksumOk = HidCommandPacket::ComputeChecksum(report.data()) == request.checksum;
+    if (!checksumOk) {
+        std::lock_guard<std::mutex> lock(m_StateLock);
+        ++m_BadChecksumCount;
+    }
+
+    if (faulted && fault.kind == FirmwareFault::NoAnswer) {
+        return;
+    }
+    if (faulted && fault.kind == FirmwareFault::Unplug) {
+        Unplug();
+        return;
+    }
+
+    bool answer = true;
+    if (!linked || (faulted && fault.kind == FirmwareFault::LinkLost)) {
+        reply.command = HID_REPLY_LINK_LOST;
+    } else if (!checksumOk && policy != BadChecksumPolicy::Accept) {
+        if (policy == BadChecksumPolicy::NoAnswer) {
+            return;
+        }
+        reply.status = HID_STATUS_ERROR_FF;
+    } else {
+        answer = HandleRequest(request, reply);
+    }
+    if (!answer) {
+        return;
+    }
+    if (faulted && fault.kind == FirmwareFault::Status) {
+        reply.status = fault.status;
+    }
+
+    std::vector<uint8_t> bytes = EncodeReply(reply);
+    if (faulted && fault.kind == FirmwareFault::ForeignReply) {
+        for (int i = 0; i < fault.times; ++i) {
+            HidCommandPacket foreign = reply;
+            foreign.command = fault.command;
+            QueueInput(EncodeReply(foreign));
+        }
+    }
+    if (faulted && fault.kind == FirmwareFault::ShortReply) {
+        bytes.resize(fault.length < bytes.size() ? fault.length : bytes.size());
+    }
+    if (faulted && fault.kind == FirmwareFault::LateReply) {
+        std::lock_guard<std::mutex> lock(m_StateLock);
+        m_HeldReplies.push_back(std::move(bytes));
+        return;
+    }
+    QueueInput(std::move(bytes));
+}
