@@ -1,0 +1,44 @@
+#pragma once
+#include "dui/UIDefine.h"
+
+namespace DuiLib {
+
+// Every drawing of the library goes through here: GDI for fills, lines and text, GDI+ for decoding
+// images, AlphaBlend for drawing them. Colours are 0xAARRGGBB.
+class CRenderEngine {
+public:
+    // Decodes a file (absolute, or relative to the resource path) into a premultiplied 32-bit DIB.
+    // mask is a colour made transparent (0 for none). Returns nullptr when the file does not decode.
+    static TImageInfo* LoadImage(STRINGorID bitmap, LPCTSTR type = nullptr, DWORD mask = 0,
+                                 HINSTANCE instance = nullptr);
+    static void FreeImage(TImageInfo* bitmap, bool bDelete = true);
+    // A copy of an image with its light replaced by a colour (0x00BBGGRR) at a level 0..255; the
+    // source's alpha and brightness shape the light.
+    static TImageInfo* TintImage(const TImageInfo* pSource, DWORD dwColor, int iLevel);
+
+    static void DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint, const RECT& rcBmpPart,
+                          const RECT& rcCorners, bool bAlpha, BYTE uFade = 255, bool hole = false,
+                          bool xtiled = false, bool ytiled = false);
+    static bool DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
+                              const TDrawInfo* pDrawInfo, HINSTANCE instance = nullptr);
+    static bool DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
+                                LPCTSTR pStrImage, LPCTSTR pStrModify = nullptr, HINSTANCE instance = nullptr);
+    // The image descriptor drawn with its light tinted; with bLit false the image is drawn as it is.
+    static bool DrawTintedImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
+                                      const RECT& rcPaint, LPCTSTR pStrImage, DWORD dwColor, int iLevel,
+                                      bool bLit);
+
+    static void DrawColor(HDC hDC, const RECT& rc, DWORD color);
+    static void DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD dwSecond, bool bVertical, int nSteps);
+    static void DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor, int nStyle = PS_SOLID);
+    static void DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor, int nStyle = PS_SOLID);
+    static void DrawRoundRect(HDC hDC, const RECT& rc, int width, int height, int nSize, DWORD dwPenColor,
+                              int nStyle = PS_SOLID);
+    // Text in the manager's font iFont (-1 for the default font); uStyle takes DT_* flags, with
+    // DT_CALCRECT returning the needed rectangle in rc.
+    static void DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText, DWORD dwTextColor,
+                         int iFont, UINT uStyle);
+    static SIZE GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont, UINT uStyle);
+};
+
+} // namespace DuiLib
