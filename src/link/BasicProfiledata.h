@@ -1,0 +1,86 @@
+#pragma once
+#include <mutex>
+#include <vector>
+
+#include <json/json.h>
+
+#include "dui/UIString.h"
+#include "link/AudioLightColors.h"
+#include "link/JsonFileHelper.h"
+#include "link/KeyRecord.h"
+#include "link/LightEffectStep.h"
+#include "link/LightInfoRecord.h"
+#include "link/LightListEntry.h"
+
+// The in-memory profile document of one device: its element of the profile file's
+// "Device" array, converted to and from the records the device classes use. Setters
+// change the memory only; SaveProfile writes the element back into its file and keeps
+// every other member of the file as it was.
+//
+// Every operation holds the document's own lock, so the UI thread and a device's light
+// or listener thread may call it at the same time.
+class CBasicProfiledata {
+public:
+    CBasicProfiledata();
+    virtual ~CBasicProfiledata();
+    CBasicProfiledata(const CBasicProfiledata&) = delete;
+    CBasicProfiledata& operator=(const CBasicProfiledata&) = delete;
+
+    void SetProfilePath(const DuiLib::CDuiString& path);
+    DuiLib::CDuiString GetProfilePath() const;
+    void SetDefaultProfilePath(const DuiLib::CDuiString& path);
+    DuiLib::CDuiString GetDefaultProfilePath() const;
+    void SetConfigPath(const DuiLib::CDuiString& path);
+    DuiLib::CDuiString GetConfigPath() const;
+    void SetProfileIndex(int index);
+    int GetProfileIndex() const;
+
+    // Loads the device's element of the file; when the file has none, the element is
+    // seeded from the default profile and the file rewritten (a file that was there but
+    // unreadable is first kept as "<name>.bad"). Returns a copy of the document.
+    Json::Value LoadProfile(const DuiLib::CDuiString& path);
+    Json::Value LoadSecondaryProfile(const DuiLib::CDuiString& path);
+
+    // False when the file could not be written; the file then holds what it held before.
+    virtual bool SaveProfile();
+    virtual bool SaveDeviceEntry(Json::Value entry, const DuiLib::CDuiString& path);
+    virtual bool SaveSecondary(const DuiLib::CDuiString& path);
+    virtual bool WriteDocument(Json::Value value, const DuiLib::CDuiString& path);
+
+    Json::Value LoadLightConfig(const DuiLib::CDuiString& path);
+
+    LightInfoRecord GetLightInfo();
+    void SetLightInfo(const LightInfoRecord& record);
+    AudioLightColors GetAudioLightInfo();
+    void SetAudioLightInfo(const AudioLightColors& colors);
+    std::vector<LightListEntry> GetLightList();
+    // The steps of the custom light sequence named by the current light record's
+    // SelectItem; call GetLightInfo and LoadLightConfig first.
+    std::vector<LightEffectStep> GetCustomLightEffect();
+
+    std::vector<KeyAssignmentRecord> GetKeyList();
+    void SetKeyList(std::vector<KeyAssignmentRecord> records);
+    std::vector<KeyAssignmentRecord> GetSecondaryKeyList();
+    void SetSecondaryKeyList(std::vector<KeyAssignmentRecord> records);
+
+    Json::Value GetDocument() const;
+    Json::Value GetSecondaryDocument() const;
+
+protected:
+    Json::Value LoadInto(Json::Value& document, const DuiLib::CDuiString& path);
+
+    mutable std::recursive_mutex m_Lock;
+    DuiLib::CDuiString m_ProfilePath;
+    DuiLib::CDuiString m_DefaultProfilePath;
+    LightInfoRecord m_LightInfo;
+    Json::Value m_Profile;
+    JsonFileHelper m_JsonHelper;
+    Json::Value m_Secondary;
+    DuiLib::CDuiString m_ConfigPath;
+    Json::Value m_LightConfig;
+    DuiLib::CDuiString m_LightConfigFile; // the file m_LightConfig came from
+    int m_ProfileIndex;
+};
+
+// Fills entries[0 .. count-1] from the "LightList" array; always true.
+bool ParseLightList(Json::Value list, int count, std::vector<LightListEntry>& entries);

@@ -1,0 +1,205 @@
+#include "link/JsonFileHelper.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "link/DebugLog.h"
+
+using DuiLib::CDuiString;
+
+namespace {
+
+std::mutex g_TimeStampLock;
+ULONGLONG g_LastTimeStamp = 0;
+
+ULONGLONG ToTicks(const FILETIME& ft) {
+    return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+FILETIME FromTicks(ULONGLONG ticks) {
+    FILETIME ft;
+    ft.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
+    ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    return ft;
+}
+
+std::string CrLfText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16 + 4);
+    for (char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string JsonFileHelper::MakeTimeStampId() {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    {
+        // Ids count in whole milliseconds (FILETIME ticks are 100 ns).
+        const ULONGLONG kMillisecond = 10000;
+        FILETIME ft;
+        SystemTimeToFileTime(&st, &ft);
+        ULONGLONG ticks = ToTicks(ft) / kMillisecond * kMillisecond;
+        std::lock_guard<std::mutex> lock(g_TimeStampLock);
+        if (ticks <= g_LastTimeStamp) {
+            ticks = g_LastTimeStamp + kMillisecond;
+        }
+        g_LastTimeStamp = ticks;
+        FILETIME next = FromTicks(ticks);
+        FileTimeToSystemTime(&next, &st);
+    }
+    char buffer[200];
+    snprintf(buffer, sizeof(buffer), "%d_%02d_%02d_%02d_%02d_%02d_%03d", st.wYear, st.wMonth, st.wDay,
+             st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
+    return buffer;
+}
+
+std::string JsonFileHelper::readjsonFile(const CDuiString& path) {
+    FILE* file = _wfopen(path.GetData(), L"rb");
+    DWORD error = GetLastError();
+    DebugLogF(L"readjsonFile 错误吗：：%d\n", static_cast<int>(error));
+    if (!file) {
+        return std::string();
+    }
+    std::string text;
+    long size = -1;
+    if (fseek(file, 0, SEEK_END) == 0) {
+        size = ftell(file);
+    }
+    if (size > 0 && fseek(file, 0, SEEK_SET) == 0) {
+        try {
+            std::vector<char> buffer(static_cast<size_t>(size) + 1, 0);
+            size_t got = fread(buffer.data(), 1, static_cast<size_t>(size), file);
+            if (got == static_cast<size_t>(size)) {
+                text = buffer.data();
+            }
+        } catch (const std::bad_alloc&) {
+            DebugLogF(L"readjsonFile: no memory for %ld bytes\n", size);
+        }
+    }
+    fclose(file);
+    return text;
+}
+
+Json::Value JsonFileHelper::ReadJsonFile(const CDuiString& path) {
+    std::string text = readjsonFile(path);
+    if (text.empty()) {
+        DebugLog(path.GetData());
+        return Json::Value();
+    }
+    Json::Value root;
+    try {
+        Json::Reader reader;
+        if (!reader.parse(text, root, true)) {
+            return Json::Value();
+        }
+    } catch (const std::exception&) {
+        // The reader throws on nesting deeper than its stack limit.
+        DebugLogF(L"ReadJsonFile: document refused: %s\n", path.GetData());
+        return Json::Value();
+    }
+    return root;
+}
+
+bool JsonFileHelper::WriteJsonFile(const CDuiString& path, const Json::Value& value) {
+    if (path.IsEmpty()) {
+        return false;
+    }
+    std::string text;
+    try {
+        text = CrLfText(value.toStyledString() + "\n");
+    } catch (const std::exception&) {
+        DebugLogF(L"WriteJsonFile: cannot format %s\n", path.GetData());
+        return false;
+    }
+
+    static LONG s_Counter = 0;
+    CDuiString temp;
+    temp.Format(L"%s.%lu_%ld.tmp", path.GetData(), GetCurrentProcessId(), InterlockedIncrement(&s_Counter));
+    HANDLE file = CreateFileW(temp.GetData(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DebugLogF(L"WriteJsonFile: cannot create %s (%lu)\n", temp.GetData(), GetLastError());
+        return false;
+    }
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < text.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1u << 20));
+        DWORD written = 0;
+        ok = WriteFile(file, text.data() + done, chunk, &written, nullptr) && written == chunk;
+        done += written;
+    }
+    ok = ok && FlushFileBuffers(file);
+    DWORD error = ok ? 0 : GetLastError();
+    CloseHandle(file);
+    if (ok && !MoveFileExW(temp.GetData(), path.GetData(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ok = false;
+        error = GetLastError();
+    }
+    if (!ok) {
+        DeleteFileW(temp.GetData());
+        DebugLogF(L"WriteJsonFile: %s not written (%lu)\n", path.GetData(), error);
+    }
+    return ok;
+}
+
+CDuiString JsonFileHelper::FileTitle(const CDuiString& path) {
+    const std::wstring& s = path.Str();
+    size_t start = s.find_last_of(L"\\/:");
+    start = (start == std::wstring::npos) ? 0 : start + 1;
+    std::wstring name = s.substr(start);
+    size_t dot = name.rfind(L'.');
+    if (dot != std::wstring::npos) {
+        name.erase(dot);
+    }
+    if (name.size() > 255) {
+        name.resize(255);
+    }
+    return CDuiString(name);
+}
+
+bool JsonFileHelper::FileExists(const CDuiString& path) {
+    DWORD attributes = GetFileAttributesW(path.GetData());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+CDuiString JsonFileHelper::FolderOf(const CDuiString& path) {
+    const std::wstring& s = path.Str();
+    size_t end = s.find_last_of(L"\\/:");
+    return end == std::wstring::npos ? CDuiString() : CDuiString(s.substr(0, end + 1));
+}
+
+bool JsonFileHelper::KeepBadCopy(const CDuiString& path) {
+    if (!FileExists(path)) {
+        return true;
+    }
+    for (int n = 1; n <= 100; ++n) {
+        CDuiString copy = path + L".bad";
+        if (n > 1) {
+            CDuiString suffix;
+            suffix.Format(L".%d", n);
+            copy += suffix;
+        }
+        if (CopyFileW(path.GetData(), copy.GetData(), TRUE)) {
+            DebugLogF(L"kept the unreadable file as %s\n", copy.GetData());
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
+            break;
+        }
+    }
+    DebugLogF(L"cannot keep a copy of %s (%lu); it is left as it is\n", path.GetData(), GetLastError());
+    return false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+
+#include <json/json.h>
+
+#include "dui/UIString.h"
+
+// Reads and writes the program's JSON files and makes the time-stamp ids used as
+// profile ids and macro "Guid" values. Stateless; objects may be embedded freely.
+class JsonFileHelper {
+public:
+    // Local time as "%d_%02d_%02d_%02d_%02d_%02d_%03d". Never the same text twice in one
+    // process: when the clock has not moved on, the id moves on by one millisecond.
+    static std::string MakeTimeStampId();
+
+    // The whole file content up to its first zero byte, or empty when the file cannot
+    // be opened or fully read.
+    static std::string readjsonFile(const DuiLib::CDuiString& path);
+
+    // The parsed document (comments allowed and kept), or a null value for a missing,
+    // empty or unparsable file.
+    static Json::Value ReadJsonFile(const DuiLib::CDuiString& path);
+
+    // Writes the value as styled text with CRLF line ends into a temporary file beside
+    // the target and then replaces the target in one step, so that a failed write
+    // leaves the old file whole. False on any failure.
+    static bool WriteJsonFile(const DuiLib::CDuiString& path, const Json::Value& value);
+
+    // The file name without folder and extension.
+    static DuiLib::CDuiString FileTitle(const DuiLib::CDuiString& path);
+
+    // Copies an existing file to "<path>.bad" (or "<path>.bad.2" and so on when that is
+    // taken) before something replaces it. True when there was nothing to keep or the
+    // copy was made.
+    static bool KeepBadCopy(const DuiLib::CDuiString& path);
+
+    static bool FileExists(const DuiLib::CDuiString& path);
+    // The folder part of a path including its last separator; empty when there is none.
+    static DuiLib::CDuiString FolderOf(const DuiLib::CDuiString& path);
+};

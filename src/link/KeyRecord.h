@@ -1,0 +1,83 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// One key assignment, 6 bytes: key index (little-endian), function type, two parameters, spare.
+struct KeyRecord {
+    static constexpr size_t kSize = 6;
+    using Bytes = std::array<uint8_t, kSize>;
+
+    uint16_t KeyIndex = 0;
+    uint8_t FunctionType = 0;
+    uint8_t Param1 = 0;
+    uint8_t Param2 = 0;
+    uint8_t Spare = 0;
+
+    // Same function: type and both parameters equal; key index and spare byte ignored.
+    bool IsSameAssignment(const KeyRecord& other) const {
+        return FunctionType == other.FunctionType && Param1 == other.Param1 && Param2 == other.Param2;
+    }
+
+    // The profile's integer form: type << 16 | parameter 1 << 8 | parameter 2.
+    uint32_t ToAssignmentValue() const {
+        return static_cast<uint32_t>(FunctionType) << 16 | static_cast<uint32_t>(Param1) << 8 | Param2;
+    }
+    static KeyRecord FromAssignmentValue(uint32_t value, uint16_t keyIndex) {
+        KeyRecord r;
+        r.KeyIndex = keyIndex;
+        r.FunctionType = static_cast<uint8_t>(value >> 16);
+        r.Param1 = static_cast<uint8_t>(value >> 8);
+        r.Param2 = static_cast<uint8_t>(value);
+        return r;
+    }
+
+    Bytes ToBytes() const {
+        return {static_cast<uint8_t>(KeyIndex & 0xFF), static_cast<uint8_t>(KeyIndex >> 8), FunctionType, Param1, Param2,
+                Spare};
+    }
+    static KeyRecord FromBytes(const uint8_t* b) {
+        KeyRecord r;
+        r.KeyIndex = static_cast<uint16_t>(b[0] | b[1] << 8);
+        r.FunctionType = b[2];
+        r.Param1 = b[3];
+        r.Param2 = b[4];
+        r.Spare = b[5];
+        return r;
+    }
+    bool operator==(const KeyRecord& o) const { return ToBytes() == o.ToBytes(); }
+    bool operator!=(const KeyRecord& o) const { return !(*this == o); }
+};
+static_assert(sizeof(KeyRecord::Bytes) == 6, "KeyRecord is 6 bytes");
+
+// The three assignments of one key, 18 bytes: Fn layer, normal layer, factory default.
+struct KeyAssignmentRecord {
+    static constexpr size_t kSize = 3 * KeyRecord::kSize;
+    using Bytes = std::array<uint8_t, kSize>;
+
+    KeyRecord FnAssignment;
+    KeyRecord Assignment;
+    KeyRecord DefaultAssignment;
+
+    Bytes ToBytes() const {
+        Bytes out{};
+        const KeyRecord* parts[3] = {&FnAssignment, &Assignment, &DefaultAssignment};
+        for (size_t p = 0; p < 3; ++p) {
+            KeyRecord::Bytes b = parts[p]->ToBytes();
+            for (size_t i = 0; i < KeyRecord::kSize; ++i) {
+                out[p * KeyRecord::kSize + i] = b[i];
+            }
+        }
+        return out;
+    }
+    static KeyAssignmentRecord FromBytes(const uint8_t* b) {
+        KeyAssignmentRecord r;
+        r.FnAssignment = KeyRecord::FromBytes(b);
+        r.Assignment = KeyRecord::FromBytes(b + KeyRecord::kSize);
+        r.DefaultAssignment = KeyRecord::FromBytes(b + 2 * KeyRecord::kSize);
+        return r;
+    }
+    bool operator==(const KeyAssignmentRecord& o) const { return ToBytes() == o.ToBytes(); }
+    bool operator!=(const KeyAssignmentRecord& o) const { return !(*this == o); }
+};
+static_assert(sizeof(KeyAssignmentRecord::Bytes) == 18, "KeyAssignmentRecord is 18 bytes");
