@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -78,7 +79,8 @@ struct EmuHidDescriptor {
 enum class EmuWriteOutcome {
     Deliver, // OnOutputReport runs, the write completes with every byte
     Fail,    // the write fails at once (ERROR_GEN_FAILURE), nothing delivered
-    Stall,   // nothing delivered, the write stays pending until cancelled, closed or unplugged
+    Stall,   // nothing delivered: WriteFile stays pending until cancelled, closed or unplugged;
+             // HidD_SetOutputReport fails with ERROR_SEM_TIMEOUT
     Unplug,  // the interface is unplugged during the write: it fails with ERROR_DEVICE_NOT_CONNECTED
 };
 
@@ -154,6 +156,7 @@ private:
     std::wstring m_Path;
     EmuBusCore* m_Bus = nullptr; // set while plugged
     WriteHook m_WriteHook;
-    EmuOpenFault m_OpenFault = EmuOpenFault::None;
+    std::atomic<EmuOpenFault> m_OpenFault{EmuOpenFault::None};
+    std::atomic<size_t> m_OpenHandles{0};
     std::vector<std::vector<uint8_t>> m_Written;
 };
