@@ -22,3 +22,9 @@
 // Controls.
 
 // Windows.
+#include "dui/UIBase.h"
+#include "dui/UINotifyPump.h"
+#include "dui/WinImplBase.h"
+#include "dui/UIMenuElement.h"
+#include "dui/UIMenu.h"
+#include "dui/UITrayIcon.h"
