@@ -82,13 +82,13 @@ void CButtonUI::DoEvent(TEventUI& event) {
             m_uButtonState |= UISTATE_HOT;
             Invalidate();
         }
-        return;
+        break;
     case UIEVENT_MOUSELEAVE:
         if ((m_uButtonState & UISTATE_HOT) != 0) {
             m_uButtonState &= ~UISTATE_HOT;
             Invalidate();
         }
-        return;
+        break;
     case UIEVENT_SETCURSOR:
         ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
         return;

@@ -144,13 +144,13 @@ void CSliderUI::DoEvent(TEventUI& event) {
             m_uButtonState |= UISTATE_HOT;
             Invalidate();
         }
-        return;
+        break;
     case UIEVENT_MOUSELEAVE:
         if ((m_uButtonState & UISTATE_HOT) != 0) {
             m_uButtonState &= ~UISTATE_HOT;
             Invalidate();
         }
-        return;
+        break;
     case UIEVENT_SETCURSOR:
         ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
         return;
