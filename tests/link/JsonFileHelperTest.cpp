@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "ProfileTestFolder.h"
+#include "link/JsonFileHelper.h"
+
+using DuiLib::CDuiString;
+
+TEST(JsonFileHelper, ReadYieldsNullForMissingEmptyAndBrokenFiles) {
+    ProfileTestFolder folder;
+    folder.Write(L"empty.json", "");
+    folder.Write(L"broken.json", "{ \"Device\" : [ 1, 2 ");
+    folder.Write(L"zero.json", std::string("\0{}", 3));
+    folder.Write(L"deep.json", std::string(5000, '[') + std::string(5000, ']'));
+    for (const wchar_t* name : {L"missing.json", L"empty.json", L"broken.json", L"zero.json", L"deep.json"}) {
+        EXPECT_TRUE(JsonFileHelper::ReadJsonFile(folder.Path(name)).isNull()) << folder.PathOf(name).string();
+    }
+    EXPECT_EQ("", JsonFileHelper::readjsonFile(folder.Path(L"missing.json")));
+}
+
+TEST(JsonFileHelper, ReadAcceptsCommentsAndNonAsciiText) {
+    Json::Value v = JsonFileHelper::ReadJsonFile(CDuiString(TEST_FIXTURES L"/profiles/with_comments.json"));
+    ASSERT_TRUE(v.isObject());
+    EXPECT_TRUE(v["Device"][0]["FnKeysetFlag"].asBool());
+
+    Json::Value k = JsonFileHelper::ReadJsonFile(CDuiString(TEST_FIXTURES L"/profiles/keyboard_profile.json"));
+    EXPECT_EQ("\xE6\x88\x91\xE7\x9A\x84\xE9\x85\x8D\xE7\xBD\xAE", k["profilename"].asString());
+}
+
+TEST(JsonFileHelper, WriteThenReadGivesTheSameValueWithCrLfLines) {
+    ProfileTestFolder folder;
+    Json::Value v;
+    v["profilename"] = "\xE6\x88\x91";
+    v["Device"][0]["LightInfo"]["Red"] = 255;
+    v["Device"][1] = Json::Value();
+    v["Flag"] = true;
+    ASSERT_TRUE(JsonFileHelper::WriteJsonFile(folder.Path(L"out.json"), v));
+    EXPECT_EQ(v, JsonFileHelper::ReadJsonFile(folder.Path(L"out.json")));
+
+    std::string bytes = folder.Read(L"out.json");
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ("}\r\n", bytes.substr(bytes.rfind('}'), 3));
+    EXPECT_EQ("\r\n", bytes.substr(bytes.size() - 2));
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare line feed at " << i;
+        }
+    }
+    // Nothing but the target is left in the folder.
+    EXPECT_EQ(1u, folder.FileCount());
+}
+
+TEST(JsonFileHelper, WriteReplacesAnExistingFile) {
+    ProfileTestFolder folder;
+    folder.Write(L"p.json", std::string(10000, ' ') + "{\"old\": 1}");
+    Json::Value v;
+    v["new"] = 2;
+    ASSERT_TRUE(JsonFileHelper::WriteJsonFile(folder.Path(L"p.json"), v));
+    EXPECT_EQ(v, JsonFileHelper::ReadJsonFile(folder.Path(L"p.json")));
+    EXPECT_EQ(1u, folder.FileCount());
+}
+
+TEST(JsonFileHelper, FailedWriteLeavesTheOldFileWholeAndReportsFalse) {
+    ProfileTestFolder folder;
+    CDuiString path = folder.Copy("profiles/keyboard_profile.json", L"p.json");
+    const std::string before = folder.Read(L"p.json");
+    Json::Value v;
+    v["Device"][0] = Json::Value();
+    {
+        FileHeldOpen reader(folder.PathOf(L"p.json").wstring());
+        ASSERT_TRUE(reader.IsOpen());
+        EXPECT_FALSE(JsonFileHelper::WriteJsonFile(path, v));
+    }
+    EXPECT_EQ(before, folder.Read(L"p.json"));
+    EXPECT_EQ(1u, folder.FileCount()) << "the temporary file was left behind";
+
+    // No folder to create the temporary file in.
+    EXPECT_FALSE(JsonFileHelper::WriteJsonFile(folder.Path(L"no_such_folder\\p.json"), v));
+    EXPECT_FALSE(JsonFileHelper::WriteJsonFile(CDuiString(), v));
+}
+
+TEST(JsonFileHelper, TimeStampIdsHaveTheFormatAndNeverRepeat) {
+    const std::regex format(R"(\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2}_\d{3})");
+    std::set<std::string> seen;
+    std::string previous;
+    for (int i = 0; i < 3000; ++i) {
+        std::string id = JsonFileHelper::MakeTimeStampId();
+        ASSERT_TRUE(std::regex_match(id, format)) << id;
+        ASSERT_TRUE(seen.insert(id).second) << "repeated id " << id;
+        // Same-width fields: text order is time order.
+        ASSERT_LT(previous, id);
+        previous = id;
+    }
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char year[8];
+    snprintf(year, sizeof(year), "%d_", now.wYear);
+    EXPECT_EQ(0u, JsonFileHelper::MakeTimeStampId().find(year));
+}
+
+TEST(JsonFileHelper, FileTitle) {
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* title;
+    } cases[] = {{L"C:\\data\\DefaultData\\Keyboard.json", L"Keyboard"},
+                 {L"Keyboard", L"Keyboard"},
+                 {L"dir/sub/macro.config", L"macro"},
+                 {L"C:\\a.b\\name.tar.gz", L"name.tar"},
+                 {L"C:\\folder\\", L""},
+                 {L"", L""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::wstring(c.title), JsonFileHelper::FileTitle(CDuiString(c.path)).Str());
+    }
+    std::wstring longName(300, L'x');
+    EXPECT_EQ(255, JsonFileHelper::FileTitle(CDuiString(L"C:\\" + longName + L".json")).GetLength());
+}
+
+TEST(JsonFileHelper, KeepBadCopyNeverOverwritesAnEarlierCopy) {
+    ProfileTestFolder folder;
+    folder.Write(L"p.json", "first");
+    EXPECT_TRUE(JsonFileHelper::KeepBadCopy(folder.Path(L"p.json")));
+    folder.Write(L"p.json", "second");
+    EXPECT_TRUE(JsonFileHelper::KeepBadCopy(folder.Path(L"p.json")));
+    EXPECT_EQ("first", folder.Read(L"p.json.bad"));
+    EXPECT_EQ("second", folder.Read(L"p.json.bad.2"));
+    EXPECT_TRUE(JsonFileHelper::KeepBadCopy(folder.Path(L"missing.json")));
+}
