@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProfileTestFolder.h"
@@ -566,4 +568,36 @@ TEST(Hs6533Profiledata, CustomNamesSurviveSaveAndLoad) {
     EXPECT_EQ(std::wstring(L"摇滚 Rock"), names[0].Str());
     EXPECT_EQ(std::wstring(L"Ünïcødé"), names[1].Str());
     EXPECT_EQ(std::vector<int>(10, -4), again.GetCustomEQHzValueInfo(1));
+}
+
+TEST(KeyboardProfiledata, LightAndListenerThreadsMayShareTheDocumentWithTheUiThread) {
+    ProfileTestFolder folder;
+    CDuiString path = folder.Copy("profiles/keyboard_profile.json", L"p.Json");
+    CKeyboardProfiledata doc;
+    Prepare(doc, path);
+    std::atomic<bool> stop(false);
+    std::thread light([&] {
+        while (!stop) {
+            EXPECT_EQ(2, doc.GetLightInfo().WKPXLedMode);
+        }
+    });
+    std::thread listener([&] {
+        for (int i = 0; i < 50; ++i) {
+            doc.SetCustomLightModeGroupIndex(i % 2);
+            doc.SaveProfile();
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        LightInfoRecord r = doc.GetLightInfo();
+        r.Red = static_cast<uint8_t>(i);
+        doc.SetLightInfo(r);
+        doc.GetLightColorInfo(i % 3, 4);
+    }
+    listener.join();
+    stop = true;
+    light.join();
+    ASSERT_TRUE(doc.SaveProfile());
+    Json::Value file = JsonFileHelper::ReadJsonFile(path);
+    EXPECT_EQ(199, file["Device"][0]["LightInfo"]["Red"].asInt());
+    EXPECT_EQ(1, file["Device"][0]["CustomLightMode"]["CustomLightModeGroupIndex"].asInt());
 }
