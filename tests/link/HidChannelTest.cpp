@@ -401,6 +401,40 @@ TEST_F(HidChannelTest, ErrorStatusStopsTheTransfer) {
     EXPECT_EQ(ChunksOf(*m_Wired, CMD_WRITE_MACROS), (std::vector<Chunk>{{56, 0}, {56, 56}}));
 }
 
+TEST_F(HidChannelTest, DeviceInfoIsCopiedOnlyWhenEveryChunkSucceeded) {
+    Attach(2);
+    m_Wired->Memory().Set(FirmwareRegion::Info, Pattern(34, 0x01));
+    DeviceInfoBlock info;
+    info.bytes.fill(0xCC);
+    m_Dongle->InjectFault(2, {FirmwareFault::Status, HID_STATUS_ERROR_FE});
+    EXPECT_EQ(m_Channel.ReadDeviceInfo(info), -103);
+    EXPECT_EQ(std::vector<uint8_t>(info.bytes.begin(), info.bytes.end()), std::vector<uint8_t>(34, 0xCC));
+}
+
+TEST_F(HidChannelTest, FirmwareJudgesTheChecksum) {
+    Attach(1);
+    HidCommandPacket packet;
+    packet.command = CMD_WRITE_CONFIG;
+    packet.length = 4;
+    packet.data[0] = 0x5A;
+    uint8_t request[64];
+    packet.Encode(request);
+    request[1] ^= 0x01;
+    uint8_t reply[64] = {};
+    DWORD got = 0;
+    EXPECT_EQ(m_Channel.Transact(request, sizeof(request), reply, sizeof(reply), &got), 1);
+    EXPECT_EQ(got, 64u);
+    EXPECT_EQ(reply[3], CMD_WRITE_CONFIG);
+    EXPECT_EQ(reply[7], HID_STATUS_ERROR_FF);
+    EXPECT_EQ(m_Wired->GetBadChecksumCount(), 1u);
+    EXPECT_EQ(m_Wired->Memory().Get(FirmwareRegion::Config)[0], 0x11);
+
+    m_Wired->SetBadChecksumPolicy(BadChecksumPolicy::Accept);
+    EXPECT_EQ(m_Channel.Transact(request, sizeof(request), reply, sizeof(reply), &got), 1);
+    EXPECT_EQ(reply[7], 0);
+    EXPECT_EQ(m_Wired->Memory().Get(FirmwareRegion::Config)[0], 0x5A);
+}
+
 TEST_F(HidChannelTest, CheckDongleLink) {
     Attach(1);
     m_Dongle->SetWirelessLinked(false);
