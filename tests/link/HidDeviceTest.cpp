@@ -429,4 +429,39 @@ TEST_F(HidDeviceTest, WritesReachTheFirmwareOrFailAsTheBusSays) {
     EXPECT_EQ(1u, firmware->GetWrittenReports().size()) << "nothing but the first was delivered";
 }
 
+TEST_F(HidDeviceTest, OutputReportsSetOnTheHandleReachTheFirmware) {
+    EmuHidDescriptor d = EmuInterface::CommandCollection(0x0C76, 0x1630, 3, -1);
+    d.outputReportLength = 17;
+    auto iface = std::make_shared<EmuInterface>(d);
+    const std::wstring path = m_Bus.Plug(iface);
+    EXPECT_EQ(std::wstring::npos, path.find(L"&col")) << "a single collection has no number";
+    CHidDevice device;
+    ASSERT_TRUE(device.Open(path.c_str(), 1, 1, 1, 0));
+    uint8_t frame[17] = {0x01, 0xAA};
+    EXPECT_TRUE(HidOs().SetOutputReport(device.m_Handle, frame, sizeof(frame)));
+    ASSERT_EQ(1u, iface->GetWrittenReports().size());
+    EXPECT_EQ(std::vector<uint8_t>(frame, frame + 17), iface->GetWrittenReports()[0]);
+    iface->SetWriteHook([](const uint8_t*, size_t) { return EmuWriteOutcome::Fail; });
+    EXPECT_FALSE(HidOs().SetOutputReport(device.m_Handle, frame, sizeof(frame)));
+    uint8_t tooLong[18] = {};
+    iface->SetWriteHook(nullptr);
+    EXPECT_FALSE(HidOs().SetOutputReport(device.m_Handle, tooLong, sizeof(tooLong)));
+    EXPECT_EQ(1u, iface->GetWrittenReports().size());
+}
+
+} // namespace
+
+namespace {
+
+// Without a bus CHidDevice talks to the platform's own HID stack.
+TEST(HidDeviceWin32, EnumeratesAndRefusesAMissingPath) {
+    CHidDevice device;
+    ASSERT_TRUE(device.EnumPaths());
+    while (const wchar_t* path = device.NextPath())
+        EXPECT_EQ(0, _wcsnicmp(path, L"\\\\?\\hid", 7));
+    EXPECT_FALSE(device.Open(L"\\\\?\\hid#vid_ffff&pid_fffe#0&0&0&0#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+                             1, 1, 1, 0));
+    EXPECT_EQ(nullptr, device.m_Handle);
+}
+
 } // namespace
