@@ -16,10 +16,10 @@ const wchar_t kOptionXml[] = L"XML\\CustomControlXML\\DeviceOption.xml";
 const wchar_t kTabLayout[] = L"tab_header_device";
 const wchar_t kPowerContainer[] = L"device_power_switch";
 
-DeviceCatalogRow CatalogRow(int index, const wchar_t* name, int kindCode, int lightListIndex,
-                            int vendorId, int productId, int deviceType) {
-    return {kOptionXml, kTabLayout, kPowerContainer, name, index, index, kindCode,
-            lightListIndex, vendorId, productId, deviceType, 0};
+DeviceCatalogRow CatalogRow(int index, const wchar_t* name, int kindCode, int lightListIndex, int vendorId,
+                            int productId, int deviceType) {
+    return {kOptionXml, kTabLayout,     kPowerContainer, name,      index,      index,
+            kindCode,   lightListIndex, vendorId,        productId, deviceType, 0};
 }
 
 FirmwareCatalogRow FirmwareRow(int kindNumber, const wchar_t* chip, const wchar_t* model,
@@ -48,12 +48,9 @@ uint16_t ParseAfter(const wchar_t* path, const wchar_t* marker) {
 } // namespace
 
 const DeviceCatalogRow g_DeviceCatalog[] = {
-    CatalogRow(0, L"mouse", 0, 1, 0x320F, 0x50EF, 2),
-    CatalogRow(1, L"keyboard", -1, 0, 0x320F, 0x0000, 1),
-    CatalogRow(2, L"MousePad", 1, 2, 0x320F, 0x1004, 3),
-    CatalogRow(3, L"HD", -1, 3, 0x0C76, 0x1630, 7),
-    CatalogRow(4, L"LQ317", -1, 0, 0x320F, 0x5064, 1),
-    CatalogRow(5, L"LQ314", -1, 0, 0x320F, 0x5056, 1),
+    CatalogRow(0, L"mouse", 0, 1, 0x320F, 0x50EF, 2),    CatalogRow(1, L"keyboard", -1, 0, 0x320F, 0x0000, 1),
+    CatalogRow(2, L"MousePad", 1, 2, 0x320F, 0x1004, 3), CatalogRow(3, L"HD", -1, 3, 0x0C76, 0x1630, 7),
+    CatalogRow(4, L"LQ317", -1, 0, 0x320F, 0x5064, 1),   CatalogRow(5, L"LQ314", -1, 0, 0x320F, 0x5056, 1),
     CatalogRow(6, L"LQ316", -1, 0, 0x320F, 0x5055, 1),
 };
 const int g_DeviceCatalogCount = sizeof(g_DeviceCatalog) / sizeof(g_DeviceCatalog[0]);
@@ -110,18 +107,26 @@ const DeviceIdRow g_DeviceIdTable[] = {
 };
 const int g_DeviceIdTableCount = sizeof(g_DeviceIdTable) / sizeof(g_DeviceIdTable[0]);
 
-uint16_t ParseVid(const wchar_t* path) { return ParseAfter(path, L"vid_"); }
-uint16_t ParsePid(const wchar_t* path) { return ParseAfter(path, L"pid_"); }
-uint16_t ParseMi(const wchar_t* path) { return ParseAfter(path, L"&mi_"); }
-uint16_t ParseCol(const wchar_t* path) { return ParseAfter(path, L"&col"); }
+uint16_t ParseVid(const wchar_t* path) {
+    return ParseAfter(path, L"vid_");
+}
+uint16_t ParsePid(const wchar_t* path) {
+    return ParseAfter(path, L"pid_");
+}
+uint16_t ParseMi(const wchar_t* path) {
+    return ParseAfter(path, L"&mi_");
+}
+uint16_t ParseCol(const wchar_t* path) {
+    return ParseAfter(path, L"&col");
+}
 
 int GetInstalledVersion() {
     CDuiString key;
     key.Format(L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%s", kWindowTitle);
     wchar_t text[260] = {};
     DWORD size = sizeof(text);
-    if (RegGetValueW(HKEY_CURRENT_USER, key.GetData(), L"DisplayVersion", RRF_RT_ANY, nullptr,
-                     text, &size) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, key.GetData(), L"DisplayVersion", RRF_RT_ANY, nullptr, text, &size) !=
+        ERROR_SUCCESS)
         text[0] = 0;
     // Data of a non-string type comes back unterminated.
     text[259] = 0;

@@ -83,8 +83,7 @@ bool EnumHidInterfacePaths(wchar_t*** list, int* count) {
         }
         if (used == *count) {
             const int capacity = *count * 2;
-            auto* grown =
-                static_cast<wchar_t**>(std::realloc(*list, capacity * sizeof(wchar_t*)));
+            auto* grown = static_cast<wchar_t**>(std::realloc(*list, capacity * sizeof(wchar_t*)));
             if (!grown) {
                 std::free(path);
                 ok = false;
@@ -111,11 +110,10 @@ bool EnumHidInterfacePaths(wchar_t*** list, int* count) {
 } // namespace
 
 CHidDevice::CHidDevice()
-    : m_Paths(nullptr), m_PathCount(0), m_PathIndex(0), m_ReadAccess(0), m_WriteAccess(0),
-      m_Overlapped(0), m_Exclusive(0), m_Handle(nullptr), m_Path{}, m_PreparsedData(nullptr),
-      m_Caps{}, m_Attributes{}, m_InputReport(nullptr), m_InputItems(nullptr),
-      m_InputItemCount(0), m_InputButtonCaps(nullptr), m_InputValueCaps(nullptr),
-      m_OutputReport(nullptr), m_OutputItems(nullptr), m_OutputItemCount(0),
+    : m_Paths(nullptr), m_PathCount(0), m_PathIndex(0), m_ReadAccess(0), m_WriteAccess(0), m_Overlapped(0),
+      m_Exclusive(0), m_Handle(nullptr), m_Path{}, m_PreparsedData(nullptr), m_Caps{}, m_Attributes{},
+      m_InputReport(nullptr), m_InputItems(nullptr), m_InputItemCount(0), m_InputButtonCaps(nullptr),
+      m_InputValueCaps(nullptr), m_OutputReport(nullptr), m_OutputItems(nullptr), m_OutputItemCount(0),
       m_OutputButtonCaps(nullptr), m_OutputValueCaps(nullptr), m_FeatureReport(nullptr),
       m_FeatureItems(nullptr), m_FeatureItemCount(0), m_FeatureButtonCaps(nullptr),
       m_FeatureValueCaps(nullptr), m_ButtonCapCount{}, m_ReadPending(0), m_WritePending(0) {
@@ -207,11 +205,9 @@ CHidDevice::ReportKind CHidDevice::Kind(int index) {
     case HidP_Input:
         return {m_InputReport, m_InputItems, m_InputItemCount, m_InputButtonCaps, m_InputValueCaps};
     case HidP_Output:
-        return {m_OutputReport, m_OutputItems, m_OutputItemCount, m_OutputButtonCaps,
-                m_OutputValueCaps};
+        return {m_OutputReport, m_OutputItems, m_OutputItemCount, m_OutputButtonCaps, m_OutputValueCaps};
     default:
-        return {m_FeatureReport, m_FeatureItems, m_FeatureItemCount, m_FeatureButtonCaps,
-                m_FeatureValueCaps};
+        return {m_FeatureReport, m_FeatureItems, m_FeatureItemCount, m_FeatureButtonCaps, m_FeatureValueCaps};
     }
 }
 
@@ -230,14 +226,13 @@ bool CHidDevice::LoadReportInfo() {
         return false;
     return LoadReportKind(HidP_Input, m_Caps.InputReportByteLength, m_Caps.NumberInputButtonCaps,
                           m_Caps.NumberInputValueCaps) &&
-           LoadReportKind(HidP_Output, m_Caps.OutputReportByteLength,
-                          m_Caps.NumberOutputButtonCaps, m_Caps.NumberOutputValueCaps) &&
-           LoadReportKind(HidP_Feature, m_Caps.FeatureReportByteLength,
-                          m_Caps.NumberFeatureButtonCaps, m_Caps.NumberFeatureValueCaps);
+           LoadReportKind(HidP_Output, m_Caps.OutputReportByteLength, m_Caps.NumberOutputButtonCaps,
+                          m_Caps.NumberOutputValueCaps) &&
+           LoadReportKind(HidP_Feature, m_Caps.FeatureReportByteLength, m_Caps.NumberFeatureButtonCaps,
+                          m_Caps.NumberFeatureValueCaps);
 }
 
-bool CHidDevice::LoadReportKind(int index, USHORT reportLength, USHORT buttonCapCount,
-                                USHORT valueCapCount) {
+bool CHidDevice::LoadReportKind(int index, USHORT reportLength, USHORT buttonCapCount, USHORT valueCapCount) {
     IHidOs& os = HidOs();
     const auto type = static_cast<HIDP_REPORT_TYPE>(index);
     ReportKind kind = Kind(index);
@@ -262,8 +257,7 @@ bool CHidDevice::LoadReportKind(int index, USHORT reportLength, USHORT buttonCap
     }
     USHORT values = 0;
     if (valueCapCount) {
-        kind.valueCaps =
-            static_cast<HIDP_VALUE_CAPS*>(std::calloc(valueCapCount, sizeof(HIDP_VALUE_CAPS)));
+        kind.valueCaps = static_cast<HIDP_VALUE_CAPS*>(std::calloc(valueCapCount, sizeof(HIDP_VALUE_CAPS)));
         if (!kind.valueCaps)
             return false;
         values = valueCapCount;
@@ -283,8 +277,7 @@ bool CHidDevice::LoadReportKind(int index, USHORT reportLength, USHORT buttonCap
             valueItems += 1;
     }
     const int itemCount = buttons + valueItems;
-    kind.items = static_cast<HidReportItem*>(
-        std::calloc(itemCount ? itemCount : 1, sizeof(HidReportItem)));
+    kind.items = static_cast<HidReportItem*>(std::calloc(itemCount ? itemCount : 1, sizeof(HidReportItem)));
     if (!kind.items)
         return false;
     m_ButtonCapCount[index] = buttons;
@@ -352,13 +345,11 @@ int CHidDevice::ReadReport(void* buffer, DWORD length, DWORD* bytesRead, DWORD t
     return Transfer(false, buffer, length, bytesRead, timeoutMs);
 }
 
-int CHidDevice::WriteReport(const void* buffer, DWORD length, DWORD* bytesWritten,
-                            DWORD timeoutMs) {
+int CHidDevice::WriteReport(const void* buffer, DWORD length, DWORD* bytesWritten, DWORD timeoutMs) {
     return Transfer(true, const_cast<void*>(buffer), length, bytesWritten, timeoutMs);
 }
 
-int CHidDevice::Transfer(bool write, void* buffer, DWORD length, DWORD* transferred,
-                         DWORD timeoutMs) {
+int CHidDevice::Transfer(bool write, void* buffer, DWORD length, DWORD* transferred, DWORD timeoutMs) {
     IHidOs& os = HidOs();
     volatile LONG& pending = write ? m_WritePending : m_ReadPending;
     HANDLE done = write ? m_WriteDone : m_ReadDone;
@@ -409,8 +400,8 @@ bool DecodeHidReport(const uint8_t* report, uint16_t length, int reportKind, Hid
             uint16_t* list = item.button.usageList;
             const ULONG capacity = item.button.maxUsageCount;
             ULONG returned = capacity;
-            const NTSTATUS status = os.GetUsages(type, item.usagePage, 0, list, &returned,
-                                                 preparsed, bytes, length);
+            const NTSTATUS status =
+                os.GetUsages(type, item.usagePage, 0, list, &returned, preparsed, bytes, length);
             item.status = static_cast<uint32_t>(status);
             if (status != HIDP_STATUS_SUCCESS || returned > capacity)
                 returned = 0;
@@ -422,15 +413,15 @@ bool DecodeHidReport(const uint8_t* report, uint16_t length, int reportKind, Hid
                 list[kept] = 0;
         } else {
             ULONG raw = 0;
-            NTSTATUS status = os.GetUsageValue(type, item.usagePage, 0, item.value.usage, &raw,
-                                               preparsed, bytes, length);
+            NTSTATUS status =
+                os.GetUsageValue(type, item.usagePage, 0, item.value.usage, &raw, preparsed, bytes, length);
             item.status = static_cast<uint32_t>(status);
             if (status != HIDP_STATUS_SUCCESS)
                 return false;
             item.value.rawValue = raw;
             LONG scaled = 0;
-            status = os.GetScaledUsageValue(type, item.usagePage, 0, item.value.usage, &scaled,
-                                            preparsed, bytes, length);
+            status = os.GetScaledUsageValue(type, item.usagePage, 0, item.value.usage, &scaled, preparsed,
+                                            bytes, length);
             item.status = static_cast<uint32_t>(status);
             if (status == HIDP_STATUS_SUCCESS)
                 item.value.scaledValue = scaled;

@@ -102,8 +102,7 @@ private:
     ReportKind Kind(int index);
     bool Reopen();
     bool LoadReportInfo();
-    bool LoadReportKind(int index, USHORT reportLength, USHORT buttonCapCount,
-                        USHORT valueCapCount);
+    bool LoadReportKind(int index, USHORT reportLength, USHORT buttonCapCount, USHORT valueCapCount);
     void FreeReportInfo();
     void CancelPending();
     int Transfer(bool write, void* buffer, DWORD length, DWORD* transferred, DWORD timeoutMs);

@@ -21,8 +21,8 @@ public:
     virtual BOOL EnumDeviceInterfaces(HDEVINFO set, const GUID* classGuid, DWORD memberIndex,
                                       SP_DEVICE_INTERFACE_DATA* data) = 0;
     virtual BOOL GetDeviceInterfaceDetail(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* data,
-                                          SP_DEVICE_INTERFACE_DETAIL_DATA_W* detail,
-                                          DWORD detailSize, DWORD* requiredSize) = 0;
+                                          SP_DEVICE_INTERFACE_DETAIL_DATA_W* detail, DWORD detailSize,
+                                          DWORD* requiredSize) = 0;
     virtual BOOL DestroyDeviceInfoList(HDEVINFO set) = 0;
 
     // Opening an interface and learning what it is.
@@ -32,37 +32,32 @@ public:
     virtual BOOLEAN FreePreparsedData(PHIDP_PREPARSED_DATA preparsed) = 0;
     virtual BOOLEAN GetAttributes(HANDLE file, HIDD_ATTRIBUTES* attributes) = 0;
     virtual NTSTATUS GetCaps(PHIDP_PREPARSED_DATA preparsed, HIDP_CAPS* caps) = 0;
-    virtual NTSTATUS GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE usagePage,
-                                           USHORT linkCollection, USAGE usage,
-                                           HIDP_BUTTON_CAPS* caps, USHORT* length,
+    virtual NTSTATUS GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
+                                           USAGE usage, HIDP_BUTTON_CAPS* caps, USHORT* length,
                                            PHIDP_PREPARSED_DATA preparsed) = 0;
-    virtual NTSTATUS GetSpecificValueCaps(HIDP_REPORT_TYPE type, USAGE usagePage,
-                                          USHORT linkCollection, USAGE usage,
-                                          HIDP_VALUE_CAPS* caps, USHORT* length,
+    virtual NTSTATUS GetSpecificValueCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
+                                          USAGE usage, HIDP_VALUE_CAPS* caps, USHORT* length,
                                           PHIDP_PREPARSED_DATA preparsed) = 0;
     virtual ULONG MaxUsageListLength(HIDP_REPORT_TYPE type, USAGE usagePage,
                                      PHIDP_PREPARSED_DATA preparsed) = 0;
 
     // Report decoding.
     virtual NTSTATUS GetUsages(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
-                               USAGE* usageList, ULONG* usageLength,
-                               PHIDP_PREPARSED_DATA preparsed, char* report,
-                               ULONG reportLength) = 0;
-    virtual NTSTATUS GetUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
-                                   USAGE usage, ULONG* value, PHIDP_PREPARSED_DATA preparsed,
-                                   char* report, ULONG reportLength) = 0;
-    virtual NTSTATUS GetScaledUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage,
-                                         USHORT linkCollection, USAGE usage, LONG* value,
-                                         PHIDP_PREPARSED_DATA preparsed, char* report,
-                                         ULONG reportLength) = 0;
+                               USAGE* usageList, ULONG* usageLength, PHIDP_PREPARSED_DATA preparsed,
+                               char* report, ULONG reportLength) = 0;
+    virtual NTSTATUS GetUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection, USAGE usage,
+                                   ULONG* value, PHIDP_PREPARSED_DATA preparsed, char* report,
+                                   ULONG reportLength) = 0;
+    virtual NTSTATUS GetScaledUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
+                                         USAGE usage, LONG* value, PHIDP_PREPARSED_DATA preparsed,
+                                         char* report, ULONG reportLength) = 0;
 
     // Overlapped report transfer with time-out and cancel.
     virtual BOOL ReadFile(HANDLE file, void* buffer, DWORD length, DWORD* transferred,
                           OVERLAPPED* overlapped) = 0;
     virtual BOOL WriteFile(HANDLE file, const void* buffer, DWORD length, DWORD* transferred,
                            OVERLAPPED* overlapped) = 0;
-    virtual BOOL GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* transferred,
-                                     BOOL wait) = 0;
+    virtual BOOL GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* transferred, BOOL wait) = 0;
     virtual BOOL CancelIo(HANDLE file) = 0;
     virtual DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                                          DWORD milliseconds) = 0;

@@ -17,8 +17,7 @@ public:
     BOOL GetDeviceInterfaceDetail(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* data,
                                   SP_DEVICE_INTERFACE_DETAIL_DATA_W* detail, DWORD detailSize,
                                   DWORD* requiredSize) override {
-        return SetupDiGetDeviceInterfaceDetailW(set, data, detail, detailSize, requiredSize,
-                                                nullptr);
+        return SetupDiGetDeviceInterfaceDetailW(set, data, detail, detailSize, requiredSize, nullptr);
     }
     BOOL DestroyDeviceInfoList(HDEVINFO set) override { return SetupDiDestroyDeviceInfoList(set); }
 
@@ -38,39 +37,37 @@ public:
     NTSTATUS GetCaps(PHIDP_PREPARSED_DATA preparsed, HIDP_CAPS* caps) override {
         return HidP_GetCaps(preparsed, caps);
     }
-    NTSTATUS GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
-                                   USAGE usage, HIDP_BUTTON_CAPS* caps, USHORT* length,
+    NTSTATUS GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection, USAGE usage,
+                                   HIDP_BUTTON_CAPS* caps, USHORT* length,
                                    PHIDP_PREPARSED_DATA preparsed) override {
-        return HidP_GetSpecificButtonCaps(type, usagePage, linkCollection, usage, caps, length,
-                                          preparsed);
+        return HidP_GetSpecificButtonCaps(type, usagePage, linkCollection, usage, caps, length, preparsed);
     }
-    NTSTATUS GetSpecificValueCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
-                                  USAGE usage, HIDP_VALUE_CAPS* caps, USHORT* length,
+    NTSTATUS GetSpecificValueCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection, USAGE usage,
+                                  HIDP_VALUE_CAPS* caps, USHORT* length,
                                   PHIDP_PREPARSED_DATA preparsed) override {
-        return HidP_GetSpecificValueCaps(type, usagePage, linkCollection, usage, caps, length,
-                                         preparsed);
+        return HidP_GetSpecificValueCaps(type, usagePage, linkCollection, usage, caps, length, preparsed);
     }
     ULONG MaxUsageListLength(HIDP_REPORT_TYPE type, USAGE usagePage,
                              PHIDP_PREPARSED_DATA preparsed) override {
         return HidP_MaxUsageListLength(type, usagePage, preparsed);
     }
-    NTSTATUS GetUsages(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
-                       USAGE* usageList, ULONG* usageLength, PHIDP_PREPARSED_DATA preparsed,
-                       char* report, ULONG reportLength) override {
-        return HidP_GetUsages(type, usagePage, linkCollection, usageList, usageLength, preparsed,
-                              report, reportLength);
+    NTSTATUS GetUsages(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection, USAGE* usageList,
+                       ULONG* usageLength, PHIDP_PREPARSED_DATA preparsed, char* report,
+                       ULONG reportLength) override {
+        return HidP_GetUsages(type, usagePage, linkCollection, usageList, usageLength, preparsed, report,
+                              reportLength);
     }
-    NTSTATUS GetUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
-                           USAGE usage, ULONG* value, PHIDP_PREPARSED_DATA preparsed, char* report,
+    NTSTATUS GetUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection, USAGE usage,
+                           ULONG* value, PHIDP_PREPARSED_DATA preparsed, char* report,
                            ULONG reportLength) override {
         return HidP_GetUsageValue(type, usagePage, linkCollection, usage, value, preparsed, report,
                                   reportLength);
     }
-    NTSTATUS GetScaledUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
-                                 USAGE usage, LONG* value, PHIDP_PREPARSED_DATA preparsed,
-                                 char* report, ULONG reportLength) override {
-        return HidP_GetScaledUsageValue(type, usagePage, linkCollection, usage, value, preparsed,
-                                        report, reportLength);
+    NTSTATUS GetScaledUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection, USAGE usage,
+                                 LONG* value, PHIDP_PREPARSED_DATA preparsed, char* report,
+                                 ULONG reportLength) override {
+        return HidP_GetScaledUsageValue(type, usagePage, linkCollection, usage, value, preparsed, report,
+                                        reportLength);
     }
 
     BOOL ReadFile(HANDLE file, void* buffer, DWORD length, DWORD* transferred,
@@ -81,8 +78,7 @@ public:
                    OVERLAPPED* overlapped) override {
         return ::WriteFile(file, buffer, length, transferred, overlapped);
     }
-    BOOL GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* transferred,
-                             BOOL wait) override {
+    BOOL GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* transferred, BOOL wait) override {
         return ::GetOverlappedResult(file, overlapped, transferred, wait);
     }
     BOOL CancelIo(HANDLE file) override { return ::CancelIo(file); }

@@ -9,8 +9,7 @@
 
 namespace {
 
-const GUID kHidInterfaceGuid = {
-    0x4d1e55b2, 0xf16f, 0x11cf, {0x88, 0xcb, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+const GUID kHidInterfaceGuid = {0x4d1e55b2, 0xf16f, 0x11cf, {0x88, 0xcb, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
 
 constexpr NTSTATUS kStatusSuccess = 0;
 constexpr NTSTATUS kStatusPending = 0x00000103;
@@ -70,7 +69,9 @@ USHORT ReportLength(const EmuHidDescriptor& d, HIDP_REPORT_TYPE type) {
     }
 }
 
-USAGE MaxOf(bool isRange, USAGE usageMin, USAGE usageMax) { return isRange ? usageMax : usageMin; }
+USAGE MaxOf(bool isRange, USAGE usageMin, USAGE usageMax) {
+    return isRange ? usageMax : usageMin;
+}
 
 std::wstring Hex(unsigned value, int digits) {
     wchar_t buffer[16];
@@ -92,7 +93,9 @@ std::wstring MakePath(const EmuHidDescriptor& d, unsigned serial) {
     return path + L"#" + instance + L"#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 }
 
-bool SamePath(const std::wstring& a, const wchar_t* b) { return b && _wcsicmp(a.c_str(), b) == 0; }
+bool SamePath(const std::wstring& a, const wchar_t* b) {
+    return b && _wcsicmp(a.c_str(), b) == 0;
+}
 
 BOOL Fail(DWORD error) {
     SetLastError(error);
@@ -100,9 +103,8 @@ BOOL Fail(DWORD error) {
 }
 
 // Finds the value capability that carries usage in this report, and its raw field.
-NTSTATUS FindValue(PHIDP_PREPARSED_DATA preparsed, HIDP_REPORT_TYPE type, USAGE usagePage,
-                   USAGE usage, const char* report, ULONG reportLength,
-                   const EmuValueCaps** found, ULONG* raw) {
+NTSTATUS FindValue(PHIDP_PREPARSED_DATA preparsed, HIDP_REPORT_TYPE type, USAGE usagePage, USAGE usage,
+                   const char* report, ULONG reportLength, const EmuValueCaps** found, ULONG* raw) {
     const EmuHidDescriptor* d = DescriptorOf(preparsed);
     if (!d)
         return HIDP_STATUS_INVALID_PREPARSED_DATA;
@@ -137,7 +139,9 @@ NTSTATUS FindValue(PHIDP_PREPARSED_DATA preparsed, HIDP_REPORT_TYPE type, USAGE 
 
 EmuBusCore::EmuBusCore() : m_NextHandle(kFirstHandle), m_NextSet(kFirstSet) {}
 
-EmuBusCore::~EmuBusCore() { UnplugAll(); }
+EmuBusCore::~EmuBusCore() {
+    UnplugAll();
+}
 
 std::wstring EmuBusCore::Plug(const std::shared_ptr<EmuInterface>& iface) {
     if (!iface)
@@ -273,9 +277,8 @@ void EmuBusCore::CompleteAll(OpenHandle& handle, NTSTATUS status, bool callerThr
     }
 }
 
-BOOL EmuBusCore::StartTransfer(HANDLE, OpenHandle& handle, void* buffer, DWORD length,
-                               DWORD* transferred, OVERLAPPED* overlapped, bool isWrite,
-                               std::unique_lock<std::mutex>& lock) {
+BOOL EmuBusCore::StartTransfer(HANDLE, OpenHandle& handle, void* buffer, DWORD length, DWORD* transferred,
+                               OVERLAPPED* overlapped, bool isWrite, std::unique_lock<std::mutex>& lock) {
     if (handle.overlapped) {
         overlapped->Internal = static_cast<ULONG_PTR>(kStatusPending);
         overlapped->InternalHigh = 0;
@@ -343,8 +346,8 @@ BOOL EmuBusCore::EnumDeviceInterfaces(HDEVINFO set, const GUID*, DWORD memberInd
 }
 
 BOOL EmuBusCore::GetDeviceInterfaceDetail(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* data,
-                                          SP_DEVICE_INTERFACE_DETAIL_DATA_W* detail,
-                                          DWORD detailSize, DWORD* requiredSize) {
+                                          SP_DEVICE_INTERFACE_DETAIL_DATA_W* detail, DWORD detailSize,
+                                          DWORD* requiredSize) {
     std::lock_guard<std::mutex> lock(m_Lock);
     auto it = m_Sets.find(reinterpret_cast<uintptr_t>(set));
     if (it == m_Sets.end())
@@ -505,8 +508,8 @@ NTSTATUS EmuBusCore::GetCaps(PHIDP_PREPARSED_DATA preparsed, HIDP_CAPS* caps) {
     return HIDP_STATUS_SUCCESS;
 }
 
-NTSTATUS EmuBusCore::GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT,
-                                           USAGE usage, HIDP_BUTTON_CAPS* caps, USHORT* length,
+NTSTATUS EmuBusCore::GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT, USAGE usage,
+                                           HIDP_BUTTON_CAPS* caps, USHORT* length,
                                            PHIDP_PREPARSED_DATA preparsed) {
     const EmuHidDescriptor* d = DescriptorOf(preparsed);
     if (!d)
@@ -547,8 +550,8 @@ NTSTATUS EmuBusCore::GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE usagePag
     return written ? HIDP_STATUS_SUCCESS : HIDP_STATUS_USAGE_NOT_FOUND;
 }
 
-NTSTATUS EmuBusCore::GetSpecificValueCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT,
-                                          USAGE usage, HIDP_VALUE_CAPS* caps, USHORT* length,
+NTSTATUS EmuBusCore::GetSpecificValueCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT, USAGE usage,
+                                          HIDP_VALUE_CAPS* caps, USHORT* length,
                                           PHIDP_PREPARSED_DATA preparsed) {
     const EmuHidDescriptor* d = DescriptorOf(preparsed);
     if (!d)
@@ -595,8 +598,7 @@ NTSTATUS EmuBusCore::GetSpecificValueCaps(HIDP_REPORT_TYPE type, USAGE usagePage
     return written ? HIDP_STATUS_SUCCESS : HIDP_STATUS_USAGE_NOT_FOUND;
 }
 
-ULONG EmuBusCore::MaxUsageListLength(HIDP_REPORT_TYPE type, USAGE usagePage,
-                                     PHIDP_PREPARSED_DATA preparsed) {
+ULONG EmuBusCore::MaxUsageListLength(HIDP_REPORT_TYPE type, USAGE usagePage, PHIDP_PREPARSED_DATA preparsed) {
     const EmuHidDescriptor* d = DescriptorOf(preparsed);
     if (!d)
         return 0;
@@ -650,9 +652,8 @@ NTSTATUS EmuBusCore::GetUsages(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT, U
     return found.size() > capacity ? HIDP_STATUS_BUFFER_TOO_SMALL : HIDP_STATUS_SUCCESS;
 }
 
-NTSTATUS EmuBusCore::GetUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT, USAGE usage,
-                                   ULONG* value, PHIDP_PREPARSED_DATA preparsed, char* report,
-                                   ULONG reportLength) {
+NTSTATUS EmuBusCore::GetUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT, USAGE usage, ULONG* value,
+                                   PHIDP_PREPARSED_DATA preparsed, char* report, ULONG reportLength) {
     if (!value)
         return HIDP_STATUS_NULL;
     const EmuValueCaps* cap = nullptr;
@@ -663,9 +664,9 @@ NTSTATUS EmuBusCore::GetUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHOR
     return status;
 }
 
-NTSTATUS EmuBusCore::GetScaledUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT,
-                                         USAGE usage, LONG* value, PHIDP_PREPARSED_DATA preparsed,
-                                         char* report, ULONG reportLength) {
+NTSTATUS EmuBusCore::GetScaledUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT, USAGE usage,
+                                         LONG* value, PHIDP_PREPARSED_DATA preparsed, char* report,
+                                         ULONG reportLength) {
     if (!value)
         return HIDP_STATUS_NULL;
     const EmuValueCaps* cap = nullptr;
@@ -773,8 +774,8 @@ BOOL EmuBusCore::WriteFile(HANDLE file, const void* buffer, DWORD length, DWORD*
             return Fail(ERROR_INVALID_HANDLE);
         if (handle->disconnected)
             return Fail(ERROR_DEVICE_NOT_CONNECTED);
-        return StartTransfer(file, *handle, const_cast<void*>(buffer), length, transferred,
-                             overlapped, true, lock);
+        return StartTransfer(file, *handle, const_cast<void*>(buffer), length, transferred, overlapped, true,
+                             lock);
     }
     }
     iface->RecordWrite(data, length);
@@ -786,8 +787,7 @@ BOOL EmuBusCore::WriteFile(HANDLE file, const void* buffer, DWORD length, DWORD*
     return TRUE;
 }
 
-BOOL EmuBusCore::GetOverlappedResult(HANDLE, OVERLAPPED* overlapped, DWORD* transferred,
-                                     BOOL wait) {
+BOOL EmuBusCore::GetOverlappedResult(HANDLE, OVERLAPPED* overlapped, DWORD* transferred, BOOL wait) {
     if (!overlapped)
         return Fail(ERROR_INVALID_PARAMETER);
     if (static_cast<NTSTATUS>(ReadInternal(overlapped)) == kStatusPending) {
@@ -849,24 +849,38 @@ BOOLEAN EmuBusCore::SetOutputReport(HANDLE file, void* report, ULONG length) {
     return TRUE;
 }
 
-EmuBus::EmuBus() : m_Core(new EmuBusCore) { m_Previous = SetHidOs(m_Core.get()); }
+EmuBus::EmuBus() : m_Core(new EmuBusCore) {
+    m_Previous = SetHidOs(m_Core.get());
+}
 
 EmuBus::~EmuBus() {
     SetHidOs(m_Previous);
     m_Core->UnplugAll();
 }
 
-std::wstring EmuBus::Plug(std::shared_ptr<EmuInterface> iface) { return m_Core->Plug(iface); }
+std::wstring EmuBus::Plug(std::shared_ptr<EmuInterface> iface) {
+    return m_Core->Plug(iface);
+}
 
-bool EmuBus::Unplug(const std::wstring& path) { return m_Core->Unplug(path); }
+bool EmuBus::Unplug(const std::wstring& path) {
+    return m_Core->Unplug(path);
+}
 
-void EmuBus::SetEnumFault(EnumFault fault, DWORD index) { m_Core->SetEnumFault(fault, index); }
+void EmuBus::SetEnumFault(EnumFault fault, DWORD index) {
+    m_Core->SetEnumFault(fault, index);
+}
 
-size_t EmuBus::GetPendingCount() const { return m_Core->GetPendingCount(); }
+size_t EmuBus::GetPendingCount() const {
+    return m_Core->GetPendingCount();
+}
 
-size_t EmuBus::GetOpenHandleCount() const { return m_Core->GetOpenHandleCount(); }
+size_t EmuBus::GetOpenHandleCount() const {
+    return m_Core->GetOpenHandleCount();
+}
 
-size_t EmuBus::GetPreparsedCount() const { return m_Core->GetPreparsedCount(); }
+size_t EmuBus::GetPreparsedCount() const {
+    return m_Core->GetPreparsedCount();
+}
 
 std::shared_ptr<EmuInterface> EmuBus::Find(const std::wstring& path) const {
     return m_Core->Find(path);

@@ -44,29 +44,27 @@ public:
     BOOLEAN FreePreparsedData(PHIDP_PREPARSED_DATA preparsed) override;
     BOOLEAN GetAttributes(HANDLE file, HIDD_ATTRIBUTES* attributes) override;
     NTSTATUS GetCaps(PHIDP_PREPARSED_DATA preparsed, HIDP_CAPS* caps) override;
-    NTSTATUS GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
-                                   USAGE usage, HIDP_BUTTON_CAPS* caps, USHORT* length,
+    NTSTATUS GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection, USAGE usage,
+                                   HIDP_BUTTON_CAPS* caps, USHORT* length,
                                    PHIDP_PREPARSED_DATA preparsed) override;
-    NTSTATUS GetSpecificValueCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
-                                  USAGE usage, HIDP_VALUE_CAPS* caps, USHORT* length,
+    NTSTATUS GetSpecificValueCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection, USAGE usage,
+                                  HIDP_VALUE_CAPS* caps, USHORT* length,
                                   PHIDP_PREPARSED_DATA preparsed) override;
-    ULONG MaxUsageListLength(HIDP_REPORT_TYPE type, USAGE usagePage,
-                             PHIDP_PREPARSED_DATA preparsed) override;
-    NTSTATUS GetUsages(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
-                       USAGE* usageList, ULONG* usageLength, PHIDP_PREPARSED_DATA preparsed,
-                       char* report, ULONG reportLength) override;
-    NTSTATUS GetUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
-                           USAGE usage, ULONG* value, PHIDP_PREPARSED_DATA preparsed, char* report,
+    ULONG MaxUsageListLength(HIDP_REPORT_TYPE type, USAGE usagePage, PHIDP_PREPARSED_DATA preparsed) override;
+    NTSTATUS GetUsages(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection, USAGE* usageList,
+                       ULONG* usageLength, PHIDP_PREPARSED_DATA preparsed, char* report,
+                       ULONG reportLength) override;
+    NTSTATUS GetUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection, USAGE usage,
+                           ULONG* value, PHIDP_PREPARSED_DATA preparsed, char* report,
                            ULONG reportLength) override;
-    NTSTATUS GetScaledUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
-                                 USAGE usage, LONG* value, PHIDP_PREPARSED_DATA preparsed,
-                                 char* report, ULONG reportLength) override;
+    NTSTATUS GetScaledUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection, USAGE usage,
+                                 LONG* value, PHIDP_PREPARSED_DATA preparsed, char* report,
+                                 ULONG reportLength) override;
     BOOL ReadFile(HANDLE file, void* buffer, DWORD length, DWORD* transferred,
                   OVERLAPPED* overlapped) override;
     BOOL WriteFile(HANDLE file, const void* buffer, DWORD length, DWORD* transferred,
                    OVERLAPPED* overlapped) override;
-    BOOL GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* transferred,
-                             BOOL wait) override;
+    BOOL GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* transferred, BOOL wait) override;
     BOOL CancelIo(HANDLE file) override;
     DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                                  DWORD milliseconds) override;
@@ -98,11 +96,9 @@ private:
     OpenHandle* FindHandle(HANDLE file);
     static void Complete(const Transfer& transfer, NTSTATUS status, DWORD bytes);
     void CompleteAll(OpenHandle& handle, NTSTATUS status, bool callerThreadOnly);
-    BOOL StartTransfer(HANDLE file, OpenHandle& handle, void* buffer, DWORD length,
-                       DWORD* transferred, OVERLAPPED* overlapped, bool isWrite,
-                       std::unique_lock<std::mutex>& lock);
-    BOOL Deliver(HANDLE file, const void* buffer, DWORD length, DWORD* transferred,
-                 OVERLAPPED* overlapped);
+    BOOL StartTransfer(HANDLE file, OpenHandle& handle, void* buffer, DWORD length, DWORD* transferred,
+                       OVERLAPPED* overlapped, bool isWrite, std::unique_lock<std::mutex>& lock);
+    BOOL Deliver(HANDLE file, const void* buffer, DWORD length, DWORD* transferred, OVERLAPPED* overlapped);
     BOOLEAN FailHidD(HANDLE file, EmuOpenFault fault);
 
     mutable std::mutex m_Lock;

@@ -6,8 +6,8 @@ EmuInterface::EmuInterface(EmuHidDescriptor descriptor) : m_Descriptor(std::move
 
 EmuInterface::~EmuInterface() = default;
 
-EmuHidDescriptor EmuInterface::CommandCollection(USHORT vendorId, USHORT productId,
-                                                 int interfaceNumber, int collection) {
+EmuHidDescriptor EmuInterface::CommandCollection(USHORT vendorId, USHORT productId, int interfaceNumber,
+                                                 int collection) {
     EmuHidDescriptor d;
     d.vendorId = vendorId;
     d.productId = productId;
@@ -55,9 +55,13 @@ void EmuInterface::SetWriteHook(WriteHook hook) {
     m_WriteHook = std::move(hook);
 }
 
-void EmuInterface::SetOpenFault(EmuOpenFault fault) { m_OpenFault = fault; }
+void EmuInterface::SetOpenFault(EmuOpenFault fault) {
+    m_OpenFault = fault;
+}
 
-EmuOpenFault EmuInterface::GetOpenFault() const { return m_OpenFault; }
+EmuOpenFault EmuInterface::GetOpenFault() const {
+    return m_OpenFault;
+}
 
 std::vector<std::vector<uint8_t>> EmuInterface::GetWrittenReports() const {
     std::lock_guard<std::mutex> lock(m_Lock);
@@ -69,7 +73,9 @@ void EmuInterface::ClearWrittenReports() {
     m_Written.clear();
 }
 
-size_t EmuInterface::GetOpenHandleCount() const { return m_OpenHandles; }
+size_t EmuInterface::GetOpenHandleCount() const {
+    return m_OpenHandles;
+}
 
 EmuWriteOutcome EmuInterface::JudgeWrite(const uint8_t* data, size_t length) {
     WriteHook hook;

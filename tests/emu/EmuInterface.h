@@ -115,8 +115,8 @@ public:
 
     // A vendor command collection: usage page 0xFF1C, usage 0x92, 64-byte
     // input and output reports (report id in byte 0), no feature report.
-    static EmuHidDescriptor CommandCollection(USHORT vendorId, USHORT productId,
-                                              int interfaceNumber = 1, int collection = 4);
+    static EmuHidDescriptor CommandCollection(USHORT vendorId, USHORT productId, int interfaceNumber = 1,
+                                              int collection = 4);
 
     const EmuHidDescriptor& GetDescriptor() const { return m_Descriptor; }
 

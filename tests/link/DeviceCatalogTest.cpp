@@ -62,8 +62,8 @@ TEST(DeviceCatalog, PathParsers) {
          0x320F, 0x50EF, 1, 4},
         {L"\\\\?\\HID#VID_320F&PID_50EF&MI_01&Col04#7&1A2B3C4D&0&0003#{4D1E55B2-F16F-11CF-88CB-001111000030}",
          0x320F, 0x50EF, 1, 4},
-        {L"\\\\?\\hid#vid_0c76&pid_1630&mi_03#8&2f&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}",
-         0x0C76, 0x1630, 3, 0},
+        {L"\\\\?\\hid#vid_0c76&pid_1630&mi_03#8&2f&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}", 0x0C76,
+         0x1630, 3, 0},
         {L"\\\\?\\usb#root_hub#4&1&0#{f18a0e88-c30c-11d0-8815-00a0c906bed8}", 0, 0, 0, 0},
         {L"hid#vid_zz&pid_&mi_g1&col#x", 0, 0, 0, 0},
         {L"hid#vid_1320F&pid_50EF#x", 0x320F, 0x50EF, 0, 0},
@@ -89,10 +89,10 @@ TEST(DeviceCatalog, EqualsComparesTheIdentifyingNumbersOnly) {
     EXPECT_TRUE(base.Equals(other));
     EXPECT_FALSE(base.Equals(g_DeviceIdTable[5])) << "vendor and consumer collection";
 
-    uint16_t DeviceIdRow::*const identifying[] = {
-        &DeviceIdRow::vendorId, &DeviceIdRow::productId, &DeviceIdRow::interfaceNumber,
-        &DeviceIdRow::collection, &DeviceIdRow::deviceType, &DeviceIdRow::mode,
-        &DeviceIdRow::usagePage, &DeviceIdRow::usage};
+    uint16_t DeviceIdRow::*const identifying[] = {&DeviceIdRow::vendorId,        &DeviceIdRow::productId,
+                                                  &DeviceIdRow::interfaceNumber, &DeviceIdRow::collection,
+                                                  &DeviceIdRow::deviceType,      &DeviceIdRow::mode,
+                                                  &DeviceIdRow::usagePage,       &DeviceIdRow::usage};
     for (auto field : identifying) {
         DeviceIdRow changed(base);
         changed.*field = static_cast<uint16_t>(changed.*field + 1);
@@ -124,8 +124,8 @@ protected:
     void TearDown() override { RegDeleteKeyW(HKEY_CURRENT_USER, kKey); }
     static void Write(const wchar_t* text) {
         HKEY key;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0,
-                                                 KEY_SET_VALUE, nullptr, &key, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE,
+                                                 nullptr, &key, nullptr));
         RegSetValueExW(key, L"DisplayVersion", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                        static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t)));
         RegCloseKey(key);
@@ -137,8 +137,8 @@ TEST_F(InstalledVersionTest, DotsAreDroppedAndTheDigitsRead) {
         const wchar_t* text;
         int version;
     };
-    for (const Case& c : {Case{L"1.0.5", 105}, Case{L"2.10", 210}, Case{L"V1", 0}, Case{L"", 0},
-                          Case{L"3.2 beta", 32}}) {
+    for (const Case& c :
+         {Case{L"1.0.5", 105}, Case{L"2.10", 210}, Case{L"V1", 0}, Case{L"", 0}, Case{L"3.2 beta", 32}}) {
         Write(c.text);
         EXPECT_EQ(c.version, GetInstalledVersion()) << std::wstring(c.text).c_str();
     }

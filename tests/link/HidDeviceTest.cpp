@@ -107,7 +107,8 @@ TEST_F(HidDeviceTest, OpenLearnsAttributesAndCapabilities) {
     EXPECT_EQ(0x92, device.m_Caps.Usage);
     EXPECT_EQ(64, device.m_Caps.InputReportByteLength);
     ASSERT_NE(nullptr, device.m_InputReport);
-    EXPECT_EQ(std::vector<uint8_t>(64, 0), std::vector<uint8_t>(device.m_InputReport, device.m_InputReport + 64));
+    EXPECT_EQ(std::vector<uint8_t>(64, 0),
+              std::vector<uint8_t>(device.m_InputReport, device.m_InputReport + 64));
     EXPECT_EQ(0, device.m_InputItemCount);
     EXPECT_STREQ(path.c_str(), device.GetPath());
 
@@ -222,8 +223,16 @@ TEST_F(HidDeviceTest, ItemTablesFollowTheCapabilities) {
 }
 
 std::vector<uint8_t> ButtonReport(uint16_t slot0, uint16_t slot1, uint16_t slot2) {
-    return {2, uint8_t(slot0), uint8_t(slot0 >> 8), uint8_t(slot1), uint8_t(slot1 >> 8),
-            uint8_t(slot2), uint8_t(slot2 >> 8), 0, 0, 0};
+    return {2,
+            uint8_t(slot0),
+            uint8_t(slot0 >> 8),
+            uint8_t(slot1),
+            uint8_t(slot1 >> 8),
+            uint8_t(slot2),
+            uint8_t(slot2 >> 8),
+            0,
+            0,
+            0};
 }
 
 std::vector<uint16_t> Usages(const HidReportItem& item) {
@@ -241,8 +250,8 @@ TEST_F(HidDeviceTest, DecodingKeepsEachButtonItemsOwnUsages) {
 
     // The page's usages come back together (3 and 0x11); each item keeps its range.
     std::vector<uint8_t> report = ButtonReport(3, 0, 0x11);
-    ASSERT_TRUE(DecodeHidReport(report.data(), 10, 0, items, device.m_InputItemCount,
-                                device.m_PreparsedData));
+    ASSERT_TRUE(
+        DecodeHidReport(report.data(), 10, 0, items, device.m_InputItemCount, device.m_PreparsedData));
     EXPECT_EQ(std::vector<uint16_t>{3}, Usages(items[0]));
     EXPECT_EQ(std::vector<uint16_t>{0x11}, Usages(items[1]));
     EXPECT_EQ(1, items[0].isDataSet);
@@ -251,21 +260,20 @@ TEST_F(HidDeviceTest, DecodingKeepsEachButtonItemsOwnUsages) {
     // A report id that no item carries leaves every item as it was.
     std::vector<uint8_t> other = ButtonReport(1, 2, 0x12);
     other[0] = 9;
-    ASSERT_TRUE(DecodeHidReport(other.data(), 10, 0, items, device.m_InputItemCount,
-                                device.m_PreparsedData));
+    ASSERT_TRUE(DecodeHidReport(other.data(), 10, 0, items, device.m_InputItemCount, device.m_PreparsedData));
     EXPECT_EQ(std::vector<uint16_t>{3}, Usages(items[0]));
     EXPECT_EQ(std::vector<uint16_t>{0x11}, Usages(items[1]));
 
     // Nothing pressed: the first usage, the listeners' event code, is 0.
     report = ButtonReport(0, 0, 0);
-    ASSERT_TRUE(DecodeHidReport(report.data(), 10, 0, items, device.m_InputItemCount,
-                                device.m_PreparsedData));
+    ASSERT_TRUE(
+        DecodeHidReport(report.data(), 10, 0, items, device.m_InputItemCount, device.m_PreparsedData));
     EXPECT_EQ(0, items[0].button.usageList[0]);
     EXPECT_EQ(0, items[1].button.usageList[0]);
 
     report = ButtonReport(4, 1, 0x20);
-    ASSERT_TRUE(DecodeHidReport(report.data(), 10, 0, items, device.m_InputItemCount,
-                                device.m_PreparsedData));
+    ASSERT_TRUE(
+        DecodeHidReport(report.data(), 10, 0, items, device.m_InputItemCount, device.m_PreparsedData));
     EXPECT_EQ((std::vector<uint16_t>{4, 1}), Usages(items[0]));
     EXPECT_EQ(std::vector<uint16_t>{0x20}, Usages(items[1]));
 }
