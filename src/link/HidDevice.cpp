@@ -1,5 +1,6 @@
 #include "link/HidDevice.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>

@@ -24,7 +24,7 @@ public:
     const wchar_t* NextPath();
     void FreePaths();
 
-    // A path longer than MAX_PATH - 1 characters is refused (false).
+    // A path longer than MAX_PATH - 1 characters is refused: false, the object closed.
     bool Open(const wchar_t* path, int read, int write, int overlapped, int exclusive);
     void Close();
 
