@@ -189,8 +189,8 @@ void CWindowWnd::SetIcon(UINT nRes) {
     if (!::IsWindow(m_hWnd))
         return;
     HICON hBig = static_cast<HICON>(::LoadImageW(LibraryInstance(), MAKEINTRESOURCEW(nRes), IMAGE_ICON,
-                                                 ::GetSystemMetrics(SM_CXICON),
-                                                 ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+                                                 ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON),
+                                                 LR_DEFAULTCOLOR));
     if (hBig)
         ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hBig));
     HICON hSmall = static_cast<HICON>(::LoadImageW(LibraryInstance(), MAKEINTRESOURCEW(nRes), IMAGE_ICON,

@@ -34,8 +34,9 @@ CMenuWnd::~CMenuWnd() {
         ::DestroyWindow(m_hWnd);
 }
 
-void CMenuWnd::Init(CMenuElementUI* /*pOwner*/, STRINGorID xml, POINT point, CPaintManagerUI* pMainPaintManager,
-                    std::map<CDuiString, bool>* /*pMenuCheckInfo*/, DWORD dwAlignment) {
+void CMenuWnd::Init(CMenuElementUI* /*pOwner*/, STRINGorID xml, POINT point,
+                    CPaintManagerUI* pMainPaintManager, std::map<CDuiString, bool>* /*pMenuCheckInfo*/,
+                    DWORD dwAlignment) {
     if (m_hWnd)
         return;
     if (IS_INTRESOURCE(xml.m_lpstr)) {
@@ -48,8 +49,8 @@ void CMenuWnd::Init(CMenuElementUI* /*pOwner*/, STRINGorID xml, POINT point, CPa
     m_dwAlignment = dwAlignment;
     m_pOwnerManager = pMainPaintManager;
     HWND hOwner = pMainPaintManager ? pMainPaintManager->GetPaintWindow() : nullptr;
-    HWND hWnd = Create(hOwner, L"", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                       0, 0, 0, 0);
+    HWND hWnd = Create(hOwner, L"", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                       WS_EX_TOOLWINDOW | WS_EX_TOPMOST, 0, 0, 0, 0);
     if (!hWnd)
         return;
     ::ShowWindow(hWnd, SW_SHOW);
@@ -157,9 +158,11 @@ LRESULT CMenuWnd::OnCreate() {
 
 LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
-    case WM_CREATE: return OnCreate();
+    case WM_CREATE:
+        return OnCreate();
     case WM_NCCALCSIZE:
-    case WM_NCPAINT: return 0;
+    case WM_NCPAINT:
+        return 0;
     case WM_KILLFOCUS:
         if (reinterpret_cast<HWND>(wParam) != m_hWnd)
             Close(0);
@@ -174,7 +177,8 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     LRESULT lRes = 0;
     if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes))

@@ -2,7 +2,9 @@
 
 namespace DuiLib {
 
-LPCTSTR CMenuElementUI::GetClass() const { return L"MenuElementUI"; }
+LPCTSTR CMenuElementUI::GetClass() const {
+    return L"MenuElementUI";
+}
 
 LPVOID CMenuElementUI::GetInterface(LPCTSTR pstrName) {
     if (pstrName && wcscmp(pstrName, L"MenuElement") == 0)

@@ -12,20 +12,27 @@ CDuiString VirtualWndKey(const CDuiString& name) {
     return key;
 }
 
-bool SameText(LPCTSTR a, LPCTSTR b) { return wcscmp(a ? a : L"", b ? b : L"") == 0; }
+bool SameText(LPCTSTR a, LPCTSTR b) {
+    return wcscmp(a ? a : L"", b ? b : L"") == 0;
+}
 
 } // namespace
 
-const DUI_MSGMAP* CNotifyPump::_GetBaseMessageMap() { return nullptr; }
+const DUI_MSGMAP* CNotifyPump::_GetBaseMessageMap() {
+    return nullptr;
+}
 
 const DUI_MSGMAP_ENTRY* CNotifyPump::_GetMessageEntries() {
     static const DUI_MSGMAP_ENTRY entries[] = {{nullptr, nullptr, DuiSig_end, nullptr}};
     return entries;
 }
 
-const DUI_MSGMAP CNotifyPump::messageMap = {&CNotifyPump::_GetBaseMessageMap, &CNotifyPump::_GetMessageEntries};
+const DUI_MSGMAP CNotifyPump::messageMap = {&CNotifyPump::_GetBaseMessageMap,
+                                            &CNotifyPump::_GetMessageEntries};
 
-const DUI_MSGMAP* CNotifyPump::GetMessageMap() const { return &CNotifyPump::messageMap; }
+const DUI_MSGMAP* CNotifyPump::GetMessageMap() const {
+    return &CNotifyPump::messageMap;
+}
 
 bool CNotifyPump::AddVirtualWnd(CDuiString strName, CNotifyPump* pObject) {
     if (strName.IsEmpty() || !pObject)
@@ -33,7 +40,9 @@ bool CNotifyPump::AddVirtualWnd(CDuiString strName, CNotifyPump* pObject) {
     return m_VirtualWndMap.emplace(VirtualWndKey(strName), pObject).second;
 }
 
-bool CNotifyPump::RemoveVirtualWnd(CDuiString strName) { return m_VirtualWndMap.erase(VirtualWndKey(strName)) > 0; }
+bool CNotifyPump::RemoveVirtualWnd(CDuiString strName) {
+    return m_VirtualWndMap.erase(VirtualWndKey(strName)) > 0;
+}
 
 bool CNotifyPump::NotifyPump(TNotifyUI& msg) {
     if (!msg.sVirtualWnd.IsEmpty()) {

@@ -56,38 +56,42 @@ private:
 
 } // namespace DuiLib
 
-#define DUI_DECLARE_MESSAGE_MAP()                                                                             \
-public:                                                                                                       \
-    static const DuiLib::DUI_MSGMAP* _GetBaseMessageMap();                                                    \
-    static const DuiLib::DUI_MSGMAP_ENTRY* _GetMessageEntries();                                              \
-    static const DuiLib::DUI_MSGMAP messageMap;                                                               \
+#define DUI_DECLARE_MESSAGE_MAP()                                                                            \
+public:                                                                                                      \
+    static const DuiLib::DUI_MSGMAP* _GetBaseMessageMap();                                                   \
+    static const DuiLib::DUI_MSGMAP_ENTRY* _GetMessageEntries();                                             \
+    static const DuiLib::DUI_MSGMAP messageMap;                                                              \
     const DuiLib::DUI_MSGMAP* GetMessageMap() const override;
 
 // The handlers may be named plainly (OnClick) or qualified (CMainWnd::OnClick).
-#define DUI_BEGIN_MESSAGE_MAP(theClass, baseClass)                                                            \
-    const DuiLib::DUI_MSGMAP* theClass::_GetBaseMessageMap() { return &baseClass::messageMap; }               \
-    const DuiLib::DUI_MSGMAP* theClass::GetMessageMap() const { return &theClass::messageMap; }               \
-    const DuiLib::DUI_MSGMAP theClass::messageMap = {&theClass::_GetBaseMessageMap,                           \
-                                                     &theClass::_GetMessageEntries};                          \
-    const DuiLib::DUI_MSGMAP_ENTRY* theClass::_GetMessageEntries() {                                          \
-        typedef theClass DuiThisClass;                                                                        \
-        static_cast<void>(sizeof(DuiThisClass));                                                              \
+#define DUI_BEGIN_MESSAGE_MAP(theClass, baseClass)                                                           \
+    const DuiLib::DUI_MSGMAP* theClass::_GetBaseMessageMap() {                                               \
+        return &baseClass::messageMap;                                                                       \
+    }                                                                                                        \
+    const DuiLib::DUI_MSGMAP* theClass::GetMessageMap() const {                                              \
+        return &theClass::messageMap;                                                                        \
+    }                                                                                                        \
+    const DuiLib::DUI_MSGMAP theClass::messageMap = {&theClass::_GetBaseMessageMap,                          \
+                                                     &theClass::_GetMessageEntries};                         \
+    const DuiLib::DUI_MSGMAP_ENTRY* theClass::_GetMessageEntries() {                                         \
+        typedef theClass DuiThisClass;                                                                       \
+        static_cast<void>(sizeof(DuiThisClass));                                                             \
         static const DuiLib::DUI_MSGMAP_ENTRY entries[] = {
 
-#define DUI_ON_MSGTYPE(msgtype, memberFxn)                                                                    \
+#define DUI_ON_MSGTYPE(msgtype, memberFxn)                                                                   \
     {msgtype, nullptr, DuiLib::DuiSig_vn, static_cast<DuiLib::DUI_PMSG>(&DuiThisClass::memberFxn)},
 
-#define DUI_ON_MSGTYPE_CTRNAME(msgtype, ctrname, memberFxn)                                                   \
+#define DUI_ON_MSGTYPE_CTRNAME(msgtype, ctrname, memberFxn)                                                  \
     {msgtype, ctrname, DuiLib::DuiSig_vn, static_cast<DuiLib::DUI_PMSG>(&DuiThisClass::memberFxn)},
 
 #define DUI_ON_CLICK_CTRNAME(ctrname, memberFxn) DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_CLICK, ctrname, memberFxn)
 
-#define DUI_ON_SELECTCHANGED_CTRNAME(ctrname, memberFxn)                                                      \
+#define DUI_ON_SELECTCHANGED_CTRNAME(ctrname, memberFxn)                                                     \
     DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_SELECTCHANGED, ctrname, memberFxn)
 
-#define DUI_END_MESSAGE_MAP()                                                                                 \
-    {nullptr, nullptr, DuiLib::DuiSig_end, nullptr}                                                           \
-    }                                                                                                         \
-    ;                                                                                                         \
-    return entries;                                                                                           \
+#define DUI_END_MESSAGE_MAP()                                                                                \
+    { nullptr, nullptr, DuiLib::DuiSig_end, nullptr }                                                        \
+    }                                                                                                        \
+    ;                                                                                                        \
+    return entries;                                                                                          \
     }

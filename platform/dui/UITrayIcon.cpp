@@ -4,17 +4,18 @@
 
 namespace DuiLib {
 
-CTrayIcon::~CTrayIcon() { DeleteTrayIcon(); }
+CTrayIcon::~CTrayIcon() {
+    DeleteTrayIcon();
+}
 
 void CTrayIcon::CreateTrayIcon(HWND hRecvWnd, UINT nIconIDResource, LPCTSTR pstrToolTipText, UINT nMessage) {
     DeleteTrayIcon();
     if (!hRecvWnd)
         return;
     HINSTANCE hInst = CPaintManagerUI::GetInstance();
-    m_hIcon = static_cast<HICON>(::LoadImageW(hInst ? hInst : ::GetModuleHandleW(nullptr),
-                                              MAKEINTRESOURCEW(nIconIDResource), IMAGE_ICON,
-                                              ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
-                                              LR_DEFAULTCOLOR));
+    m_hIcon = static_cast<HICON>(::LoadImageW(
+        hInst ? hInst : ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(nIconIDResource), IMAGE_ICON,
+        ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     m_bOwnIcon = m_hIcon != nullptr;
     if (!m_hIcon)
         m_hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);

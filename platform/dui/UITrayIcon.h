@@ -18,7 +18,8 @@ public:
 
     // Adds the icon (resource nIconIDResource of the UI library's instance, the application icon
     // when that is missing); nMessage 0 means UIMSG_TRAYICON. A previous icon is removed first.
-    void CreateTrayIcon(HWND hRecvWnd, UINT nIconIDResource, LPCTSTR pstrToolTipText = nullptr, UINT nMessage = 0);
+    void CreateTrayIcon(HWND hRecvWnd, UINT nIconIDResource, LPCTSTR pstrToolTipText = nullptr,
+                        UINT nMessage = 0);
     void DeleteTrayIcon();
     // True while the notification area holds the icon.
     bool IsEnabled() const { return m_bEnabled; }

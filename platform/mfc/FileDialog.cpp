@@ -37,7 +37,9 @@ INT_PTR CFileDialog::DoModal() {
     return ok ? IDOK : IDCANCEL;
 }
 
-CString CFileDialog::GetPathName() const { return CString(m_file.data()); }
+CString CFileDialog::GetPathName() const {
+    return CString(m_file.data());
+}
 
 CString CFileDialog::GetFileName() const {
     const wchar_t* path = m_file.data();

@@ -69,9 +69,13 @@ void CString::FormatV(LPCWSTR pszFormat, va_list args) {
     m_str.swap(out);
 }
 
-int CString::Compare(LPCWSTR psz) const { return wcscmp(m_str.c_str(), psz ? psz : L""); }
+int CString::Compare(LPCWSTR psz) const {
+    return wcscmp(m_str.c_str(), psz ? psz : L"");
+}
 
-int CString::CompareNoCase(LPCWSTR psz) const { return _wcsicmp(m_str.c_str(), psz ? psz : L""); }
+int CString::CompareNoCase(LPCWSTR psz) const {
+    return _wcsicmp(m_str.c_str(), psz ? psz : L"");
+}
 
 CString& CString::operator+=(LPCWSTR psz) {
     if (psz)
