@@ -20,6 +20,25 @@
 #include "dui/UIResourceManager.h"
 
 // Controls.
+#include "dui/UILabel.h"
+#include "dui/UIText.h"
+#include "dui/UIButton.h"
+#include "dui/UIOption.h"
+#include "dui/UICheckBox.h"
+#include "dui/UIEdit.h"
+#include "dui/UIRichEdit.h"
+#include "dui/UIProgress.h"
+#include "dui/UISlider.h"
+#include "dui/UIListDefine.h"
+#include "dui/UIListElement.h"
+#include "dui/UIListLabelElement.h"
+#include "dui/UIListTextElement.h"
+#include "dui/UIListContainerElement.h"
+#include "dui/UIListHeader.h"
+#include "dui/UIListHeaderItem.h"
+#include "dui/UIListBody.h"
+#include "dui/UIList.h"
+#include "dui/UICombo.h"
 
 // Windows.
 #include "dui/UIBase.h"
