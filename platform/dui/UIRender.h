@@ -15,6 +15,8 @@ public:
     // A copy of an image with its light replaced by a colour (0x00BBGGRR) at a level 0..255; the
     // source's alpha and brightness shape the light.
     static TImageInfo* TintImage(const TImageInfo* pSource, DWORD dwColor, int iLevel);
+    // The same into an image of the source's size made by TintImage, reusing its bitmap.
+    static bool TintImageInto(const TImageInfo* pSource, TImageInfo* pDest, DWORD dwColor, int iLevel);
 
     static void DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint, const RECT& rcBmpPart,
                           const RECT& rcCorners, bool bAlpha, BYTE uFade = 255, bool hole = false,
