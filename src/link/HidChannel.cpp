@@ -12,9 +12,6 @@ constexpr DWORD kQuietReceiverTimeoutMs = 500;
 constexpr DWORD kQuietWiredTimeoutMs = 1000;
 constexpr unsigned kRecoilChunkSize = 56;
 constexpr uint16_t kMaxBlockLength = 512;
-// A device that keeps sending must not hold a request back for long; the waiting
-// reports are stale either way.
-constexpr int kMaxDiscardedReports = 16;
 constexpr unsigned kPacketSize = HidCommandPacket::kSize;
 constexpr unsigned kDataOffset = HidCommandPacket::kHeaderSize;
 
@@ -59,8 +56,7 @@ private:
 } // namespace
 
 CHidChannel::CHidChannel()
-    : m_BlockLength(kMaxBlockLength), m_Busy(0), m_Open(0), m_SyncLighting(0), m_Receiver(0), m_ChunkSize(24),
-      m_StrayInput{false, false} {}
+    : m_BlockLength(kMaxBlockLength), m_Busy(0), m_Open(0), m_SyncLighting(0), m_Receiver(0), m_ChunkSize(24) {}
 
 CHidChannel::~CHidChannel() { m_Open = 0; }
 
@@ -92,20 +88,6 @@ int CHidChannel::TransactQuiet(const uint8_t* request, unsigned requestLength, u
     return RunTransaction(request, requestLength, reply, replyLength, bytesRead, true);
 }
 
-void CHidChannel::DiscardWaitingInput(CHidDevice& device, bool quiet) {
-    uint8_t stale[kPacketSize];
-    for (int i = 0; i < kMaxDiscardedReports; ++i) {
-        DWORD got = 0;
-        if (device.ReadReport(stale, kPacketSize, &got, 0) != 1) {
-            return;
-        }
-        if (!quiet) {
-            DebugLogF(L"discarded a stale reply (%lu bytes, command %02x)", static_cast<unsigned long>(got),
-                      got > 3 ? stale[3] : 0);
-        }
-    }
-}
-
 int CHidChannel::RunTransaction(const uint8_t* request, unsigned requestLength, uint8_t* reply,
                                 unsigned replyLength, DWORD* bytesRead, bool quiet) {
     m_Busy.fetch_add(1);
@@ -133,21 +115,16 @@ int CHidChannel::RunTransaction(const uint8_t* request, unsigned requestLength, 
 
     int result = HID_RESULT_TIMEOUT;
     {
-        // One hold from the discard to the last read: were the lock released after the write,
-        // another thread's discard could swallow this request's reply.
+        // One hold from the flush to the last read: were the lock released after the write,
+        // another thread's flush could swallow this request's reply.
         CSectionGuard io(m_IoLock);
-        bool& strayInput = m_StrayInput[receiver ? 1 : 0];
-        if (strayInput) {
-            DiscardWaitingInput(device, quiet);
-            strayInput = false;
-        }
+        // Late replies to a request that timed out must not be taken for this one's reply.
+        device.FlushInput();
         DWORD written = 0;
         if (device.WriteReport(report, kPacketSize, &written, timeout) <= 0) {
-            strayInput = true;
             m_Busy.fetch_sub(1);
             return HID_RESULT_WRITE_FAILED;
         }
-        bool clean = true;
         for (int attempt = 0; attempt < 2; ++attempt) {
             DWORD got = 0;
             if (device.ReadReport(reply, replyLength, &got, timeout) == 1) {
@@ -163,29 +140,24 @@ int CHidChannel::RunTransaction(const uint8_t* request, unsigned requestLength, 
                     if (!quiet) {
                         DebugLogF(L"short reply ignored (%lu bytes)", static_cast<unsigned long>(got));
                     }
-                    clean = false;
                     continue;
                 }
                 if (reply[3] == command) {
                     result = HID_RESULT_OK;
                     break;
                 }
-                clean = false;
                 if (receiver && reply[3] == HID_REPLY_LINK_LOST) {
                     result = HID_RESULT_LINK_LOST;
                     break;
                 }
             } else {
                 result = HID_RESULT_TIMEOUT;
-                clean = false;
                 // What the buffer still holds is the reply to an earlier chunk of this command.
                 if (replyLength > 3 && reply[3] == command) {
                     break;
                 }
             }
         }
-        // After a miss the awaited reply, or more foreign ones, may still come in.
-        strayInput = !clean;
     }
 
     if (!quiet) {

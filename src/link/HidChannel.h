@@ -78,17 +78,10 @@ public:
     uint8_t m_ChunkSize;
 
 private:
-    // Per interface (wired, receiver), under the I/O lock: the last transaction missed its
-    // reply, so stray input may be waiting and the next request discards it first.
-    bool m_StrayInput[2];
-
     enum class ChunkLock { Command, LightData, None };
 
     int RunTransaction(const uint8_t* request, unsigned requestLength, uint8_t* reply, unsigned replyLength,
                        DWORD* bytesRead, bool quiet);
-    // Drops input reports that were already waiting (late replies to a request that timed
-    // out), so that they cannot be taken for the reply to the next request.
-    void DiscardWaitingInput(CHidDevice& device, bool quiet);
     int TransactUnder(ChunkLock lock, const uint8_t* request, uint8_t* reply, bool quiet);
     // One packet without data; its reply is left in reply.
     int SendSingle(uint8_t command, uint8_t length, uint16_t offset, uint8_t (&reply)[HidCommandPacket::kSize]);

@@ -342,6 +342,12 @@ void CHidDevice::FreeReportInfo() {
     m_Attributes = HIDD_ATTRIBUTES{};
 }
 
+bool CHidDevice::FlushInput() {
+    if (!m_Handle)
+        return false;
+    return HidOs().FlushQueue(m_Handle) != FALSE;
+}
+
 int CHidDevice::ReadReport(void* buffer, DWORD length, DWORD* bytesRead, DWORD timeoutMs) {
     return Transfer(false, buffer, length, bytesRead, timeoutMs);
 }

@@ -30,6 +30,8 @@ public:
 
     // One report each; 1 when it completed, 0 on time-out, cancel or error.
     int ReadReport(void* buffer, DWORD length, DWORD* bytesRead, DWORD timeoutMs);
+    // Drops the input reports already waiting on the open interface; false when closed.
+    bool FlushInput();
     int WriteReport(const void* buffer, DWORD length, DWORD* bytesWritten, DWORD timeoutMs);
 
     const wchar_t* GetPath() const { return m_Path; }

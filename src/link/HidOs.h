@@ -62,6 +62,8 @@ public:
     virtual DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                                          DWORD milliseconds) = 0;
     virtual BOOLEAN SetOutputReport(HANDLE file, void* report, ULONG length) = 0;
+    // Drops the input reports waiting in the handle's queue.
+    virtual BOOLEAN FlushQueue(HANDLE file) = 0;
 };
 
 // The seam every CHidDevice uses; the Win32 implementation unless a test has

@@ -89,6 +89,7 @@ public:
     BOOLEAN SetOutputReport(HANDLE file, void* report, ULONG length) override {
         return HidD_SetOutputReport(file, report, length);
     }
+    BOOLEAN FlushQueue(HANDLE file) override { return HidD_FlushQueue(file); }
 };
 
 std::atomic<IHidOs*> g_InstalledHidOs{nullptr};

@@ -815,6 +815,15 @@ DWORD EmuBusCore::WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOO
     return ::WaitForMultipleObjects(count, handles, waitAll, milliseconds);
 }
 
+BOOLEAN EmuBusCore::FlushQueue(HANDLE file) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    OpenHandle* handle = FindHandle(file);
+    if (!handle)
+        return Fail(ERROR_INVALID_HANDLE);
+    handle->queue.clear();
+    return TRUE;
+}
+
 BOOLEAN EmuBusCore::SetOutputReport(HANDLE file, void* report, ULONG length) {
     std::shared_ptr<EmuInterface> iface;
     std::wstring path;

@@ -69,6 +69,7 @@ public:
     DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                                  DWORD milliseconds) override;
     BOOLEAN SetOutputReport(HANDLE file, void* report, ULONG length) override;
+    BOOLEAN FlushQueue(HANDLE file) override;
 
 private:
     struct Transfer {

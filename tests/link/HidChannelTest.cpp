@@ -559,6 +559,21 @@ TEST_F(HidChannelTest, LateReplyDoesNotAnswerTheNextRequest) {
               std::vector<uint8_t>(config.begin() + 100, config.begin() + 108));
 }
 
+TEST_F(HidChannelTest, InputWaitingBeforeARequestNeverAnswersIt) {
+    Attach(1);
+    // Reports the device sent unasked (events on the command collection) wait in the queue.
+    for (uint8_t command : {CMD_READ_CONFIG, CMD_READ_INFO, CMD_READ_CONFIG}) {
+        std::vector<uint8_t> stray(64, 0x5A);
+        stray[0] = 0x04;
+        stray[3] = command;
+        m_Wired->QueueInput(stray);
+    }
+    std::vector<uint8_t> config = m_Wired->Memory().Get(FirmwareRegion::Config);
+    std::vector<uint8_t> dest(8, 0xCC);
+    EXPECT_EQ(m_Channel.ReadConfig(dest.data(), 8, 16), 1);
+    EXPECT_EQ(dest, std::vector<uint8_t>(config.begin() + 16, config.begin() + 24));
+}
+
 TEST_F(HidChannelTest, ReadStatusCopiesAtMost56Bytes) {
     Attach(2);
     std::vector<uint8_t> dest(80, 0xCC);
