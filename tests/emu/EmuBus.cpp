@@ -508,10 +508,14 @@ NTSTATUS EmuBusCore::GetCaps(PHIDP_PREPARSED_DATA preparsed, HIDP_CAPS* caps) {
     return HIDP_STATUS_SUCCESS;
 }
 
-NTSTATUS EmuBusCore::GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT, USAGE usage,
-                                           HIDP_BUTTON_CAPS* caps, USHORT* length,
-                                           PHIDP_PREPARSED_DATA preparsed) {
-    const EmuHidDescriptor* d = DescriptorOf(preparsed);
+namespace {
+
+// HidP_GetSpecific*Caps over one kind of described capability; fill sets the fields that
+// only that kind has.
+template <typename Out, typename In, typename Fill>
+NTSTATUS CopySpecificCaps(const EmuHidDescriptor* d, std::vector<In> EmuHidDescriptor::*described,
+                          HIDP_REPORT_TYPE type, USAGE usagePage, USAGE usage, Out* caps, USHORT* length,
+                          Fill fill) {
     if (!d)
         return HIDP_STATUS_INVALID_PREPARSED_DATA;
     if (!ValidType(type))
@@ -520,7 +524,7 @@ NTSTATUS EmuBusCore::GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE usagePag
         return HIDP_STATUS_NULL;
     USHORT written = 0;
     bool tooSmall = false;
-    for (const EmuButtonCaps& cap : d->buttonCaps) {
+    for (const In& cap : d->*described) {
         const USAGE usageMax = MaxOf(cap.isRange, cap.usageMin, cap.usageMax);
         if (cap.reportType != type || (usagePage && cap.usagePage != usagePage) ||
             (usage && (usage < cap.usageMin || usage > usageMax)))
@@ -529,13 +533,14 @@ NTSTATUS EmuBusCore::GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE usagePag
             tooSmall = true;
             break;
         }
-        HIDP_BUTTON_CAPS& out = caps[written++];
-        out = HIDP_BUTTON_CAPS{};
+        Out& out = caps[written++];
+        out = Out{};
         out.UsagePage = cap.usagePage;
         out.ReportID = cap.reportId;
         out.LinkUsage = d->usage;
         out.LinkUsagePage = d->usagePage;
         out.IsAbsolute = TRUE;
+        fill(out, cap, usageMax);
         out.IsRange = cap.isRange;
         if (cap.isRange) {
             out.Range.UsageMin = cap.usageMin;
@@ -550,52 +555,30 @@ NTSTATUS EmuBusCore::GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE usagePag
     return written ? HIDP_STATUS_SUCCESS : HIDP_STATUS_USAGE_NOT_FOUND;
 }
 
+} // namespace
+
+NTSTATUS EmuBusCore::GetSpecificButtonCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT, USAGE usage,
+                                           HIDP_BUTTON_CAPS* caps, USHORT* length,
+                                           PHIDP_PREPARSED_DATA preparsed) {
+    const EmuHidDescriptor* d = DescriptorOf(preparsed);
+    return CopySpecificCaps(d, &EmuHidDescriptor::buttonCaps, type, usagePage, usage, caps, length,
+                            [](HIDP_BUTTON_CAPS&, const EmuButtonCaps&, USAGE) {});
+}
+
 NTSTATUS EmuBusCore::GetSpecificValueCaps(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT, USAGE usage,
                                           HIDP_VALUE_CAPS* caps, USHORT* length,
                                           PHIDP_PREPARSED_DATA preparsed) {
     const EmuHidDescriptor* d = DescriptorOf(preparsed);
-    if (!d)
-        return HIDP_STATUS_INVALID_PREPARSED_DATA;
-    if (!ValidType(type))
-        return HIDP_STATUS_INVALID_REPORT_TYPE;
-    if (!length || (*length && !caps))
-        return HIDP_STATUS_NULL;
-    USHORT written = 0;
-    bool tooSmall = false;
-    for (const EmuValueCaps& cap : d->valueCaps) {
-        const USAGE usageMax = MaxOf(cap.isRange, cap.usageMin, cap.usageMax);
-        if (cap.reportType != type || (usagePage && cap.usagePage != usagePage) ||
-            (usage && (usage < cap.usageMin || usage > usageMax)))
-            continue;
-        if (written == *length) {
-            tooSmall = true;
-            break;
-        }
-        HIDP_VALUE_CAPS& out = caps[written++];
-        out = HIDP_VALUE_CAPS{};
-        out.UsagePage = cap.usagePage;
-        out.ReportID = cap.reportId;
-        out.LinkUsage = d->usage;
-        out.LinkUsagePage = d->usagePage;
-        out.IsAbsolute = TRUE;
-        out.BitSize = static_cast<USHORT>(cap.byteSize * 8);
-        out.ReportCount = cap.isRange ? static_cast<USHORT>(usageMax - cap.usageMin + 1) : 1;
-        out.LogicalMin = cap.logicalMin;
-        out.LogicalMax = cap.logicalMax;
-        out.PhysicalMin = cap.physicalMin;
-        out.PhysicalMax = cap.physicalMax;
-        out.IsRange = cap.isRange;
-        if (cap.isRange) {
-            out.Range.UsageMin = cap.usageMin;
-            out.Range.UsageMax = usageMax;
-        } else {
-            out.NotRange.Usage = cap.usageMin;
-        }
-    }
-    *length = written;
-    if (tooSmall)
-        return HIDP_STATUS_BUFFER_TOO_SMALL;
-    return written ? HIDP_STATUS_SUCCESS : HIDP_STATUS_USAGE_NOT_FOUND;
+    return CopySpecificCaps(d, &EmuHidDescriptor::valueCaps, type, usagePage, usage, caps, length,
+                            [](HIDP_VALUE_CAPS& out, const EmuValueCaps& cap, USAGE usageMax) {
+                                out.BitSize = static_cast<USHORT>(cap.byteSize * 8);
+                                out.ReportCount =
+                                    cap.isRange ? static_cast<USHORT>(usageMax - cap.usageMin + 1) : 1;
+                                out.LogicalMin = cap.logicalMin;
+                                out.LogicalMax = cap.logicalMax;
+                                out.PhysicalMin = cap.physicalMin;
+                                out.PhysicalMax = cap.physicalMax;
+                            });
 }
 
 ULONG EmuBusCore::MaxUsageListLength(HIDP_REPORT_TYPE type, USAGE usagePage, PHIDP_PREPARSED_DATA preparsed) {
