@@ -1,0 +1,139 @@
+#include "dui/UIContainer.h"
+#include "dui/UIControl.h"
+#include "dui/UIControlFactory.h"
+#include "dui/UIDlgBuilder.h"
+#include "dui/UIManager.h"
+#include "dui/UIResourceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace DuiLib;
+
+namespace {
+
+class CGadgetUI : public CControlUI {
+public:
+    LPCTSTR GetClass() const override { return L"GadgetUI"; }
+};
+
+class CWidgetUI : public CControlUI {
+public:
+    LPCTSTR GetClass() const override { return L"WidgetUI"; }
+    static CControlUI* CreateControl() { return new CWidgetUI; }
+};
+
+class Callback : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        asked += std::wstring(pstrClass) + L";";
+        if (_wcsicmp(pstrClass, L"Gadget") == 0) return new CGadgetUI;
+        return nullptr;
+    }
+    std::wstring asked;
+};
+
+class DlgBuilder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CPaintManagerUI::SetResourcePath(TEST_FIXTURES L"/dui/core/");
+        CControlFactory::GetInstance()->RegistControl(L"CWidgetUI", &CWidgetUI::CreateControl);
+    }
+    void TearDown() override { CResourceManager::GetInstance()->Release(); }
+
+    bool HasError(const CDialogBuilder& b, const wchar_t* part) {
+        for (const CDuiString& e : b.GetErrors())
+            if (e.Find(part) >= 0) return true;
+        return false;
+    }
+};
+
+TEST_F(DlgBuilder, BuildsNestedTreeWithIncludesDefaultsFactoryAndCallback) {
+    CPaintManagerUI pm;
+    CDialogBuilder builder;
+    Callback cb;
+    CControlUI* root = builder.Create(L"page.xml", nullptr, &cb, &pm);
+    ASSERT_NE(nullptr, root);
+    for (const CDuiString& e : builder.GetErrors()) ADD_FAILURE() << e.GetData();
+    pm.AttachDialog(root);
+
+    EXPECT_EQ(300, pm.GetInitSize().cx);
+    EXPECT_EQ(30, pm.GetCaptionRect().bottom);
+    EXPECT_EQ(100, pm.GetMinInfo().cx);
+    EXPECT_NE(nullptr, pm.GetFontInfo(0));
+    EXPECT_EQ(14, pm.GetFontInfo(0)->iSize);
+
+    auto* row = static_cast<CContainerUI*>(pm.FindControl(L"row"));
+    ASSERT_NE(nullptr, row);
+    EXPECT_EQ(root, row->GetParent());
+    ASSERT_EQ(4, row->GetCount());
+    EXPECT_EQ(CDuiString(L"a"), row->GetItemAt(0)->GetName());
+    EXPECT_EQ(CDuiString(L"inc"), row->GetItemAt(2)->GetName());
+    EXPECT_EQ(CDuiString(L"inc"), row->GetItemAt(3)->GetName());
+    EXPECT_EQ(row, row->GetItemAt(3)->GetParent());
+
+    // Default list first, own attributes over it, styles by name.
+    CControlUI* a = pm.FindControl(L"a");
+    EXPECT_EQ(0xFF112233u, a->GetBkColor());
+    EXPECT_EQ(20, a->GetFixedHeight());
+    EXPECT_EQ(50, a->GetFixedWidth());
+    EXPECT_EQ(120, pm.FindControl(L"b")->GetFixedWidth());
+
+    // Built-in classes never reach the callback; unknown tags go to the factory, then the callback.
+    EXPECT_STREQ(L"GadgetUI", pm.FindControl(L"custom")->GetClass());
+    EXPECT_STREQ(L"WidgetUI", pm.FindControl(L"fromfactory")->GetClass());
+    EXPECT_EQ(L"Gadget;", cb.asked);
+    EXPECT_EQ(&pm, pm.FindControl(L"custom")->GetManager());
+}
+
+TEST_F(DlgBuilder, ReportsUnknownTagsAttributesBadValuesAndMissingIncludes) {
+    CPaintManagerUI pm;
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(L"errors.xml", nullptr, nullptr, &pm);
+    ASSERT_NE(nullptr, root);
+    pm.AttachDialog(root);
+    EXPECT_TRUE(HasError(builder, L"errors.xml(5): unknown element 'Blob'"));
+    EXPECT_TRUE(HasError(builder, L"errors.xml(6): unknown attribute 'bogus'"));
+    EXPECT_TRUE(HasError(builder, L"errors.xml(7): bad value 'wide' for attribute 'width'"));
+    EXPECT_TRUE(HasError(builder, L"nothere.xml' cannot be read"));
+    EXPECT_TRUE(HasError(builder, L"errors.xml(8): missing include 'nothere.xml'"));
+    // Everything sound is still built.
+    EXPECT_NE(nullptr, pm.FindControl(L"ok"));
+    EXPECT_EQ(nullptr, pm.FindControl(L"nobody"));
+    EXPECT_EQ(3, static_cast<CContainerUI*>(root)->GetCount());
+}
+
+TEST_F(DlgBuilder, MissingOrBrokenSkinGivesNullAndAnError) {
+    CDialogBuilder missing;
+    EXPECT_EQ(nullptr, missing.Create(L"absent.xml"));
+    EXPECT_EQ(1, missing.GetErrorCount());
+
+    CDialogBuilder broken;
+    EXPECT_EQ(nullptr, broken.Create(L"<Window><VerticalLayout></Window>"));
+    ASSERT_EQ(1, broken.GetErrorCount());
+    EXPECT_GE(broken.GetErrors()[0].Find(L"XML error"), 0);
+
+    CDialogBuilder leaf;
+    CControlUI* p = leaf.Create(L"<Control><Control/></Control>");
+    ASSERT_NE(nullptr, p);
+    EXPECT_TRUE(HasError(leaf, L"cannot hold children"));
+    delete p;
+}
+
+TEST_F(DlgBuilder, SkinByResourceIdAndIntoAParent) {
+    ASSERT_TRUE(CResourceManager::GetInstance()->LoadResource(L"res.xml"));
+    CPaintManagerUI pm;
+    CDialogBuilder rootBuilder;
+    CControlUI* root = rootBuilder.Create(L"<VerticalLayout name='host'/>", nullptr, nullptr, &pm);
+    ASSERT_NE(nullptr, root);
+    pm.AttachDialog(root);
+    CDialogBuilder builder;
+    CControlUI* item = builder.Create(L"XML_ITEM", nullptr, nullptr, &pm, root);
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(root, item->GetParent());
+    EXPECT_EQ(&pm, item->GetManager());
+    EXPECT_EQ(item, pm.FindControl(L"inc"));
+}
+
+} // namespace

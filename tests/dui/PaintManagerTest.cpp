@@ -1,0 +1,166 @@
+#include "CoreTestWindow.h"
+
+#include "dui/UIContainer.h"
+#include "dui/UIControl.h"
+#include "dui/UIDlgBuilder.h"
+#include "dui/UIVerticalLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace DuiLib;
+
+namespace {
+
+struct Recorder : INotifyUI {
+    void Notify(TNotifyUI& msg) override {
+        types.push_back(msg.sType.Str());
+        senders.push_back(msg.pSender);
+        wparams.push_back(msg.wParam);
+    }
+    std::vector<std::wstring> types;
+    std::vector<CControlUI*> senders;
+    std::vector<WPARAM> wparams;
+    int Count(const wchar_t* type) const {
+        int n = 0;
+        for (auto& t : types) n += t == type;
+        return n;
+    }
+};
+
+class CTimerProbeUI : public CControlUI {
+public:
+    void DoEvent(TEventUI& event) override {
+        if (event.Type == UIEVENT_TIMER) ids.push_back(static_cast<UINT>(event.wParam));
+        CControlUI::DoEvent(event);
+    }
+    std::vector<UINT> ids;
+};
+
+CControlUI* BuildInto(CoreTestWindow& w, const wchar_t* xml) {
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(xml, nullptr, nullptr, &w.Manager());
+    w.Manager().AttachDialog(root);
+    return root;
+}
+
+TEST(PaintManager, FirstPaintLaysOutAndSendsWindowInitOnce) {
+    CoreTestWindow w;
+    Recorder rec;
+    w.Manager().AddNotifier(&rec);
+    BuildInto(w, L"<VerticalLayout><Control name='c' height='10'/></VerticalLayout>");
+    ::ShowWindow(w.GetHWND(), SW_SHOWNOACTIVATE);
+    ::UpdateWindow(w.GetHWND());
+    ASSERT_TRUE(w.PumpUntil([&] { return rec.Count(L"windowinit") > 0; }));
+    EXPECT_EQ(10, w.Manager().FindControl(L"c")->GetHeight());
+    ::InvalidateRect(w.GetHWND(), nullptr, FALSE);
+    ::UpdateWindow(w.GetHWND());
+    EXPECT_EQ(1, rec.Count(L"windowinit"));
+}
+
+TEST(PaintManager, SyncAndAsyncNotifications) {
+    CoreTestWindow w;
+    Recorder rec;
+    w.Manager().AddNotifier(&rec);
+    CControlUI* root = BuildInto(w, L"<VerticalLayout><Control name='c'/></VerticalLayout>");
+    CControlUI* c = w.Manager().FindControl(L"c");
+    w.Manager().SendNotify(c, DUI_MSGTYPE_CLICK, 7);
+    ASSERT_EQ(1u, rec.types.size());
+    EXPECT_EQ(L"click", rec.types[0]);
+    EXPECT_EQ(7u, rec.wparams[0]);
+
+    w.Manager().SendNotify(c, DUI_MSGTYPE_VALUECHANGED, 0, 0, true);
+    EXPECT_EQ(1u, rec.types.size()) << "asynchronous notifications wait for the queue";
+    ASSERT_TRUE(w.PumpUntil([&] { return rec.types.size() == 2; }));
+    EXPECT_EQ(L"valuechanged", rec.types[1]);
+
+    // A control destroyed before its queued notification is delivered sends nothing.
+    w.Manager().SendNotify(c, DUI_MSGTYPE_TEXTCHANGED, 0, 0, true);
+    static_cast<CContainerUI*>(root)->Remove(c);
+    w.Manager().SendNotify(root, DUI_MSGTYPE_RETURN, 0, 0, true);
+    ASSERT_TRUE(w.PumpUntil([&] { return rec.types.size() == 3; }));
+    EXPECT_EQ(L"return", rec.types[2]);
+    EXPECT_EQ(0, rec.Count(L"textchanged"));
+
+    w.Manager().RemoveNotifier(&rec);
+    w.Manager().SendNotify(root, DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(3u, rec.types.size());
+}
+
+TEST(PaintManager, TimersHaveLocalIdsAndDieWithTheirControl) {
+    CoreTestWindow w;
+    CControlUI* root = BuildInto(w, L"<VerticalLayout/>");
+    auto* a = new CTimerProbeUI;
+    auto* b = new CTimerProbeUI;
+    static_cast<CContainerUI*>(root)->Add(a);
+    static_cast<CContainerUI*>(root)->Add(b);
+    EXPECT_TRUE(w.Manager().SetTimer(a, 1000, 10));
+    EXPECT_TRUE(w.Manager().SetTimer(b, 1000, 10));
+    EXPECT_TRUE(w.Manager().SetTimer(b, 1002, 10));
+    ASSERT_TRUE(w.PumpUntil([&] { return a->ids.size() >= 2 && b->ids.size() >= 4; }));
+    for (UINT id : a->ids) EXPECT_EQ(1000u, id);
+    bool saw1000 = false, saw1002 = false;
+    for (UINT id : b->ids) saw1000 |= id == 1000, saw1002 |= id == 1002;
+    EXPECT_TRUE(saw1000 && saw1002);
+
+    EXPECT_TRUE(w.Manager().KillTimer(b, 1002));
+    EXPECT_FALSE(w.Manager().KillTimer(b, 1002));
+    // a goes; b keeps only its 1000 timer.
+    static_cast<CContainerUI*>(root)->Remove(a);
+    b->ids.clear();
+    ASSERT_TRUE(w.PumpUntil([&] { return b->ids.size() >= 3; }));
+    for (UINT id : b->ids) EXPECT_EQ(1000u, id);
+    EXPECT_FALSE(w.Manager().KillTimer(a, 1000));
+}
+
+TEST(PaintManager, FindsByNameClassAndPoint) {
+    CoreTestWindow w;
+    CControlUI* root = BuildInto(w, L"<VerticalLayout name='root'>"
+                                    L"  <HorizontalLayout name='row' height='50'>"
+                                    L"    <Control name='x' width='100'/><Control name='y'/>"
+                                    L"  </HorizontalLayout>"
+                                    L"  <VerticalLayout name='v2'><Control name='z'/></VerticalLayout>"
+                                    L"</VerticalLayout>");
+    root->SetPos(RECT{0, 0, 300, 200}, false);
+    CPaintManagerUI& pm = w.Manager();
+    CControlUI* row = pm.FindControl(L"row");
+    EXPECT_EQ(pm.FindControl(L"y"), pm.FindSubControlByName(row, L"y"));
+    EXPECT_EQ(nullptr, pm.FindSubControlByName(row, L"z"));
+    EXPECT_EQ(pm.FindControl(L"v2"), pm.FindSubControlByClass(root, L"VerticalLayoutUI", 1));
+    EXPECT_EQ(nullptr, pm.FindSubControlByClass(root, L"VerticalLayoutUI", 2));
+    EXPECT_EQ(pm.FindControl(L"x"), pm.FindSubControlByClass(row, L"ControlUI"));
+    EXPECT_EQ(pm.FindControl(L"y"), pm.FindControl(POINT{150, 10}));
+    EXPECT_EQ(pm.FindControl(L"z"), pm.FindControl(POINT{150, 100}));
+    pm.FindControl(L"y")->SetMouseEnabled(false);
+    EXPECT_EQ(row, pm.FindControl(POINT{150, 10}));
+}
+
+TEST(PaintManager, FocusAndOptionGroupsForgetRemovedControls) {
+    CoreTestWindow w;
+    Recorder rec;
+    w.Manager().AddNotifier(&rec);
+    CControlUI* root = BuildInto(w, L"<VerticalLayout><Control name='f'/><Control name='g'/></VerticalLayout>");
+    CControlUI* f = w.Manager().FindControl(L"f");
+    CControlUI* g = w.Manager().FindControl(L"g");
+    f->SetFocus();
+    EXPECT_EQ(f, w.Manager().GetFocus());
+    g->SetFocus();
+    EXPECT_EQ(g, w.Manager().GetFocus());
+    EXPECT_EQ(1, rec.Count(L"killfocus"));
+    EXPECT_EQ(2, rec.Count(L"setfocus"));
+
+    w.Manager().AddOptionGroup(L"grp", f);
+    w.Manager().AddOptionGroup(L"grp", g);
+    w.Manager().AddOptionGroup(L"grp", g);
+    ASSERT_EQ(2u, w.Manager().GetOptionGroup(L"grp")->size());
+    static_cast<CContainerUI*>(root)->Remove(g);
+    EXPECT_EQ(nullptr, w.Manager().GetFocus());
+    ASSERT_NE(nullptr, w.Manager().GetOptionGroup(L"grp"));
+    EXPECT_EQ(1u, w.Manager().GetOptionGroup(L"grp")->size());
+    w.Manager().RemoveOptionGroup(L"grp", f);
+    EXPECT_EQ(nullptr, w.Manager().GetOptionGroup(L"grp"));
+}
+
+} // namespace
