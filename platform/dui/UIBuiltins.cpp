@@ -31,7 +31,9 @@ namespace DuiLib {
 
 namespace {
 
-template <class T> CControlUI* Make() { return new T; }
+template <class T> CControlUI* Make() {
+    return new T;
+}
 
 struct BuiltinClass {
     LPCTSTR name;
@@ -69,9 +71,11 @@ const BuiltinClass g_BuiltinClasses[] = {
 } // namespace
 
 CControlUI* CreateBuiltinControl(LPCTSTR pstrClass) {
-    if (!pstrClass) return nullptr;
+    if (!pstrClass)
+        return nullptr;
     for (const BuiltinClass& c : g_BuiltinClasses) {
-        if (_wcsicmp(c.name, pstrClass) == 0) return c.create();
+        if (_wcsicmp(c.name, pstrClass) == 0)
+            return c.create();
     }
     return nullptr;
 }

@@ -2,15 +2,22 @@
 
 namespace DuiLib {
 
-LPCTSTR CCheckBoxUI::GetClass() const { return _T("CheckBoxUI"); }
+LPCTSTR CCheckBoxUI::GetClass() const {
+    return _T("CheckBoxUI");
+}
 
 LPVOID CCheckBoxUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("CheckBox")) == 0) return static_cast<CCheckBoxUI*>(this);
+    if (_tcsicmp(pstrName, _T("CheckBox")) == 0)
+        return static_cast<CCheckBoxUI*>(this);
     return COptionUI::GetInterface(pstrName);
 }
 
-void CCheckBoxUI::SetCheck(bool bCheck, bool bTriggerEvent) { Selected(bCheck, bTriggerEvent); }
+void CCheckBoxUI::SetCheck(bool bCheck, bool bTriggerEvent) {
+    Selected(bCheck, bTriggerEvent);
+}
 
-bool CCheckBoxUI::GetCheck() const { return IsSelected(); }
+bool CCheckBoxUI::GetCheck() const {
+    return IsSelected();
+}
 
 } // namespace DuiLib

@@ -42,7 +42,8 @@ private:
 CComboWnd* CComboWnd::Open(CComboUI* pOwner) {
     CPaintManagerUI* pOwnerManager = pOwner->GetManager();
     HWND hOwnerWnd = pOwnerManager->GetPaintWindow();
-    if (hOwnerWnd == nullptr) return nullptr;
+    if (hOwnerWnd == nullptr)
+        return nullptr;
     static bool s_bRegistered = false;
     if (!s_bRegistered) {
         WNDCLASSEXW wc = {};
@@ -52,7 +53,8 @@ CComboWnd* CComboWnd::Open(CComboUI* pOwner) {
         wc.hInstance = CPaintManagerUI::GetInstance();
         wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
         wc.lpszClassName = kComboWndClass;
-        if (::RegisterClassExW(&wc) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+        if (::RegisterClassExW(&wc) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+            return nullptr;
         s_bRegistered = true;
     }
 
@@ -64,21 +66,24 @@ CComboWnd* CComboWnd::Open(CComboUI* pOwner) {
     int cy = 2;
     for (int i = 0; i < pOwner->GetCount(); ++i) {
         CControlUI* p = pOwner->GetItemAt(i);
-        if (!p->IsVisible()) continue;
+        if (!p->IsVisible())
+            continue;
         cy += p->EstimateSize({cx, 0}).cy;
     }
-    if (szDrop.cy > 0 && cy > szDrop.cy) cy = szDrop.cy;
+    if (szDrop.cy > 0 && cy > szDrop.cy)
+        cy = szDrop.cy;
     POINT pt = {rcOwner.left, rcOwner.bottom};
     ::ClientToScreen(hOwnerWnd, &pt);
     MONITORINFO mi = {};
     mi.cbSize = sizeof(mi);
     ::GetMonitorInfoW(::MonitorFromWindow(hOwnerWnd, MONITOR_DEFAULTTONEAREST), &mi);
-    if (pt.y + cy > mi.rcWork.bottom) pt.y -= (rcOwner.bottom - rcOwner.top) + cy;
+    if (pt.y + cy > mi.rcWork.bottom)
+        pt.y -= (rcOwner.bottom - rcOwner.top) + cy;
 
     auto* pWnd = new CComboWnd;
     pWnd->m_pOwner = pOwner;
-    HWND hWnd = ::CreateWindowExW(WS_EX_TOOLWINDOW, kComboWndClass, L"", WS_POPUP | WS_BORDER, pt.x, pt.y, cx, cy,
-                                  hOwnerWnd, nullptr, CPaintManagerUI::GetInstance(), pWnd);
+    HWND hWnd = ::CreateWindowExW(WS_EX_TOOLWINDOW, kComboWndClass, L"", WS_POPUP | WS_BORDER, pt.x, pt.y, cx,
+                                  cy, hOwnerWnd, nullptr, CPaintManagerUI::GetInstance(), pWnd);
     if (hWnd == nullptr) {
         delete pWnd;
         return nullptr;
@@ -100,15 +105,19 @@ void CComboWnd::OnCreate() {
     m_pLayout->SetAutoDestroy(false);
     m_pLayout->SetBkColor(0xFFFFFFFF);
     m_pLayout->EnableScrollBar();
-    if (!m_pOwner->GetDropBoxAttributeList().IsEmpty()) m_pLayout->SetAttributeList(m_pOwner->GetDropBoxAttributeList());
-    for (int i = 0; i < m_pOwner->GetCount(); ++i) m_pLayout->Add(m_pOwner->GetItemAt(i));
+    if (!m_pOwner->GetDropBoxAttributeList().IsEmpty())
+        m_pLayout->SetAttributeList(m_pOwner->GetDropBoxAttributeList());
+    for (int i = 0; i < m_pOwner->GetCount(); ++i)
+        m_pLayout->Add(m_pOwner->GetItemAt(i));
     m_pm.AttachDialog(m_pLayout);
 }
 
 void CComboWnd::Restore() {
-    if (m_bRestored) return;
+    if (m_bRestored)
+        return;
     m_bRestored = true;
-    if (m_pLayout != nullptr) m_pLayout->RemoveAll();
+    if (m_pLayout != nullptr)
+        m_pLayout->RemoveAll();
     if (m_pOwner != nullptr) {
         m_pOwner->SetManager(m_pOwner->GetManager(), m_pOwner->GetParent(), false);
         m_pOwner->m_pWindow = nullptr;
@@ -132,7 +141,8 @@ LRESULT CALLBACK CComboWnd::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
     } else {
         pWnd = reinterpret_cast<CComboWnd*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
     }
-    if (pWnd == nullptr) return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    if (pWnd == nullptr)
+        return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
     if (uMsg == WM_NCDESTROY) {
         pWnd->Restore();
         ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
@@ -150,12 +160,14 @@ LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: {
         CComboUI* pOwner = m_pOwner;
         Restore();
-        if (pOwner != nullptr) pOwner->SetFocus();
+        if (pOwner != nullptr)
+            pOwner->SetFocus();
         ::DestroyWindow(m_hWnd);
         return 0;
     }
     case WM_KILLFOCUS:
-        if (reinterpret_cast<HWND>(wParam) != m_hWnd) ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+        if (reinterpret_cast<HWND>(wParam) != m_hWnd)
+            ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
         break;
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE || wParam == VK_RETURN) {
@@ -187,7 +199,8 @@ LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         break;
     }
     LRESULT lRes = 0;
-    if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
+    if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes))
+        return lRes;
     return ::DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
 }
 
@@ -197,18 +210,25 @@ CComboUI::CComboUI() {
 }
 
 CComboUI::~CComboUI() {
-    if (m_pWindow != nullptr) m_pWindow->CloseNow();
+    if (m_pWindow != nullptr)
+        m_pWindow->CloseNow();
 }
 
-LPCTSTR CComboUI::GetClass() const { return _T("ComboUI"); }
+LPCTSTR CComboUI::GetClass() const {
+    return _T("ComboUI");
+}
 
 LPVOID CComboUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("Combo")) == 0) return static_cast<CComboUI*>(this);
-    if (_tcsicmp(pstrName, _T("IListOwner")) == 0) return static_cast<IListOwnerUI*>(this);
+    if (_tcsicmp(pstrName, _T("Combo")) == 0)
+        return static_cast<CComboUI*>(this);
+    if (_tcsicmp(pstrName, _T("IListOwner")) == 0)
+        return static_cast<IListOwnerUI*>(this);
     return CContainerUI::GetInterface(pstrName);
 }
 
-UINT CComboUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_TABSTOP : 0; }
+UINT CComboUI::GetControlFlags() const {
+    return IsEnabled() ? UIFLAG_TABSTOP : 0;
+}
 
 void CComboUI::DoInit() {
     CContainerUI::DoInit();
@@ -216,7 +236,8 @@ void CComboUI::DoInit() {
 }
 
 CDuiString CComboUI::GetText() const {
-    if (m_iCurSel < 0) return CContainerUI::GetText();
+    if (m_iCurSel < 0)
+        return CContainerUI::GetText();
     CControlUI* p = GetItemAt(m_iCurSel);
     return p != nullptr ? p->GetText() : CDuiString();
 }
@@ -241,14 +262,17 @@ void CComboUI::ReindexFrom(int iStart) {
 
 bool CComboUI::SetItemIndex(CControlUI* pControl, int iNewIndex) {
     CControlUI* pSelected = GetItemAt(m_iCurSel);
-    if (!CContainerUI::SetItemIndex(pControl, iNewIndex)) return false;
+    if (!CContainerUI::SetItemIndex(pControl, iNewIndex))
+        return false;
     ReindexFrom(0);
-    if (pSelected != nullptr) m_iCurSel = GetItemIndex(pSelected);
+    if (pSelected != nullptr)
+        m_iCurSel = GetItemIndex(pSelected);
     return true;
 }
 
 bool CComboUI::Add(CControlUI* pControl) {
-    if (!CContainerUI::Add(pControl)) return false;
+    if (!CContainerUI::Add(pControl))
+        return false;
     IListItemUI* pItem = AsListItem(pControl);
     if (pItem != nullptr) {
         pItem->SetOwner(this);
@@ -258,28 +282,35 @@ bool CComboUI::Add(CControlUI* pControl) {
 }
 
 bool CComboUI::AddAt(CControlUI* pControl, int iIndex) {
-    if (!CContainerUI::AddAt(pControl, iIndex)) return false;
+    if (!CContainerUI::AddAt(pControl, iIndex))
+        return false;
     ReindexFrom(iIndex);
-    if (m_iCurSel >= iIndex) ++m_iCurSel;
+    if (m_iCurSel >= iIndex)
+        ++m_iCurSel;
     return true;
 }
 
 bool CComboUI::Remove(CControlUI* pControl, bool bDoNotDestroy) {
     const int iIndex = GetItemIndex(pControl);
-    if (iIndex < 0) return false;
+    if (iIndex < 0)
+        return false;
     return RemoveAt(iIndex, bDoNotDestroy);
 }
 
 bool CComboUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
-    if (!CContainerUI::RemoveAt(iIndex, bDoNotDestroy)) return false;
+    if (!CContainerUI::RemoveAt(iIndex, bDoNotDestroy))
+        return false;
     ReindexFrom(iIndex);
     if (iIndex == m_iCurSel) {
         const int iOld = m_iCurSel;
         m_iCurSel = -1;
         int iNew = FindSelectable(iOld, false);
-        if (iNew < 0) iNew = FindSelectable(iOld, true);
-        if (iNew >= 0) SelectItem(iNew);
-        else Invalidate();
+        if (iNew < 0)
+            iNew = FindSelectable(iOld, true);
+        if (iNew >= 0)
+            SelectItem(iNew);
+        else
+            Invalidate();
     } else if (iIndex < m_iCurSel) {
         --m_iCurSel;
     }
@@ -293,83 +324,124 @@ void CComboUI::RemoveAll() {
 }
 
 bool CComboUI::Activate() {
-    if (!CControlUI::Activate()) return false;
-    if (m_pWindow != nullptr || m_pManager == nullptr) return true;
+    if (!CControlUI::Activate())
+        return false;
+    if (m_pWindow != nullptr || m_pManager == nullptr)
+        return true;
     m_pWindow = CComboWnd::Open(this);
-    if (m_pWindow != nullptr) m_pManager->SendNotify(this, DUI_MSGTYPE_DROPDOWN);
+    if (m_pWindow != nullptr)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_DROPDOWN);
     Invalidate();
     return true;
 }
 
-HWND CComboUI::GetDropWindow() const { return m_pWindow != nullptr ? m_pWindow->GetHWND() : nullptr; }
-
-void CComboUI::CloseDropWindow() {
-    if (m_pWindow != nullptr) m_pWindow->CloseNow();
+HWND CComboUI::GetDropWindow() const {
+    return m_pWindow != nullptr ? m_pWindow->GetHWND() : nullptr;
 }
 
-TListInfoUI* CComboUI::GetListInfo() { return &m_ListInfo; }
-int CComboUI::GetCurSel() const { return m_iCurSel; }
+void CComboUI::CloseDropWindow() {
+    if (m_pWindow != nullptr)
+        m_pWindow->CloseNow();
+}
+
+TListInfoUI* CComboUI::GetListInfo() {
+    return &m_ListInfo;
+}
+int CComboUI::GetCurSel() const {
+    return m_iCurSel;
+}
 
 bool CComboUI::SelectItem(int iIndex, bool bTakeFocus, bool bTriggerEvent) {
-    if (iIndex == m_iCurSel) return true;
+    if (iIndex == m_iCurSel)
+        return true;
     const int iOldSel = m_iCurSel;
     if (m_iCurSel >= 0) {
         IListItemUI* pOld = AsListItem(GetItemAt(m_iCurSel));
-        if (pOld != nullptr) pOld->Select(false);
+        if (pOld != nullptr)
+            pOld->Select(false);
         m_iCurSel = -1;
     }
     Invalidate();
-    if (iIndex < 0 || iIndex >= GetCount()) return false;
+    if (iIndex < 0 || iIndex >= GetCount())
+        return false;
     CControlUI* pControl = GetItemAt(iIndex);
     IListItemUI* pItem = AsListItem(pControl);
     // Hidden rows keep their index and may be chosen by the program, not by the user.
-    if (pItem == nullptr || !pItem->Select(true)) return false;
+    if (pItem == nullptr || !pItem->Select(true))
+        return false;
     m_iCurSel = iIndex;
-    if (bTakeFocus && m_pWindow == nullptr) SetFocus();
-    if (bTriggerEvent && m_pManager != nullptr) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, m_iCurSel, iOldSel);
+    if (bTakeFocus && m_pWindow == nullptr)
+        SetFocus();
+    if (bTriggerEvent && m_pManager != nullptr)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, m_iCurSel, iOldSel);
     return true;
 }
 
-bool CComboUI::SelectMultiItem(int iIndex, bool bTakeFocus) { return SelectItem(iIndex, bTakeFocus); }
+bool CComboUI::SelectMultiItem(int iIndex, bool bTakeFocus) {
+    return SelectItem(iIndex, bTakeFocus);
+}
 
 bool CComboUI::UnSelectItem(int iIndex, bool bOthers) {
-    if (bOthers || iIndex != m_iCurSel) return false;
+    if (bOthers || iIndex != m_iCurSel)
+        return false;
     SelectItem(-1, false, false);
     return true;
 }
 
-bool CComboUI::IsMultiSelect() const { return false; }
+bool CComboUI::IsMultiSelect() const {
+    return false;
+}
 
-CDuiString CComboUI::GetDropBoxAttributeList() const { return m_sDropBoxAttributes; }
-void CComboUI::SetDropBoxAttributeList(LPCTSTR pstrList) { m_sDropBoxAttributes = pstrList; }
-SIZE CComboUI::GetDropBoxSize() const { return m_szDropBox; }
-void CComboUI::SetDropBoxSize(SIZE szDropBox) { m_szDropBox = szDropBox; }
-RECT CComboUI::GetTextPadding() const { return m_rcTextPadding; }
+CDuiString CComboUI::GetDropBoxAttributeList() const {
+    return m_sDropBoxAttributes;
+}
+void CComboUI::SetDropBoxAttributeList(LPCTSTR pstrList) {
+    m_sDropBoxAttributes = pstrList;
+}
+SIZE CComboUI::GetDropBoxSize() const {
+    return m_szDropBox;
+}
+void CComboUI::SetDropBoxSize(SIZE szDropBox) {
+    m_szDropBox = szDropBox;
+}
+RECT CComboUI::GetTextPadding() const {
+    return m_rcTextPadding;
+}
 void CComboUI::SetTextPadding(RECT rc) {
     m_rcTextPadding = rc;
     Invalidate();
 }
-LPCTSTR CComboUI::GetNormalImage() const { return m_sNormalImage; }
+LPCTSTR CComboUI::GetNormalImage() const {
+    return m_sNormalImage;
+}
 void CComboUI::SetNormalImage(LPCTSTR pStrImage) {
     m_sNormalImage = pStrImage;
     Invalidate();
 }
-LPCTSTR CComboUI::GetHotImage() const { return m_sHotImage; }
+LPCTSTR CComboUI::GetHotImage() const {
+    return m_sHotImage;
+}
 void CComboUI::SetHotImage(LPCTSTR pStrImage) {
     m_sHotImage = pStrImage;
     Invalidate();
 }
-LPCTSTR CComboUI::GetPushedImage() const { return m_sPushedImage; }
+LPCTSTR CComboUI::GetPushedImage() const {
+    return m_sPushedImage;
+}
 void CComboUI::SetPushedImage(LPCTSTR pStrImage) {
     m_sPushedImage = pStrImage;
     Invalidate();
 }
-LPCTSTR CComboUI::GetFocusedImage() const { return m_sFocusedImage; }
+LPCTSTR CComboUI::GetFocusedImage() const {
+    return m_sFocusedImage;
+}
 void CComboUI::SetFocusedImage(LPCTSTR pStrImage) {
     m_sFocusedImage = pStrImage;
     Invalidate();
 }
-LPCTSTR CComboUI::GetDisabledImage() const { return m_sDisabledImage; }
+LPCTSTR CComboUI::GetDisabledImage() const {
+    return m_sDisabledImage;
+}
 void CComboUI::SetDisabledImage(LPCTSTR pStrImage) {
     m_sDisabledImage = pStrImage;
     Invalidate();
@@ -380,26 +452,33 @@ void CComboUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
 }
 
-void CComboUI::Move(SIZE szOffset, bool bNeedInvalidate) { CControlUI::Move(szOffset, bNeedInvalidate); }
+void CComboUI::Move(SIZE szOffset, bool bNeedInvalidate) {
+    CControlUI::Move(szOffset, bNeedInvalidate);
+}
 
 SIZE CComboUI::EstimateSize(SIZE szAvailable) {
-    if (m_cxyFixed.cy != 0 || m_pManager == nullptr) return CControlUI::EstimateSize(szAvailable);
+    if (m_cxyFixed.cy != 0 || m_pManager == nullptr)
+        return CControlUI::EstimateSize(szAvailable);
     SIZE sz = CControlUI::EstimateSize(szAvailable);
     TFontInfo* pFont = m_pManager->GetDefaultFontInfo();
-    if (pFont != nullptr) sz.cy = pFont->tm.tmHeight + 12;
+    if (pFont != nullptr)
+        sz.cy = pFont->tm.tmHeight + 12;
     return sz;
 }
 
 CControlUI* CComboUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags) {
     // For hit tests the combo is one control: its rows' rectangles belong to the popup.
-    if ((uFlags & UIFIND_HITTEST) != 0) return CControlUI::FindControl(Proc, pData, uFlags);
+    if ((uFlags & UIFIND_HITTEST) != 0)
+        return CControlUI::FindControl(Proc, pData, uFlags);
     return CContainerUI::FindControl(Proc, pData, uFlags);
 }
 
 void CComboUI::DoEvent(TEventUI& event) {
     if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent != nullptr) m_pParent->DoEvent(event);
-        else CControlUI::DoEvent(event);
+        if (m_pParent != nullptr)
+            m_pParent->DoEvent(event);
+        else
+            CControlUI::DoEvent(event);
         return;
     }
     switch (event.Type) {
@@ -453,7 +532,8 @@ void CComboUI::DoEvent(TEventUI& event) {
         if (IsEnabled()) {
             const bool bDown = LOWORD(event.wParam) == SB_LINEDOWN;
             const int iNew = FindSelectable(m_iCurSel + (bDown ? 1 : -1), bDown);
-            if (iNew >= 0) SelectItem(iNew);
+            if (iNew >= 0)
+                SelectItem(iNew);
         }
         return;
     case UIEVENT_MOUSEENTER:
@@ -475,15 +555,20 @@ void CComboUI::DoEvent(TEventUI& event) {
 }
 
 void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (SetListInfoAttribute(m_ListInfo, GetClass(), pstrName, pstrValue)) return;
+    if (SetListInfoAttribute(m_ListInfo, GetClass(), pstrName, pstrValue))
+        return;
     if (_tcsicmp(pstrName, _T("textpadding")) == 0) {
         RECT rc = {};
-        if (ParseRect(pstrValue, rc)) SetTextPadding(rc);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseRect(pstrValue, rc))
+            SetTextPadding(rc);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("dropboxsize")) == 0) {
         SIZE sz = {};
-        if (ParseSize(pstrValue, sz)) SetDropBoxSize(sz);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseSize(pstrValue, sz))
+            SetDropBoxSize(sz);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("dropbox")) == 0) {
         SetDropBoxAttributeList(pstrValue);
     } else if (_tcsicmp(pstrName, _T("normalimage")) == 0) {
@@ -507,22 +592,30 @@ bool CComboUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
 
 void CComboUI::PaintStatusImage(HDC hDC) {
     const CDuiString* pImage = &m_sNormalImage;
-    if (!IsEnabled() && !m_sDisabledImage.IsEmpty()) pImage = &m_sDisabledImage;
-    else if ((m_uButtonState & UISTATE_PUSHED) != 0 && !m_sPushedImage.IsEmpty()) pImage = &m_sPushedImage;
-    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.IsEmpty()) pImage = &m_sHotImage;
-    else if (IsFocused() && !m_sFocusedImage.IsEmpty()) pImage = &m_sFocusedImage;
-    if (!pImage->IsEmpty()) DrawImage(hDC, *pImage);
+    if (!IsEnabled() && !m_sDisabledImage.IsEmpty())
+        pImage = &m_sDisabledImage;
+    else if ((m_uButtonState & UISTATE_PUSHED) != 0 && !m_sPushedImage.IsEmpty())
+        pImage = &m_sPushedImage;
+    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.IsEmpty())
+        pImage = &m_sHotImage;
+    else if (IsFocused() && !m_sFocusedImage.IsEmpty())
+        pImage = &m_sFocusedImage;
+    if (!pImage->IsEmpty())
+        DrawImage(hDC, *pImage);
 }
 
 void CComboUI::PaintText(HDC hDC) {
-    if (m_pManager == nullptr) return;
+    if (m_pManager == nullptr)
+        return;
     CDuiString sText = GetText();
-    if (sText.IsEmpty()) return;
+    if (sText.IsEmpty())
+        return;
     RECT rcPad = m_pManager->GetDPIObj()->Scale(m_rcTextPadding);
     RECT rc = {m_rcItem.left + rcPad.left, m_rcItem.top + rcPad.top, m_rcItem.right - rcPad.right,
                m_rcItem.bottom - rcPad.bottom};
     const DWORD dwColor = IsEnabled() ? m_ListInfo.dwTextColor : m_ListInfo.dwDisabledTextColor;
-    CRenderEngine::DrawText(hDC, m_pManager, rc, sText, dwColor, m_ListInfo.nFont, DT_SINGLELINE | m_ListInfo.uTextStyle);
+    CRenderEngine::DrawText(hDC, m_pManager, rc, sText, dwColor, m_ListInfo.nFont,
+                            DT_SINGLELINE | m_ListInfo.uTextStyle);
 }
 
 } // namespace DuiLib

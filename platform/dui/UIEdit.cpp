@@ -34,20 +34,24 @@ private:
 
 CEditWnd* CEditWnd::Create(CEditUI* pOwner, const RECT& rc, DWORD dwStyle, HFONT hFont) {
     HWND hParent = pOwner->GetManager()->GetPaintWindow();
-    if (hParent == nullptr) return nullptr;
+    if (hParent == nullptr)
+        return nullptr;
     HWND hWnd = ::CreateWindowExW(0, L"EDIT", pOwner->GetText(), WS_CHILD | dwStyle, rc.left, rc.top,
                                   rc.right - rc.left, rc.bottom - rc.top, hParent, nullptr,
                                   CPaintManagerUI::GetInstance(), nullptr);
-    if (hWnd == nullptr) return nullptr;
+    if (hWnd == nullptr)
+        return nullptr;
     auto* pWnd = new CEditWnd;
     pWnd->m_hWnd = hWnd;
     pWnd->m_pOwner = pOwner;
     ::SetPropW(hWnd, kEditProp, pWnd);
     pWnd->m_pOldProc = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CEditWnd::WndProc)));
-    if (hFont != nullptr) ::SendMessageW(hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
+    if (hFont != nullptr)
+        ::SendMessageW(hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
     ::SendMessageW(hWnd, EM_LIMITTEXT, pOwner->GetMaxChar(), 0);
-    if (pOwner->IsPasswordMode()) ::SendMessageW(hWnd, EM_SETPASSWORDCHAR, pOwner->GetPasswordChar(), 0);
+    if (pOwner->IsPasswordMode())
+        ::SendMessageW(hWnd, EM_SETPASSWORDCHAR, pOwner->GetPasswordChar(), 0);
     ::SendMessageW(hWnd, EM_SETMODIFY, FALSE, 0);
     ::SendMessageW(hWnd, EM_SETSEL, 0, -1);
     ::ShowWindow(hWnd, SW_SHOWNOACTIVATE);
@@ -64,8 +68,10 @@ CDuiString CEditWnd::GetText() const {
 }
 
 void CEditWnd::SyncText() {
-    if (m_pOwner == nullptr || m_bSyncing) return;
-    if (::CallWindowProcW(m_pOldProc, m_hWnd, EM_GETMODIFY, 0, 0) == 0) return;
+    if (m_pOwner == nullptr || m_bSyncing)
+        return;
+    if (::CallWindowProcW(m_pOldProc, m_hWnd, EM_GETMODIFY, 0, 0) == 0)
+        return;
     m_bSyncing = true;
     ::CallWindowProcW(m_pOldProc, m_hWnd, EM_SETMODIFY, FALSE, 0);
     CDuiString sText = GetText();
@@ -75,7 +81,8 @@ void CEditWnd::SyncText() {
 
 LRESULT CALLBACK CEditWnd::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     auto* pWnd = static_cast<CEditWnd*>(::GetPropW(hWnd, kEditProp));
-    if (pWnd == nullptr) return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    if (pWnd == nullptr)
+        return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
     return pWnd->HandleMessage(uMsg, wParam, lParam);
 }
 
@@ -83,13 +90,15 @@ LRESULT CEditWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
     case WM_CHAR:
         if (wParam == VK_RETURN && (::GetWindowLongW(m_hWnd, GWL_STYLE) & ES_WANTRETURN) == 0) {
-            if (m_pOwner != nullptr) m_pOwner->OnNativeReturn();
+            if (m_pOwner != nullptr)
+                m_pOwner->OnNativeReturn();
             return 0;
         }
         break;
     case WM_KILLFOCUS: {
         LRESULT lRes = ::CallWindowProcW(m_pOldProc, m_hWnd, uMsg, wParam, lParam);
-        if (m_pOwner != nullptr) m_pOwner->CloseNativeWindow();
+        if (m_pOwner != nullptr)
+            m_pOwner->CloseNativeWindow();
         return lRes;
     }
     case WM_CLOSE:
@@ -100,7 +109,8 @@ LRESULT CEditWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         HWND hWnd = m_hWnd;
         ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pOld));
         ::RemovePropW(hWnd, kEditProp);
-        if (m_pOwner != nullptr) m_pOwner->m_pWindow = nullptr;
+        if (m_pOwner != nullptr)
+            m_pOwner->m_pWindow = nullptr;
         delete this;
         return ::CallWindowProcW(pOld, hWnd, uMsg, wParam, lParam);
     }
@@ -125,25 +135,36 @@ CEditUI::~CEditUI() {
     }
 }
 
-LPCTSTR CEditUI::GetClass() const { return _T("EditUI"); }
+LPCTSTR CEditUI::GetClass() const {
+    return _T("EditUI");
+}
 
 LPVOID CEditUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("Edit")) == 0) return static_cast<CEditUI*>(this);
+    if (_tcsicmp(pstrName, _T("Edit")) == 0)
+        return static_cast<CEditUI*>(this);
     return CLabelUI::GetInterface(pstrName);
 }
 
-UINT CEditUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_SETCURSOR | UIFLAG_TABSTOP : 0; }
+UINT CEditUI::GetControlFlags() const {
+    return IsEnabled() ? UIFLAG_SETCURSOR | UIFLAG_TABSTOP : 0;
+}
 
-DWORD CEditUI::GetEditStyle() const { return ES_AUTOHSCROLL | ES_LEFT; }
+DWORD CEditUI::GetEditStyle() const {
+    return ES_AUTOHSCROLL | ES_LEFT;
+}
 
-HWND CEditUI::GetNativeWindow() const { return m_pWindow != nullptr ? m_pWindow->GetHWND() : nullptr; }
+HWND CEditUI::GetNativeWindow() const {
+    return m_pWindow != nullptr ? m_pWindow->GetHWND() : nullptr;
+}
 
 void CEditUI::OpenNativeWindow() {
-    if (m_pWindow != nullptr || m_pManager == nullptr || !IsEnabled()) return;
+    if (m_pWindow != nullptr || m_pManager == nullptr || !IsEnabled())
+        return;
     RECT rc = GetTextRect();
     HFONT hFont = nullptr;
     TFontInfo* pFont = m_iFont >= 0 ? m_pManager->GetFontInfo(m_iFont) : m_pManager->GetDefaultFontInfo();
-    if (pFont != nullptr) hFont = pFont->hFont;
+    if (pFont != nullptr)
+        hFont = pFont->hFont;
     // A single-line native edit is as tall as its font, centred where the text is drawn.
     if ((GetEditStyle() & ES_MULTILINE) == 0 && pFont != nullptr) {
         const int cy = pFont->tm.tmHeight + 2;
@@ -153,28 +174,36 @@ void CEditUI::OpenNativeWindow() {
         }
     }
     DWORD dwStyle = GetEditStyle();
-    if (m_bReadOnly) dwStyle |= ES_READONLY;
-    if (m_bNumberOnly) dwStyle |= ES_NUMBER;
-    if (m_bPasswordMode) dwStyle |= ES_PASSWORD;
+    if (m_bReadOnly)
+        dwStyle |= ES_READONLY;
+    if (m_bNumberOnly)
+        dwStyle |= ES_NUMBER;
+    if (m_bPasswordMode)
+        dwStyle |= ES_PASSWORD;
     m_pWindow = CEditWnd::Create(this, rc, dwStyle, hFont);
     Invalidate();
 }
 
 CDuiString CEditUI::ClampToRange(const CDuiString& sText) const {
-    if (!m_bNumberOnly || sText.IsEmpty() || (m_nMinValue == INT_MIN && m_nMaxValue == INT_MAX)) return sText;
+    if (!m_bNumberOnly || sText.IsEmpty() || (m_nMinValue == INT_MIN && m_nMaxValue == INT_MAX))
+        return sText;
     const wchar_t* p = sText.GetData();
     wchar_t* pEnd = nullptr;
     long long v = std::wcstoll(p, &pEnd, 10);
-    if (pEnd == p || *pEnd != L'\0') return sText;
-    if (v < m_nMinValue) v = m_nMinValue;
-    if (v > m_nMaxValue) v = m_nMaxValue;
+    if (pEnd == p || *pEnd != L'\0')
+        return sText;
+    if (v < m_nMinValue)
+        v = m_nMinValue;
+    if (v > m_nMaxValue)
+        v = m_nMaxValue;
     CDuiString s;
     s.Format(_T("%d"), static_cast<int>(v));
     return s;
 }
 
 void CEditUI::CloseNativeWindow() {
-    if (m_pWindow == nullptr) return;
+    if (m_pWindow == nullptr)
+        return;
     CEditWnd* pWnd = m_pWindow;
     m_pWindow = nullptr;
     CDuiString sTyped = pWnd->GetText();
@@ -184,19 +213,23 @@ void CEditUI::CloseNativeWindow() {
     CDuiString sFinal = ClampToRange(sTyped);
     if (sFinal != m_sText) {
         m_sText = sFinal;
-        if (m_pManager != nullptr) m_pManager->SendNotify(this, DUI_MSGTYPE_TEXTCHANGED);
+        if (m_pManager != nullptr)
+            m_pManager->SendNotify(this, DUI_MSGTYPE_TEXTCHANGED);
     }
     Invalidate();
 }
 
 void CEditUI::OnNativeTextChanged(const CDuiString& sText) {
-    if (sText == m_sText) return;
+    if (sText == m_sText)
+        return;
     m_sText = sText;
-    if (m_pManager != nullptr) m_pManager->SendNotify(this, DUI_MSGTYPE_TEXTCHANGED);
+    if (m_pManager != nullptr)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_TEXTCHANGED);
 }
 
 void CEditUI::OnNativeReturn() {
-    if (m_pManager != nullptr) m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
+    if (m_pManager != nullptr)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
 }
 
 void CEditUI::SetEnabled(bool bEnable) {
@@ -209,32 +242,43 @@ void CEditUI::SetEnabled(bool bEnable) {
 
 void CEditUI::SetText(LPCTSTR pstrText) {
     CLabelUI::SetText(pstrText);
-    if (m_pWindow != nullptr) ::SetWindowTextW(m_pWindow->GetHWND(), m_sText);
+    if (m_pWindow != nullptr)
+        ::SetWindowTextW(m_pWindow->GetHWND(), m_sText);
 }
 
 void CEditUI::SetMaxChar(UINT uMax) {
     m_uMaxChar = uMax;
-    if (m_pWindow != nullptr) ::SendMessageW(m_pWindow->GetHWND(), EM_LIMITTEXT, uMax, 0);
+    if (m_pWindow != nullptr)
+        ::SendMessageW(m_pWindow->GetHWND(), EM_LIMITTEXT, uMax, 0);
 }
-UINT CEditUI::GetMaxChar() const { return m_uMaxChar; }
+UINT CEditUI::GetMaxChar() const {
+    return m_uMaxChar;
+}
 
 void CEditUI::SetReadOnly(bool bReadOnly) {
     m_bReadOnly = bReadOnly;
-    if (m_pWindow != nullptr) ::SendMessageW(m_pWindow->GetHWND(), EM_SETREADONLY, bReadOnly, 0);
+    if (m_pWindow != nullptr)
+        ::SendMessageW(m_pWindow->GetHWND(), EM_SETREADONLY, bReadOnly, 0);
     Invalidate();
 }
-bool CEditUI::IsReadOnly() const { return m_bReadOnly; }
+bool CEditUI::IsReadOnly() const {
+    return m_bReadOnly;
+}
 
 void CEditUI::SetPasswordMode(bool bPasswordMode) {
     m_bPasswordMode = bPasswordMode;
     Invalidate();
 }
-bool CEditUI::IsPasswordMode() const { return m_bPasswordMode; }
+bool CEditUI::IsPasswordMode() const {
+    return m_bPasswordMode;
+}
 void CEditUI::SetPasswordChar(TCHAR cPasswordChar) {
     m_cPasswordChar = cPasswordChar;
     Invalidate();
 }
-TCHAR CEditUI::GetPasswordChar() const { return m_cPasswordChar; }
+TCHAR CEditUI::GetPasswordChar() const {
+    return m_cPasswordChar;
+}
 
 void CEditUI::SetNumberOnly(bool bNumberOnly) {
     m_bNumberOnly = bNumberOnly;
@@ -244,46 +288,72 @@ void CEditUI::SetNumberOnly(bool bNumberOnly) {
         ::SetWindowLongW(hWnd, GWL_STYLE, bNumberOnly ? (style | ES_NUMBER) : (style & ~ES_NUMBER));
     }
 }
-bool CEditUI::IsNumberOnly() const { return m_bNumberOnly; }
+bool CEditUI::IsNumberOnly() const {
+    return m_bNumberOnly;
+}
 
-void CEditUI::SetMinValue(int nMin) { m_nMinValue = nMin; }
-int CEditUI::GetMinValue() const { return m_nMinValue; }
-void CEditUI::SetMaxValue(int nMax) { m_nMaxValue = nMax; }
-int CEditUI::GetMaxValue() const { return m_nMaxValue; }
+void CEditUI::SetMinValue(int nMin) {
+    m_nMinValue = nMin;
+}
+int CEditUI::GetMinValue() const {
+    return m_nMinValue;
+}
+void CEditUI::SetMaxValue(int nMax) {
+    m_nMaxValue = nMax;
+}
+int CEditUI::GetMaxValue() const {
+    return m_nMaxValue;
+}
 
 void CEditUI::SetTipValue(LPCTSTR pStrTipValue) {
     m_sTipValue = pStrTipValue != nullptr ? pStrTipValue : _T("");
     Invalidate();
 }
-LPCTSTR CEditUI::GetTipValue() const { return m_sTipValue; }
+LPCTSTR CEditUI::GetTipValue() const {
+    return m_sTipValue;
+}
 void CEditUI::SetTipValueColor(DWORD dwColor) {
     m_dwTipValueColor = dwColor;
     Invalidate();
 }
-DWORD CEditUI::GetTipValueColor() const { return m_dwTipValueColor; }
+DWORD CEditUI::GetTipValueColor() const {
+    return m_dwTipValueColor;
+}
 
-LPCTSTR CEditUI::GetNormalImage() const { return m_sNormalImage; }
+LPCTSTR CEditUI::GetNormalImage() const {
+    return m_sNormalImage;
+}
 void CEditUI::SetNormalImage(LPCTSTR pStrImage) {
     m_sNormalImage = pStrImage;
     Invalidate();
 }
-LPCTSTR CEditUI::GetHotImage() const { return m_sHotImage; }
+LPCTSTR CEditUI::GetHotImage() const {
+    return m_sHotImage;
+}
 void CEditUI::SetHotImage(LPCTSTR pStrImage) {
     m_sHotImage = pStrImage;
     Invalidate();
 }
-LPCTSTR CEditUI::GetFocusedImage() const { return m_sFocusedImage; }
+LPCTSTR CEditUI::GetFocusedImage() const {
+    return m_sFocusedImage;
+}
 void CEditUI::SetFocusedImage(LPCTSTR pStrImage) {
     m_sFocusedImage = pStrImage;
     Invalidate();
 }
-LPCTSTR CEditUI::GetDisabledImage() const { return m_sDisabledImage; }
+LPCTSTR CEditUI::GetDisabledImage() const {
+    return m_sDisabledImage;
+}
 void CEditUI::SetDisabledImage(LPCTSTR pStrImage) {
     m_sDisabledImage = pStrImage;
     Invalidate();
 }
-void CEditUI::SetNativeEditBkColor(DWORD dwBkColor) { m_dwEditBkColor = dwBkColor; }
-DWORD CEditUI::GetNativeEditBkColor() const { return m_dwEditBkColor; }
+void CEditUI::SetNativeEditBkColor(DWORD dwBkColor) {
+    m_dwEditBkColor = dwBkColor;
+}
+DWORD CEditUI::GetNativeEditBkColor() const {
+    return m_dwEditBkColor;
+}
 
 void CEditUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CLabelUI::SetPos(rc, bNeedInvalidate);
@@ -291,8 +361,10 @@ void CEditUI::SetPos(RECT rc, bool bNeedInvalidate) {
         RECT rcText = GetTextRect();
         RECT rcWnd;
         ::GetWindowRect(m_pWindow->GetHWND(), &rcWnd);
-        const int cy = ((GetEditStyle() & ES_MULTILINE) == 0) ? rcWnd.bottom - rcWnd.top : rcText.bottom - rcText.top;
-        const int top = ((GetEditStyle() & ES_MULTILINE) == 0) ? (rcText.top + rcText.bottom - cy) / 2 : rcText.top;
+        const int cy =
+            ((GetEditStyle() & ES_MULTILINE) == 0) ? rcWnd.bottom - rcWnd.top : rcText.bottom - rcText.top;
+        const int top =
+            ((GetEditStyle() & ES_MULTILINE) == 0) ? (rcText.top + rcText.bottom - cy) / 2 : rcText.top;
         ::SetWindowPos(m_pWindow->GetHWND(), nullptr, rcText.left, top, rcText.right - rcText.left, cy,
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -300,32 +372,38 @@ void CEditUI::SetPos(RECT rc, bool bNeedInvalidate) {
 
 void CEditUI::Move(SIZE szOffset, bool bNeedInvalidate) {
     CLabelUI::Move(szOffset, bNeedInvalidate);
-    if (m_pWindow != nullptr) SetPos(m_rcItem, false);
+    if (m_pWindow != nullptr)
+        SetPos(m_rcItem, false);
 }
 
 void CEditUI::SetVisible(bool bVisible) {
     CLabelUI::SetVisible(bVisible);
-    if (!IsVisible()) CloseNativeWindow();
+    if (!IsVisible())
+        CloseNativeWindow();
 }
 
 void CEditUI::SetInternVisible(bool bVisible) {
     CLabelUI::SetInternVisible(bVisible);
-    if (!IsVisible()) CloseNativeWindow();
+    if (!IsVisible())
+        CloseNativeWindow();
 }
 
 SIZE CEditUI::EstimateSize(SIZE szAvailable) {
     SIZE sz = CLabelUI::EstimateSize(szAvailable);
     if (m_cxyFixed.cy == 0 && m_pManager != nullptr) {
         TFontInfo* pFont = m_iFont >= 0 ? m_pManager->GetFontInfo(m_iFont) : m_pManager->GetDefaultFontInfo();
-        if (pFont != nullptr) sz.cy = pFont->tm.tmHeight + 8;
+        if (pFont != nullptr)
+            sz.cy = pFont->tm.tmHeight + 8;
     }
     return sz;
 }
 
 void CEditUI::DoEvent(TEventUI& event) {
     if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent != nullptr) m_pParent->DoEvent(event);
-        else CLabelUI::DoEvent(event);
+        if (m_pParent != nullptr)
+            m_pParent->DoEvent(event);
+        else
+            CLabelUI::DoEvent(event);
         return;
     }
     switch (event.Type) {
@@ -346,8 +424,10 @@ void CEditUI::DoEvent(TEventUI& event) {
     case UIEVENT_DBLCLICK:
     case UIEVENT_RBUTTONDOWN:
         if (IsEnabled()) {
-            if (!IsFocused()) SetFocus();
-            else OpenNativeWindow();
+            if (!IsFocused())
+                SetFocus();
+            else
+                OpenNativeWindow();
         }
         return;
     case UIEVENT_MOUSEMOVE:
@@ -382,38 +462,52 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
                                       {_T("numberonly"), &CEditUI::SetNumberOnly},
                                       {_T("password"), &CEditUI::SetPasswordMode}};
     for (const BoolAttr& a : kBools) {
-        if (_tcsicmp(pstrName, a.name) != 0) continue;
+        if (_tcsicmp(pstrName, a.name) != 0)
+            continue;
         bool b = false;
-        if (ParseBool(pstrValue, b)) (this->*a.set)(b);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseBool(pstrValue, b))
+            (this->*a.set)(b);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
         return;
     }
     struct IntAttr {
         LPCTSTR name;
         void (CEditUI::*set)(int);
     };
-    static const IntAttr kInts[] = {{_T("minvalue"), &CEditUI::SetMinValue}, {_T("maxvalue"), &CEditUI::SetMaxValue}};
+    static const IntAttr kInts[] = {{_T("minvalue"), &CEditUI::SetMinValue},
+                                    {_T("maxvalue"), &CEditUI::SetMaxValue}};
     for (const IntAttr& a : kInts) {
-        if (_tcsicmp(pstrName, a.name) != 0) continue;
+        if (_tcsicmp(pstrName, a.name) != 0)
+            continue;
         int n = 0;
-        if (ParseInt(pstrValue, n)) (this->*a.set)(n);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseInt(pstrValue, n))
+            (this->*a.set)(n);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
         return;
     }
     if (_tcsicmp(pstrName, _T("maxchar")) == 0) {
         int n = 0;
-        if (ParseInt(pstrValue, n) && n >= 0) SetMaxChar(static_cast<UINT>(n));
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseInt(pstrValue, n) && n >= 0)
+            SetMaxChar(static_cast<UINT>(n));
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("passwordchar")) == 0) {
-        if (pstrValue[0] != 0) SetPasswordChar(pstrValue[0]);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (pstrValue[0] != 0)
+            SetPasswordChar(pstrValue[0]);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("tipvalue")) == 0) {
         SetTipValue(pstrValue);
     } else if (_tcsicmp(pstrName, _T("tipvaluecolor")) == 0 || _tcsicmp(pstrName, _T("nativebkcolor")) == 0) {
         DWORD c = 0;
-        if (!ParseColor(pstrValue, c)) ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-        else if (_tcsicmp(pstrName, _T("tipvaluecolor")) == 0) SetTipValueColor(c);
-        else SetNativeEditBkColor(c);
+        if (!ParseColor(pstrValue, c))
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        else if (_tcsicmp(pstrName, _T("tipvaluecolor")) == 0)
+            SetTipValueColor(c);
+        else
+            SetNativeEditBkColor(c);
     } else if (_tcsicmp(pstrName, _T("normalimage")) == 0) {
         SetNormalImage(pstrValue);
     } else if (_tcsicmp(pstrName, _T("hotimage")) == 0) {
@@ -429,22 +523,28 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 
 void CEditUI::PaintStatusImage(HDC hDC) {
     const CDuiString* pImage = &m_sNormalImage;
-    if (!IsEnabled() && !m_sDisabledImage.IsEmpty()) pImage = &m_sDisabledImage;
-    else if (IsFocused() && !m_sFocusedImage.IsEmpty()) pImage = &m_sFocusedImage;
-    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.IsEmpty()) pImage = &m_sHotImage;
-    if (!pImage->IsEmpty()) DrawImage(hDC, *pImage);
+    if (!IsEnabled() && !m_sDisabledImage.IsEmpty())
+        pImage = &m_sDisabledImage;
+    else if (IsFocused() && !m_sFocusedImage.IsEmpty())
+        pImage = &m_sFocusedImage;
+    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.IsEmpty())
+        pImage = &m_sHotImage;
+    if (!pImage->IsEmpty())
+        DrawImage(hDC, *pImage);
 }
 
 void CEditUI::PaintText(HDC hDC) {
     // The native window draws the text while it is open.
-    if (m_pWindow != nullptr || m_pManager == nullptr) return;
+    if (m_pWindow != nullptr || m_pManager == nullptr)
+        return;
     CDuiString sText = GetText();
     DWORD dwColor = m_dwTextColor != 0 ? m_dwTextColor : m_pManager->GetDefaultFontColor();
     if (!IsEnabled()) {
         dwColor = m_dwDisabledTextColor != 0 ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
     }
     if (sText.IsEmpty()) {
-        if (m_sTipValue.IsEmpty()) return;
+        if (m_sTipValue.IsEmpty())
+            return;
         sText = m_sTipValue;
         dwColor = m_dwTipValueColor;
     } else if (m_bPasswordMode) {

@@ -31,18 +31,23 @@ bool SetLabelTextAttribute(UINT& uTextStyle, LPCTSTR pstrClass, LPCTSTR pstrName
     };
     static const FlagAttr kFlags[] = {{_T("endellipsis"), DT_END_ELLIPSIS}, {_T("wordbreak"), DT_WORDBREAK}};
     for (const FlagAttr& f : kFlags) {
-        if (_tcsicmp(pstrName, f.name) != 0) continue;
+        if (_tcsicmp(pstrName, f.name) != 0)
+            continue;
         bool b = false;
         if (!ParseBool(pstrValue, b)) {
             ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
             return true;
         }
-        if (b) uTextStyle |= f.flag;
-        else uTextStyle &= ~f.flag;
+        if (b)
+            uTextStyle |= f.flag;
+        else
+            uTextStyle &= ~f.flag;
         // Word breaking needs more than one line.
         if (f.flag == DT_WORDBREAK) {
-            if (b) uTextStyle &= ~DT_SINGLELINE;
-            else uTextStyle |= DT_SINGLELINE;
+            if (b)
+                uTextStyle &= ~DT_SINGLELINE;
+            else
+                uTextStyle |= DT_SINGLELINE;
         }
         return true;
     }
@@ -51,10 +56,13 @@ bool SetLabelTextAttribute(UINT& uTextStyle, LPCTSTR pstrClass, LPCTSTR pstrName
 
 CLabelUI::CLabelUI() = default;
 
-LPCTSTR CLabelUI::GetClass() const { return _T("LabelUI"); }
+LPCTSTR CLabelUI::GetClass() const {
+    return _T("LabelUI");
+}
 
 LPVOID CLabelUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("Label")) == 0) return static_cast<CLabelUI*>(this);
+    if (_tcsicmp(pstrName, _T("Label")) == 0)
+        return static_cast<CLabelUI*>(this);
     return CControlUI::GetInterface(pstrName);
 }
 
@@ -62,68 +70,93 @@ void CLabelUI::SetTextStyle(UINT uStyle) {
     m_uTextStyle = uStyle;
     Invalidate();
 }
-UINT CLabelUI::GetTextStyle() const { return m_uTextStyle; }
+UINT CLabelUI::GetTextStyle() const {
+    return m_uTextStyle;
+}
 
 void CLabelUI::SetTextColor(DWORD dwTextColor) {
     m_dwTextColor = dwTextColor;
     Invalidate();
 }
-DWORD CLabelUI::GetTextColor() const { return m_dwTextColor; }
+DWORD CLabelUI::GetTextColor() const {
+    return m_dwTextColor;
+}
 
 void CLabelUI::SetDisabledTextColor(DWORD dwTextColor) {
     m_dwDisabledTextColor = dwTextColor;
     Invalidate();
 }
-DWORD CLabelUI::GetDisabledTextColor() const { return m_dwDisabledTextColor; }
+DWORD CLabelUI::GetDisabledTextColor() const {
+    return m_dwDisabledTextColor;
+}
 
 void CLabelUI::SetFont(int index) {
     m_iFont = index;
     Invalidate();
 }
-int CLabelUI::GetFont() const { return m_iFont; }
+int CLabelUI::GetFont() const {
+    return m_iFont;
+}
 
-RECT CLabelUI::GetTextPadding() const { return m_rcTextPadding; }
+RECT CLabelUI::GetTextPadding() const {
+    return m_rcTextPadding;
+}
 void CLabelUI::SetTextPadding(RECT rc) {
     m_rcTextPadding = rc;
     Invalidate();
 }
 
-bool CLabelUI::IsShowHtml() const { return m_bShowHtml; }
+bool CLabelUI::IsShowHtml() const {
+    return m_bShowHtml;
+}
 void CLabelUI::SetShowHtml(bool bShowHtml) {
     m_bShowHtml = bShowHtml;
     Invalidate();
 }
 
 SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
-    if (m_cxyFixed.cy != 0 || m_pManager == nullptr) return CControlUI::EstimateSize(szAvailable);
+    if (m_cxyFixed.cy != 0 || m_pManager == nullptr)
+        return CControlUI::EstimateSize(szAvailable);
     SIZE sz = CControlUI::EstimateSize(szAvailable);
     TFontInfo* pFont = m_iFont >= 0 ? m_pManager->GetFontInfo(m_iFont) : m_pManager->GetDefaultFontInfo();
-    if (pFont != nullptr) sz.cy = pFont->tm.tmHeight + 4;
+    if (pFont != nullptr)
+        sz.cy = pFont->tm.tmHeight + 4;
     return sz;
 }
 
 void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (SetLabelTextAttribute(m_uTextStyle, GetClass(), pstrName, pstrValue)) return;
+    if (SetLabelTextAttribute(m_uTextStyle, GetClass(), pstrName, pstrValue))
+        return;
     if (_tcsicmp(pstrName, _T("font")) == 0) {
         int n = 0;
-        if (ParseInt(pstrValue, n)) SetFont(n);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseInt(pstrValue, n))
+            SetFont(n);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("textcolor")) == 0) {
         DWORD c = 0;
-        if (ParseColor(pstrValue, c)) SetTextColor(c);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseColor(pstrValue, c))
+            SetTextColor(c);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("disabledtextcolor")) == 0) {
         DWORD c = 0;
-        if (ParseColor(pstrValue, c)) SetDisabledTextColor(c);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseColor(pstrValue, c))
+            SetDisabledTextColor(c);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("textpadding")) == 0) {
         RECT rc = {};
-        if (ParseRect(pstrValue, rc)) SetTextPadding(rc);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseRect(pstrValue, rc))
+            SetTextPadding(rc);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("showhtml")) == 0) {
         bool b = false;
-        if (ParseBool(pstrValue, b)) SetShowHtml(b);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseBool(pstrValue, b))
+            SetShowHtml(b);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else {
         CControlUI::SetAttribute(pstrName, pstrValue);
     }
@@ -131,7 +164,8 @@ void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 
 RECT CLabelUI::GetTextRect() const {
     RECT rcPad = m_rcTextPadding;
-    if (m_pManager != nullptr) rcPad = m_pManager->GetDPIObj()->Scale(rcPad);
+    if (m_pManager != nullptr)
+        rcPad = m_pManager->GetDPIObj()->Scale(rcPad);
     RECT rc = m_rcItem;
     rc.left += rcPad.left;
     rc.right -= rcPad.right;
@@ -141,15 +175,18 @@ RECT CLabelUI::GetTextRect() const {
 }
 
 void CLabelUI::DrawTextIn(HDC hDC, DWORD dwColor) {
-    if (m_pManager == nullptr) return;
+    if (m_pManager == nullptr)
+        return;
     CDuiString sText = GetText();
-    if (sText.IsEmpty()) return;
+    if (sText.IsEmpty())
+        return;
     RECT rc = GetTextRect();
     CRenderEngine::DrawText(hDC, m_pManager, rc, sText, dwColor, m_iFont, m_uTextStyle);
 }
 
 void CLabelUI::PaintText(HDC hDC) {
-    if (m_pManager == nullptr) return;
+    if (m_pManager == nullptr)
+        return;
     DWORD dwColor = m_dwTextColor != 0 ? m_dwTextColor : m_pManager->GetDefaultFontColor();
     if (!IsEnabled()) {
         dwColor = m_dwDisabledTextColor != 0 ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();

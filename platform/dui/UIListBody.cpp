@@ -6,14 +6,19 @@ namespace DuiLib {
 
 CListBodyUI::CListBodyUI(CListUI* pOwner) : m_pOwner(pOwner) {}
 
-LPCTSTR CListBodyUI::GetClass() const { return _T("ListBodyUI"); }
+LPCTSTR CListBodyUI::GetClass() const {
+    return _T("ListBodyUI");
+}
 
 LPVOID CListBodyUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("ListBody")) == 0) return static_cast<CListBodyUI*>(this);
+    if (_tcsicmp(pstrName, _T("ListBody")) == 0)
+        return static_cast<CListBodyUI*>(this);
     return CVerticalLayoutUI::GetInterface(pstrName);
 }
 
-CListUI* CListBodyUI::GetOwner() const { return m_pOwner; }
+CListUI* CListBodyUI::GetOwner() const {
+    return m_pOwner;
+}
 
 void CListBodyUI::DoEvent(TEventUI& event) {
     // Keys reach the list, which moves its selection.

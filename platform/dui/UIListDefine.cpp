@@ -21,10 +21,13 @@ bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrClass, LPCTSTR pstrName
         {_T("itemlinecolor"), &TListInfoUI::dwLineColor},
     };
     for (const ColorAttr& a : kColors) {
-        if (_tcsicmp(pstrName, a.name) != 0) continue;
+        if (_tcsicmp(pstrName, a.name) != 0)
+            continue;
         DWORD c = 0;
-        if (ParseColor(pstrValue, c)) info.*a.member = c;
-        else ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
+        if (ParseColor(pstrValue, c))
+            info.*a.member = c;
+        else
+            ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
         return true;
     }
     struct ImageAttr {
@@ -38,7 +41,8 @@ bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrClass, LPCTSTR pstrName
         {_T("itemdisabledimage"), &TListInfoUI::sDisabledImage},
     };
     for (const ImageAttr& a : kImages) {
-        if (_tcsicmp(pstrName, a.name) != 0) continue;
+        if (_tcsicmp(pstrName, a.name) != 0)
+            continue;
         info.*a.member = pstrValue;
         return true;
     }
@@ -54,22 +58,29 @@ bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrClass, LPCTSTR pstrName
         {_T("multiexpanding"), &TListInfoUI::bMultiExpandable},
     };
     for (const BoolAttr& a : kBools) {
-        if (_tcsicmp(pstrName, a.name) != 0) continue;
+        if (_tcsicmp(pstrName, a.name) != 0)
+            continue;
         bool b = false;
-        if (ParseBool(pstrValue, b)) info.*a.member = b;
-        else ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
+        if (ParseBool(pstrValue, b))
+            info.*a.member = b;
+        else
+            ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
         return true;
     }
     if (_tcsicmp(pstrName, _T("itemfont")) == 0) {
         int n = 0;
-        if (ParseInt(pstrValue, n)) info.nFont = n;
-        else ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
+        if (ParseInt(pstrValue, n))
+            info.nFont = n;
+        else
+            ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
         return true;
     }
     if (_tcsicmp(pstrName, _T("itemtextpadding")) == 0) {
         RECT rc = {};
-        if (ParseRect(pstrValue, rc)) info.rcTextPadding = rc;
-        else ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
+        if (ParseRect(pstrValue, rc))
+            info.rcTextPadding = rc;
+        else
+            ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
         return true;
     }
     if (_tcsicmp(pstrName, _T("itemalign")) == 0 || _tcsicmp(pstrName, _T("itemvalign")) == 0) {
@@ -86,9 +97,12 @@ bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrClass, LPCTSTR pstrName
     }
     if (_tcsicmp(pstrName, _T("itemendellipsis")) == 0) {
         bool b = false;
-        if (!ParseBool(pstrValue, b)) ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
-        else if (b) info.uTextStyle |= DT_END_ELLIPSIS;
-        else info.uTextStyle &= ~DT_END_ELLIPSIS;
+        if (!ParseBool(pstrValue, b))
+            ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
+        else if (b)
+            info.uTextStyle |= DT_END_ELLIPSIS;
+        else
+            info.uTextStyle &= ~DT_END_ELLIPSIS;
         return true;
     }
     return false;

@@ -38,9 +38,10 @@ protected:
 };
 
 // A row background and its state images, as the owner's list info asks; shared by every row class.
-void DrawListItemBk(CControlUI* pItem, HDC hDC, const RECT& rcItem, const TListInfoUI* pInfo, UINT uButtonState,
-                    bool bSelected, int iIndex);
+void DrawListItemBk(CControlUI* pItem, HDC hDC, const RECT& rcItem, const TListInfoUI* pInfo,
+                    UINT uButtonState, bool bSelected, int iIndex);
 // The text colour a row shows in its state.
-DWORD GetListItemTextColor(const CControlUI* pItem, const TListInfoUI* pInfo, UINT uButtonState, bool bSelected);
+DWORD GetListItemTextColor(const CControlUI* pItem, const TListInfoUI* pInfo, UINT uButtonState,
+                           bool bSelected);
 
 } // namespace DuiLib

@@ -9,57 +9,90 @@ namespace DuiLib {
 
 CListHeaderItemUI::CListHeaderItemUI() = default;
 
-LPCTSTR CListHeaderItemUI::GetClass() const { return _T("ListHeaderItemUI"); }
+LPCTSTR CListHeaderItemUI::GetClass() const {
+    return _T("ListHeaderItemUI");
+}
 
 LPVOID CListHeaderItemUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("ListHeaderItem")) == 0) return static_cast<CListHeaderItemUI*>(this);
+    if (_tcsicmp(pstrName, _T("ListHeaderItem")) == 0)
+        return static_cast<CListHeaderItemUI*>(this);
     return CContainerUI::GetInterface(pstrName);
 }
 
-UINT CListHeaderItemUI::GetControlFlags() const { return IsEnabled() && m_iSepWidth != 0 ? UIFLAG_SETCURSOR : 0; }
+UINT CListHeaderItemUI::GetControlFlags() const {
+    return IsEnabled() && m_iSepWidth != 0 ? UIFLAG_SETCURSOR : 0;
+}
 
 void CListHeaderItemUI::SetEnabled(bool bEnable) {
     CContainerUI::SetEnabled(bEnable);
-    if (!IsEnabled()) m_uButtonState = 0;
+    if (!IsEnabled())
+        m_uButtonState = 0;
 }
 
-bool CListHeaderItemUI::IsDragable() const { return m_bDragable; }
+bool CListHeaderItemUI::IsDragable() const {
+    return m_bDragable;
+}
 void CListHeaderItemUI::SetDragable(bool bDragable) {
     m_bDragable = bDragable;
-    if (!m_bDragable) m_uButtonState &= ~UISTATE_CAPTURED;
+    if (!m_bDragable)
+        m_uButtonState &= ~UISTATE_CAPTURED;
 }
-int CListHeaderItemUI::GetSepWidth() const { return m_iSepWidth; }
-void CListHeaderItemUI::SetSepWidth(int iWidth) { m_iSepWidth = iWidth; }
-UINT CListHeaderItemUI::GetTextStyle() const { return m_uTextStyle; }
+int CListHeaderItemUI::GetSepWidth() const {
+    return m_iSepWidth;
+}
+void CListHeaderItemUI::SetSepWidth(int iWidth) {
+    m_iSepWidth = iWidth;
+}
+UINT CListHeaderItemUI::GetTextStyle() const {
+    return m_uTextStyle;
+}
 void CListHeaderItemUI::SetTextStyle(UINT uStyle) {
     m_uTextStyle = uStyle;
     Invalidate();
 }
-DWORD CListHeaderItemUI::GetTextColor() const { return m_dwTextColor; }
-void CListHeaderItemUI::SetTextColor(DWORD dwTextColor) { m_dwTextColor = dwTextColor; }
-int CListHeaderItemUI::GetFont() const { return m_iFont; }
-void CListHeaderItemUI::SetFont(int index) { m_iFont = index; }
-RECT CListHeaderItemUI::GetTextPadding() const { return m_rcTextPadding; }
+DWORD CListHeaderItemUI::GetTextColor() const {
+    return m_dwTextColor;
+}
+void CListHeaderItemUI::SetTextColor(DWORD dwTextColor) {
+    m_dwTextColor = dwTextColor;
+}
+int CListHeaderItemUI::GetFont() const {
+    return m_iFont;
+}
+void CListHeaderItemUI::SetFont(int index) {
+    m_iFont = index;
+}
+RECT CListHeaderItemUI::GetTextPadding() const {
+    return m_rcTextPadding;
+}
 void CListHeaderItemUI::SetTextPadding(RECT rc) {
     m_rcTextPadding = rc;
     Invalidate();
 }
-LPCTSTR CListHeaderItemUI::GetNormalImage() const { return m_sNormalImage; }
+LPCTSTR CListHeaderItemUI::GetNormalImage() const {
+    return m_sNormalImage;
+}
 void CListHeaderItemUI::SetNormalImage(LPCTSTR pStrImage) {
     m_sNormalImage = pStrImage;
     Invalidate();
 }
-LPCTSTR CListHeaderItemUI::GetHotImage() const { return m_sHotImage; }
+LPCTSTR CListHeaderItemUI::GetHotImage() const {
+    return m_sHotImage;
+}
 void CListHeaderItemUI::SetHotImage(LPCTSTR pStrImage) {
     m_sHotImage = pStrImage;
     Invalidate();
 }
-LPCTSTR CListHeaderItemUI::GetPushedImage() const { return m_sPushedImage; }
+LPCTSTR CListHeaderItemUI::GetPushedImage() const {
+    return m_sPushedImage;
+}
 void CListHeaderItemUI::SetPushedImage(LPCTSTR pStrImage) {
     m_sPushedImage = pStrImage;
     Invalidate();
 }
-LPCTSTR CListHeaderItemUI::GetSepImage() const { return m_sSepImage; }
+LPCTSTR CListHeaderItemUI::GetSepImage() const {
+    return m_sSepImage;
+}
 void CListHeaderItemUI::SetSepImage(LPCTSTR pStrImage) {
     m_sSepImage = pStrImage;
     Invalidate();
@@ -72,14 +105,17 @@ RECT CListHeaderItemUI::GetThumbRect() const {
 
 void CListHeaderItemUI::DoEvent(TEventUI& event) {
     if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent != nullptr) m_pParent->DoEvent(event);
-        else CContainerUI::DoEvent(event);
+        if (m_pParent != nullptr)
+            m_pParent->DoEvent(event);
+        else
+            CContainerUI::DoEvent(event);
         return;
     }
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK: {
-        if (!IsEnabled()) return;
+        if (!IsEnabled())
+            return;
         RECT rcSep = GetThumbRect();
         if (m_iSepWidth > 0 && m_bDragable && ::PtInRect(&rcSep, event.ptMouse)) {
             m_uButtonState |= UISTATE_CAPTURED;
@@ -93,7 +129,8 @@ void CListHeaderItemUI::DoEvent(TEventUI& event) {
     case UIEVENT_BUTTONUP:
         if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
             m_uButtonState &= ~UISTATE_CAPTURED;
-            if (GetParent() != nullptr) GetParent()->NeedParentUpdate();
+            if (GetParent() != nullptr)
+                GetParent()->NeedParentUpdate();
         } else if ((m_uButtonState & UISTATE_PUSHED) != 0) {
             m_uButtonState &= ~UISTATE_PUSHED;
             Invalidate();
@@ -105,11 +142,14 @@ void CListHeaderItemUI::DoEvent(TEventUI& event) {
     case UIEVENT_MOUSEMOVE:
         if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
             int cx = (m_rcItem.right - m_rcItem.left) + (event.ptMouse.x - m_ptLastMouse.x);
-            const int cxMin = m_pManager != nullptr ? m_pManager->GetDPIObj()->Scale(m_iSepWidth) : m_iSepWidth;
-            if (cx < cxMin) cx = cxMin;
+            const int cxMin =
+                m_pManager != nullptr ? m_pManager->GetDPIObj()->Scale(m_iSepWidth) : m_iSepWidth;
+            if (cx < cxMin)
+                cx = cxMin;
             m_ptLastMouse = event.ptMouse;
             SetFixedWidth(m_pManager != nullptr ? MulDiv(cx, 96, m_pManager->GetDPIObj()->GetDPI()) : cx);
-            if (GetParent() != nullptr) GetParent()->NeedParentUpdate();
+            if (GetParent() != nullptr)
+                GetParent()->NeedParentUpdate();
         }
         return;
     case UIEVENT_SETCURSOR: {
@@ -139,32 +179,44 @@ void CListHeaderItemUI::DoEvent(TEventUI& event) {
 }
 
 SIZE CListHeaderItemUI::EstimateSize(SIZE szAvailable) {
-    if (m_cxyFixed.cy != 0 || m_pManager == nullptr) return CContainerUI::EstimateSize(szAvailable);
+    if (m_cxyFixed.cy != 0 || m_pManager == nullptr)
+        return CContainerUI::EstimateSize(szAvailable);
     SIZE sz = CContainerUI::EstimateSize(szAvailable);
     TFontInfo* pFont = m_iFont >= 0 ? m_pManager->GetFontInfo(m_iFont) : m_pManager->GetDefaultFontInfo();
-    if (pFont != nullptr) sz.cy = pFont->tm.tmHeight + 14;
+    if (pFont != nullptr)
+        sz.cy = pFont->tm.tmHeight + 14;
     return sz;
 }
 
 void CListHeaderItemUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (SetLabelTextAttribute(m_uTextStyle, GetClass(), pstrName, pstrValue)) return;
+    if (SetLabelTextAttribute(m_uTextStyle, GetClass(), pstrName, pstrValue))
+        return;
     if (_tcsicmp(pstrName, _T("dragable")) == 0) {
         bool b = false;
-        if (ParseBool(pstrValue, b)) SetDragable(b);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseBool(pstrValue, b))
+            SetDragable(b);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("sepwidth")) == 0 || _tcsicmp(pstrName, _T("font")) == 0) {
         int n = 0;
-        if (!ParseInt(pstrValue, n)) ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-        else if (_tcsicmp(pstrName, _T("font")) == 0) SetFont(n);
-        else SetSepWidth(n);
+        if (!ParseInt(pstrValue, n))
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        else if (_tcsicmp(pstrName, _T("font")) == 0)
+            SetFont(n);
+        else
+            SetSepWidth(n);
     } else if (_tcsicmp(pstrName, _T("textcolor")) == 0) {
         DWORD c = 0;
-        if (ParseColor(pstrValue, c)) SetTextColor(c);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseColor(pstrValue, c))
+            SetTextColor(c);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("textpadding")) == 0) {
         RECT rc = {};
-        if (ParseRect(pstrValue, rc)) SetTextPadding(rc);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseRect(pstrValue, rc))
+            SetTextPadding(rc);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("normalimage")) == 0) {
         SetNormalImage(pstrValue);
     } else if (_tcsicmp(pstrName, _T("hotimage")) == 0) {
@@ -180,9 +232,12 @@ void CListHeaderItemUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 
 void CListHeaderItemUI::PaintStatusImage(HDC hDC) {
     const CDuiString* pImage = &m_sNormalImage;
-    if ((m_uButtonState & UISTATE_PUSHED) != 0 && !m_sPushedImage.IsEmpty()) pImage = &m_sPushedImage;
-    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.IsEmpty()) pImage = &m_sHotImage;
-    if (!pImage->IsEmpty()) DrawImage(hDC, *pImage);
+    if ((m_uButtonState & UISTATE_PUSHED) != 0 && !m_sPushedImage.IsEmpty())
+        pImage = &m_sPushedImage;
+    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.IsEmpty())
+        pImage = &m_sHotImage;
+    if (!pImage->IsEmpty())
+        DrawImage(hDC, *pImage);
     if (!m_sSepImage.IsEmpty()) {
         RECT rc = GetThumbRect();
         CDuiString sModify;
@@ -193,9 +248,11 @@ void CListHeaderItemUI::PaintStatusImage(HDC hDC) {
 }
 
 void CListHeaderItemUI::PaintText(HDC hDC) {
-    if (m_pManager == nullptr) return;
+    if (m_pManager == nullptr)
+        return;
     CDuiString sText = GetText();
-    if (sText.IsEmpty()) return;
+    if (sText.IsEmpty())
+        return;
     RECT rcPad = m_pManager->GetDPIObj()->Scale(m_rcTextPadding);
     RECT rc = {m_rcItem.left + rcPad.left, m_rcItem.top + rcPad.top, m_rcItem.right - rcPad.right,
                m_rcItem.bottom - rcPad.bottom};

@@ -7,17 +7,22 @@ namespace DuiLib {
 
 CListLabelElementUI::CListLabelElementUI() = default;
 
-LPCTSTR CListLabelElementUI::GetClass() const { return _T("ListLabelElementUI"); }
+LPCTSTR CListLabelElementUI::GetClass() const {
+    return _T("ListLabelElementUI");
+}
 
 LPVOID CListLabelElementUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("ListLabelElement")) == 0) return static_cast<CListLabelElementUI*>(this);
+    if (_tcsicmp(pstrName, _T("ListLabelElement")) == 0)
+        return static_cast<CListLabelElementUI*>(this);
     return CListElementUI::GetInterface(pstrName);
 }
 
 void CListLabelElementUI::DoEvent(TEventUI& event) {
     if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pOwner != nullptr) m_pOwner->DoEvent(event);
-        else CListElementUI::DoEvent(event);
+        if (m_pOwner != nullptr)
+            m_pOwner->DoEvent(event);
+        else
+            CListElementUI::DoEvent(event);
         return;
     }
     switch (event.Type) {
@@ -25,8 +30,10 @@ void CListLabelElementUI::DoEvent(TEventUI& event) {
     case UIEVENT_RBUTTONDOWN:
         if (IsEnabled() && m_pOwner != nullptr) {
             if (m_pOwner->IsMultiSelect() && (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-                if (m_bSelected) m_pOwner->UnSelectItem(m_iIndex);
-                else m_pOwner->SelectMultiItem(m_iIndex, true);
+                if (m_bSelected)
+                    m_pOwner->UnSelectItem(m_iIndex);
+                else
+                    m_pOwner->SelectMultiItem(m_iIndex, true);
             } else {
                 m_pOwner->SelectItem(m_iIndex, true);
             }
@@ -34,7 +41,8 @@ void CListLabelElementUI::DoEvent(TEventUI& event) {
         }
         return;
     case UIEVENT_BUTTONUP:
-        if (IsEnabled() && m_pManager != nullptr) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
+        if (IsEnabled() && m_pManager != nullptr)
+            m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
         return;
     case UIEVENT_MOUSEMOVE:
         return;
@@ -57,10 +65,12 @@ void CListLabelElementUI::DoEvent(TEventUI& event) {
 }
 
 SIZE CListLabelElementUI::EstimateSize(SIZE szAvailable) {
-    if (m_pOwner == nullptr || m_pManager == nullptr || m_cxyFixed.cy != 0) return CListElementUI::EstimateSize(szAvailable);
+    if (m_pOwner == nullptr || m_pManager == nullptr || m_cxyFixed.cy != 0)
+        return CListElementUI::EstimateSize(szAvailable);
     SIZE sz = CListElementUI::EstimateSize(szAvailable);
     const TListInfoUI* pInfo = m_pOwner->GetListInfo();
-    TFontInfo* pFont = pInfo->nFont >= 0 ? m_pManager->GetFontInfo(pInfo->nFont) : m_pManager->GetDefaultFontInfo();
+    TFontInfo* pFont =
+        pInfo->nFont >= 0 ? m_pManager->GetFontInfo(pInfo->nFont) : m_pManager->GetDefaultFontInfo();
     if (pFont != nullptr) {
         sz.cy = pFont->tm.tmHeight + 8 + m_pManager->GetDPIObj()->Scale(pInfo->rcTextPadding.top) +
                 m_pManager->GetDPIObj()->Scale(pInfo->rcTextPadding.bottom);
@@ -70,7 +80,8 @@ SIZE CListLabelElementUI::EstimateSize(SIZE szAvailable) {
 
 bool CListLabelElementUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI*) {
     RECT rcTemp;
-    if (!::IntersectRect(&rcTemp, &rcPaint, &m_rcItem)) return true;
+    if (!::IntersectRect(&rcTemp, &rcPaint, &m_rcItem))
+        return true;
     m_rcPaint = rcTemp;
     DrawItemBk(hDC, m_rcItem);
     DrawItemText(hDC, m_rcItem);
@@ -78,14 +89,18 @@ bool CListLabelElementUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI*) {
 }
 
 void CListLabelElementUI::DrawItemText(HDC hDC, const RECT& rcItem) {
-    if (m_pOwner == nullptr || m_pManager == nullptr) return;
+    if (m_pOwner == nullptr || m_pManager == nullptr)
+        return;
     CDuiString sText = GetText();
-    if (sText.IsEmpty()) return;
+    if (sText.IsEmpty())
+        return;
     const TListInfoUI* pInfo = m_pOwner->GetListInfo();
     RECT rcPad = m_pManager->GetDPIObj()->Scale(pInfo->rcTextPadding);
-    RECT rc = {rcItem.left + rcPad.left, rcItem.top + rcPad.top, rcItem.right - rcPad.right, rcItem.bottom - rcPad.bottom};
-    CRenderEngine::DrawText(hDC, m_pManager, rc, sText, GetListItemTextColor(this, pInfo, m_uButtonState, m_bSelected),
-                            pInfo->nFont, DT_SINGLELINE | pInfo->uTextStyle);
+    RECT rc = {rcItem.left + rcPad.left, rcItem.top + rcPad.top, rcItem.right - rcPad.right,
+               rcItem.bottom - rcPad.bottom};
+    CRenderEngine::DrawText(hDC, m_pManager, rc, sText,
+                            GetListItemTextColor(this, pInfo, m_uButtonState, m_bSelected), pInfo->nFont,
+                            DT_SINGLELINE | pInfo->uTextStyle);
 }
 
 } // namespace DuiLib

@@ -7,21 +7,27 @@ namespace DuiLib {
 
 CListTextElementUI::CListTextElementUI() = default;
 
-LPCTSTR CListTextElementUI::GetClass() const { return _T("ListTextElementUI"); }
+LPCTSTR CListTextElementUI::GetClass() const {
+    return _T("ListTextElementUI");
+}
 
 LPVOID CListTextElementUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("ListTextElement")) == 0) return static_cast<CListTextElementUI*>(this);
+    if (_tcsicmp(pstrName, _T("ListTextElement")) == 0)
+        return static_cast<CListTextElementUI*>(this);
     return CListLabelElementUI::GetInterface(pstrName);
 }
 
 CDuiString CListTextElementUI::GetText(int iIndex) const {
-    if (iIndex < 0 || iIndex >= static_cast<int>(m_aTexts.size())) return CDuiString();
+    if (iIndex < 0 || iIndex >= static_cast<int>(m_aTexts.size()))
+        return CDuiString();
     return m_aTexts[static_cast<size_t>(iIndex)];
 }
 
 void CListTextElementUI::SetText(int iIndex, LPCTSTR pstrText) {
-    if (iIndex < 0 || iIndex >= UILIST_MAX_COLUMNS) return;
-    if (iIndex >= static_cast<int>(m_aTexts.size())) m_aTexts.resize(static_cast<size_t>(iIndex) + 1);
+    if (iIndex < 0 || iIndex >= UILIST_MAX_COLUMNS)
+        return;
+    if (iIndex >= static_cast<int>(m_aTexts.size()))
+        m_aTexts.resize(static_cast<size_t>(iIndex) + 1);
     m_aTexts[static_cast<size_t>(iIndex)] = pstrText != nullptr ? pstrText : _T("");
     Invalidate();
 }
@@ -32,7 +38,8 @@ void CListTextElementUI::SetOwner(CControlUI* pOwner) {
 }
 
 void CListTextElementUI::DrawItemText(HDC hDC, const RECT& rcItem) {
-    if (m_pOwner == nullptr || m_pManager == nullptr) return;
+    if (m_pOwner == nullptr || m_pManager == nullptr)
+        return;
     const TListInfoUI* pInfo = m_pOwner->GetListInfo();
     const DWORD dwColor = GetListItemTextColor(this, pInfo, m_uButtonState, m_bSelected);
     const RECT rcPad = m_pManager->GetDPIObj()->Scale(pInfo->rcTextPadding);
@@ -48,9 +55,12 @@ void CListTextElementUI::DrawItemText(HDC hDC, const RECT& rcItem) {
         rc.right -= rcPad.right;
         rc.top += rcPad.top;
         rc.bottom -= rcPad.bottom;
-        CDuiString sText = pCallback != nullptr ? CDuiString(pCallback->GetItemText(this, m_iIndex, i)) : GetText(i);
-        if (sText.IsEmpty()) continue;
-        CRenderEngine::DrawText(hDC, m_pManager, rc, sText, dwColor, pInfo->nFont, DT_SINGLELINE | pInfo->uTextStyle);
+        CDuiString sText =
+            pCallback != nullptr ? CDuiString(pCallback->GetItemText(this, m_iIndex, i)) : GetText(i);
+        if (sText.IsEmpty())
+            continue;
+        CRenderEngine::DrawText(hDC, m_pManager, rc, sText, dwColor, pInfo->nFont,
+                                DT_SINGLELINE | pInfo->uTextStyle);
     }
 }
 

@@ -10,10 +10,13 @@ namespace DuiLib {
 
 COptionUI::COptionUI() = default;
 
-LPCTSTR COptionUI::GetClass() const { return _T("OptionUI"); }
+LPCTSTR COptionUI::GetClass() const {
+    return _T("OptionUI");
+}
 
 LPVOID COptionUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("Option")) == 0) return static_cast<COptionUI*>(this);
+    if (_tcsicmp(pstrName, _T("Option")) == 0)
+        return static_cast<COptionUI*>(this);
     return CButtonUI::GetInterface(pstrName);
 }
 
@@ -24,54 +27,72 @@ void COptionUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool 
     CButtonUI::SetManager(pManager, pParent, bInit);
     if (bInit && m_pManager != nullptr && !m_sGroupName.IsEmpty()) {
         m_pManager->AddOptionGroup(m_sGroupName, this);
-        if (m_bSelected) ClearGroupOthers();
+        if (m_bSelected)
+            ClearGroupOthers();
     }
 }
 
 bool COptionUI::Activate() {
-    if (!CButtonUI::Activate()) return false;
-    if (!m_sGroupName.IsEmpty()) Selected(true);
-    else Selected(!m_bSelected);
+    if (!CButtonUI::Activate())
+        return false;
+    if (!m_sGroupName.IsEmpty())
+        Selected(true);
+    else
+        Selected(!m_bSelected);
     return true;
 }
 
 void COptionUI::SetEnabled(bool bEnable) {
     CButtonUI::SetEnabled(bEnable);
-    if (m_bSelected) m_uButtonState |= UISTATE_SELECTED;
+    if (m_bSelected)
+        m_uButtonState |= UISTATE_SELECTED;
 }
 
-LPCTSTR COptionUI::GetGroup() const { return m_sGroupName; }
+LPCTSTR COptionUI::GetGroup() const {
+    return m_sGroupName;
+}
 
 void COptionUI::SetGroup(LPCTSTR pStrGroupName) {
     CDuiString sNew = pStrGroupName != nullptr ? pStrGroupName : _T("");
-    if (sNew == m_sGroupName) return;
-    if (m_pManager != nullptr && !m_sGroupName.IsEmpty()) m_pManager->RemoveOptionGroup(m_sGroupName, this);
+    if (sNew == m_sGroupName)
+        return;
+    if (m_pManager != nullptr && !m_sGroupName.IsEmpty())
+        m_pManager->RemoveOptionGroup(m_sGroupName, this);
     m_sGroupName = sNew;
     if (m_pManager != nullptr && !m_sGroupName.IsEmpty()) {
         m_pManager->AddOptionGroup(m_sGroupName, this);
-        if (m_bSelected) ClearGroupOthers();
+        if (m_bSelected)
+            ClearGroupOthers();
     }
     Invalidate();
 }
 
-bool COptionUI::IsSelected() const { return m_bSelected; }
+bool COptionUI::IsSelected() const {
+    return m_bSelected;
+}
 
 void COptionUI::ClearGroupOthers() {
     const std::vector<CControlUI*>* pGroup = m_pManager->GetOptionGroup(m_sGroupName);
-    if (pGroup == nullptr) return;
+    if (pGroup == nullptr)
+        return;
     std::vector<CControlUI*> others = *pGroup;
     for (CControlUI* p : others) {
-        if (p == this) continue;
+        if (p == this)
+            continue;
         auto* pOption = static_cast<COptionUI*>(p->GetInterface(_T("Option")));
-        if (pOption != nullptr) pOption->Selected(false, false);
+        if (pOption != nullptr)
+            pOption->Selected(false, false);
     }
 }
 
 void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
-    if (m_bSelected == bSelected) return;
+    if (m_bSelected == bSelected)
+        return;
     m_bSelected = bSelected;
-    if (m_bSelected) m_uButtonState |= UISTATE_SELECTED;
-    else m_uButtonState &= ~UISTATE_SELECTED;
+    if (m_bSelected)
+        m_uButtonState |= UISTATE_SELECTED;
+    else
+        m_uButtonState &= ~UISTATE_SELECTED;
 
     if (m_pManager != nullptr) {
         if (!m_sGroupName.IsEmpty()) {
@@ -81,60 +102,85 @@ void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
                     // Copied because a notification handler may regroup options.
                     std::vector<CControlUI*> others = *pGroup;
                     for (CControlUI* p : others) {
-                        if (p == this) continue;
+                        if (p == this)
+                            continue;
                         auto* pOption = static_cast<COptionUI*>(p->GetInterface(_T("Option")));
-                        if (pOption != nullptr) pOption->Selected(false, bTriggerEvent);
+                        if (pOption != nullptr)
+                            pOption->Selected(false, bTriggerEvent);
                     }
                 }
-                if (bTriggerEvent) m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED, 1, 0);
+                if (bTriggerEvent)
+                    m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED, 1, 0);
                 BindTriggerTabSel(-1, bTriggerEvent);
             }
         } else {
-            if (bTriggerEvent) m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED, m_bSelected ? 1 : 0, 0);
-            if (m_bSelected) BindTriggerTabSel(-1, bTriggerEvent);
+            if (bTriggerEvent)
+                m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED, m_bSelected ? 1 : 0, 0);
+            if (m_bSelected)
+                BindTriggerTabSel(-1, bTriggerEvent);
         }
     }
     Invalidate();
 }
 
-LPCTSTR COptionUI::GetSelectedImage() const { return m_sSelectedImage; }
+LPCTSTR COptionUI::GetSelectedImage() const {
+    return m_sSelectedImage;
+}
 void COptionUI::SetSelectedImage(LPCTSTR pStrImage) {
     m_sSelectedImage = pStrImage;
     Invalidate();
 }
-LPCTSTR COptionUI::GetSelectedHotImage() const { return m_sSelectedHotImage; }
+LPCTSTR COptionUI::GetSelectedHotImage() const {
+    return m_sSelectedHotImage;
+}
 void COptionUI::SetSelectedHotImage(LPCTSTR pStrImage) {
     m_sSelectedHotImage = pStrImage;
     Invalidate();
 }
-LPCTSTR COptionUI::GetSelectedForedImage() const { return m_sSelectedForeImage; }
+LPCTSTR COptionUI::GetSelectedForedImage() const {
+    return m_sSelectedForeImage;
+}
 void COptionUI::SetSelectedForedImage(LPCTSTR pStrImage) {
     m_sSelectedForeImage = pStrImage;
     Invalidate();
 }
-void COptionUI::SetSelectedTextColor(DWORD dwTextColor) { m_dwSelectedTextColor = dwTextColor; }
-DWORD COptionUI::GetSelectedTextColor() const { return m_dwSelectedTextColor; }
-void COptionUI::SetSelectedBkColor(DWORD dwBkColor) { m_dwSelectedBkColor = dwBkColor; }
-DWORD COptionUI::GetSelectBkColor() const { return m_dwSelectedBkColor; }
+void COptionUI::SetSelectedTextColor(DWORD dwTextColor) {
+    m_dwSelectedTextColor = dwTextColor;
+}
+DWORD COptionUI::GetSelectedTextColor() const {
+    return m_dwSelectedTextColor;
+}
+void COptionUI::SetSelectedBkColor(DWORD dwBkColor) {
+    m_dwSelectedBkColor = dwBkColor;
+}
+DWORD COptionUI::GetSelectBkColor() const {
+    return m_dwSelectedBkColor;
+}
 
 void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (_tcsicmp(pstrName, _T("group")) == 0) {
         SetGroup(pstrValue);
     } else if (_tcsicmp(pstrName, _T("selected")) == 0) {
         bool b = false;
-        if (ParseBool(pstrValue, b)) Selected(b, false);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseBool(pstrValue, b))
+            Selected(b, false);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("selectedimage")) == 0) {
         SetSelectedImage(pstrValue);
     } else if (_tcsicmp(pstrName, _T("selectedhotimage")) == 0) {
         SetSelectedHotImage(pstrValue);
     } else if (_tcsicmp(pstrName, _T("selectedforeimage")) == 0) {
         SetSelectedForedImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("selectedbkcolor")) == 0 || _tcsicmp(pstrName, _T("selectedtextcolor")) == 0) {
+    } else if (_tcsicmp(pstrName, _T("selectedbkcolor")) == 0 ||
+               _tcsicmp(pstrName, _T("selectedtextcolor")) == 0) {
         DWORD c = 0;
-        if (!ParseColor(pstrValue, c)) ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-        else if (_tcsicmp(pstrName, _T("selectedbkcolor")) == 0) SetSelectedBkColor(c);
-        else SetSelectedTextColor(c);
+        if (!ParseColor(pstrValue, c))
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        else if (_tcsicmp(pstrName, _T("selectedbkcolor")) == 0)
+            SetSelectedBkColor(c);
+        else
+            SetSelectedTextColor(c);
     } else {
         CButtonUI::SetAttribute(pstrName, pstrValue);
     }
@@ -151,12 +197,16 @@ void COptionUI::PaintBkColor(HDC hDC) {
 void COptionUI::PaintStatusImage(HDC hDC) {
     if (m_bSelected) {
         const CDuiString* pImage = nullptr;
-        if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sSelectedHotImage.IsEmpty()) pImage = &m_sSelectedHotImage;
-        else if (!m_sSelectedImage.IsEmpty()) pImage = &m_sSelectedImage;
+        if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sSelectedHotImage.IsEmpty())
+            pImage = &m_sSelectedHotImage;
+        else if (!m_sSelectedImage.IsEmpty())
+            pImage = &m_sSelectedImage;
         if (pImage != nullptr) {
             DrawImage(hDC, *pImage);
-            if (!m_sSelectedForeImage.IsEmpty()) DrawImage(hDC, m_sSelectedForeImage);
-            else PaintForeImage(hDC);
+            if (!m_sSelectedForeImage.IsEmpty())
+                DrawImage(hDC, m_sSelectedForeImage);
+            else
+                PaintForeImage(hDC);
             return;
         }
     }

@@ -9,10 +9,13 @@ CRichEditUI::CRichEditUI() {
     m_uMaxChar = 30000;
 }
 
-LPCTSTR CRichEditUI::GetClass() const { return _T("RichEditUI"); }
+LPCTSTR CRichEditUI::GetClass() const {
+    return _T("RichEditUI");
+}
 
 LPVOID CRichEditUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("RichEdit")) == 0) return static_cast<CRichEditUI*>(this);
+    if (_tcsicmp(pstrName, _T("RichEdit")) == 0)
+        return static_cast<CRichEditUI*>(this);
     return CEditUI::GetInterface(pstrName);
 }
 
@@ -20,8 +23,12 @@ UINT CRichEditUI::GetControlFlags() const {
     return CEditUI::GetControlFlags() | (m_bWantReturn ? UIFLAG_WANTRETURN : 0);
 }
 
-bool CRichEditUI::IsWantReturn() const { return m_bWantReturn; }
-void CRichEditUI::SetWantReturn(bool bWantReturn) { m_bWantReturn = bWantReturn; }
+bool CRichEditUI::IsWantReturn() const {
+    return m_bWantReturn;
+}
+void CRichEditUI::SetWantReturn(bool bWantReturn) {
+    m_bWantReturn = bWantReturn;
+}
 
 DWORD CRichEditUI::GetEditStyle() const {
     return ES_MULTILINE | ES_AUTOVSCROLL | ES_LEFT | (m_bWantReturn ? ES_WANTRETURN : 0);
@@ -30,8 +37,10 @@ DWORD CRichEditUI::GetEditStyle() const {
 void CRichEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (_tcsicmp(pstrName, _T("wantreturn")) == 0) {
         bool b = false;
-        if (ParseBool(pstrValue, b)) SetWantReturn(b);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseBool(pstrValue, b))
+            SetWantReturn(b);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
         return;
     }
     CEditUI::SetAttribute(pstrName, pstrValue);

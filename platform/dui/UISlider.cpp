@@ -10,25 +10,39 @@ CSliderUI::CSliderUI() {
     m_szThumb = {10, 10};
 }
 
-LPCTSTR CSliderUI::GetClass() const { return _T("SliderUI"); }
+LPCTSTR CSliderUI::GetClass() const {
+    return _T("SliderUI");
+}
 
 LPVOID CSliderUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("Slider")) == 0) return static_cast<CSliderUI*>(this);
+    if (_tcsicmp(pstrName, _T("Slider")) == 0)
+        return static_cast<CSliderUI*>(this);
     return CProgressUI::GetInterface(pstrName);
 }
 
-UINT CSliderUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_SETCURSOR : 0; }
+UINT CSliderUI::GetControlFlags() const {
+    return IsEnabled() ? UIFLAG_SETCURSOR : 0;
+}
 
 void CSliderUI::SetEnabled(bool bEnable) {
     CProgressUI::SetEnabled(bEnable);
-    if (!IsEnabled()) m_uButtonState = 0;
+    if (!IsEnabled())
+        m_uButtonState = 0;
 }
 
-int CSliderUI::GetChangeStep() const { return m_nStep; }
-void CSliderUI::SetChangeStep(int step) { m_nStep = step > 0 ? step : 1; }
+int CSliderUI::GetChangeStep() const {
+    return m_nStep;
+}
+void CSliderUI::SetChangeStep(int step) {
+    m_nStep = step > 0 ? step : 1;
+}
 
-SIZE CSliderUI::GetThumbSize() const { return m_szThumb; }
-void CSliderUI::SetThumbSize(SIZE szXY) { m_szThumb = szXY; }
+SIZE CSliderUI::GetThumbSize() const {
+    return m_szThumb;
+}
+void CSliderUI::SetThumbSize(SIZE szXY) {
+    m_szThumb = szXY;
+}
 
 SIZE CSliderUI::GetScaledThumbSize() const {
     return m_pManager != nullptr ? m_pManager->GetDPIObj()->Scale(m_szThumb) : m_szThumb;
@@ -54,7 +68,8 @@ RECT CSliderUI::GetThumbRect() const {
 }
 
 int CSliderUI::ValueFromPoint(POINT pt) const {
-    if (m_nMax <= m_nMin) return m_nMin;
+    if (m_nMax <= m_nMin)
+        return m_nMin;
     const SIZE szThumb = GetScaledThumbSize();
     long long travel, offset;
     if (m_bHorizontal) {
@@ -64,35 +79,50 @@ int CSliderUI::ValueFromPoint(POINT pt) const {
         travel = (m_rcItem.bottom - m_rcItem.top) - szThumb.cy;
         offset = m_rcItem.bottom - pt.y - szThumb.cy / 2;
     }
-    if (travel <= 0) return m_nMin;
-    if (offset <= 0) return m_nMin;
-    if (offset >= travel) return m_nMax;
+    if (travel <= 0)
+        return m_nMin;
+    if (offset <= 0)
+        return m_nMin;
+    if (offset >= travel)
+        return m_nMax;
     const long long span = m_nMax - m_nMin;
     return m_nMin + static_cast<int>((offset * span + travel / 2) / travel);
 }
 
-LPCTSTR CSliderUI::GetThumbImage() const { return m_sThumbImage; }
+LPCTSTR CSliderUI::GetThumbImage() const {
+    return m_sThumbImage;
+}
 void CSliderUI::SetThumbImage(LPCTSTR pStrImage) {
     m_sThumbImage = pStrImage;
     Invalidate();
 }
-LPCTSTR CSliderUI::GetThumbHotImage() const { return m_sThumbHotImage; }
+LPCTSTR CSliderUI::GetThumbHotImage() const {
+    return m_sThumbHotImage;
+}
 void CSliderUI::SetThumbHotImage(LPCTSTR pStrImage) {
     m_sThumbHotImage = pStrImage;
     Invalidate();
 }
-LPCTSTR CSliderUI::GetThumbPushedImage() const { return m_sThumbPushedImage; }
+LPCTSTR CSliderUI::GetThumbPushedImage() const {
+    return m_sThumbPushedImage;
+}
 void CSliderUI::SetThumbPushedImage(LPCTSTR pStrImage) {
     m_sThumbPushedImage = pStrImage;
     Invalidate();
 }
-bool CSliderUI::GetCanSendMove() const { return m_bSendMove; }
-void CSliderUI::SetCanSendMove(bool bCanSend) { m_bSendMove = bCanSend; }
+bool CSliderUI::GetCanSendMove() const {
+    return m_bSendMove;
+}
+void CSliderUI::SetCanSendMove(bool bCanSend) {
+    m_bSendMove = bCanSend;
+}
 
 void CSliderUI::DoEvent(TEventUI& event) {
     if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent != nullptr) m_pParent->DoEvent(event);
-        else CProgressUI::DoEvent(event);
+        if (m_pParent != nullptr)
+            m_pParent->DoEvent(event);
+        else
+            CProgressUI::DoEvent(event);
         return;
     }
     switch (event.Type) {
@@ -134,9 +164,12 @@ void CSliderUI::DoEvent(TEventUI& event) {
     case UIEVENT_SCROLLWHEEL:
         if (IsEnabled()) {
             const int nOld = m_nValue;
-            if (LOWORD(event.wParam) == SB_LINEUP) SetValue(m_nValue + m_nStep);
-            else if (LOWORD(event.wParam) == SB_LINEDOWN) SetValue(m_nValue - m_nStep);
-            if (m_nValue != nOld && m_pManager != nullptr) m_pManager->SendNotify(this, DUI_MSGTYPE_VALUECHANGED);
+            if (LOWORD(event.wParam) == SB_LINEUP)
+                SetValue(m_nValue + m_nStep);
+            else if (LOWORD(event.wParam) == SB_LINEDOWN)
+                SetValue(m_nValue - m_nStep);
+            if (m_nValue != nOld && m_pManager != nullptr)
+                m_pManager->SendNotify(this, DUI_MSGTYPE_VALUECHANGED);
         }
         return;
     case UIEVENT_MOUSEENTER:
@@ -169,16 +202,22 @@ void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetThumbPushedImage(pstrValue);
     } else if (_tcsicmp(pstrName, _T("thumbsize")) == 0) {
         SIZE sz = {};
-        if (ParseSize(pstrValue, sz)) SetThumbSize(sz);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseSize(pstrValue, sz))
+            SetThumbSize(sz);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("step")) == 0) {
         int n = 0;
-        if (ParseInt(pstrValue, n) && n > 0) SetChangeStep(n);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseInt(pstrValue, n) && n > 0)
+            SetChangeStep(n);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("sendmove")) == 0) {
         bool b = false;
-        if (ParseBool(pstrValue, b)) SetCanSendMove(b);
-        else ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        if (ParseBool(pstrValue, b))
+            SetCanSendMove(b);
+        else
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else {
         CProgressUI::SetAttribute(pstrName, pstrValue);
     }
@@ -187,13 +226,16 @@ void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 void CSliderUI::PaintStatusImage(HDC hDC) {
     CProgressUI::PaintStatusImage(hDC);
     const CDuiString* pImage = &m_sThumbImage;
-    if ((m_uButtonState & UISTATE_CAPTURED) != 0 && !m_sThumbPushedImage.IsEmpty()) pImage = &m_sThumbPushedImage;
-    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sThumbHotImage.IsEmpty()) pImage = &m_sThumbHotImage;
-    if (pImage->IsEmpty()) return;
+    if ((m_uButtonState & UISTATE_CAPTURED) != 0 && !m_sThumbPushedImage.IsEmpty())
+        pImage = &m_sThumbPushedImage;
+    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sThumbHotImage.IsEmpty())
+        pImage = &m_sThumbHotImage;
+    if (pImage->IsEmpty())
+        return;
     RECT rc = GetThumbRect();
     CDuiString sModify;
-    sModify.Format(_T("dest='%d,%d,%d,%d'"), rc.left - m_rcItem.left, rc.top - m_rcItem.top, rc.right - m_rcItem.left,
-                   rc.bottom - m_rcItem.top);
+    sModify.Format(_T("dest='%d,%d,%d,%d'"), rc.left - m_rcItem.left, rc.top - m_rcItem.top,
+                   rc.right - m_rcItem.left, rc.bottom - m_rcItem.top);
     DrawImage(hDC, *pImage, sModify);
 }
 

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "ControlHost.h"
+#include "dui/UICombo.h"
+#include "dui/UIListLabelElement.h"
+
+using namespace DuiLib;
+
+namespace {
+
+CComboUI* MakeCombo(ControlHost& host, int n) {
+    CComboUI* combo = new CComboUI;
+    host.Root()->Add(combo);
+    for (int i = 0; i < n; ++i) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(std::to_wstring(i).c_str());
+        combo->Add(item);
+    }
+    return combo;
+}
+
+} // namespace
+
+TEST(Combo, SelectItemNotifiesOnlyWhenAskedAndMinusOneClearsSilently) {
+    ControlHost host;
+    CComboUI* combo = MakeCombo(host, 3);
+    EXPECT_TRUE(combo->SelectItem(1, false, false));
+    EXPECT_EQ(host.Count(L"itemselect"), 0);
+    EXPECT_EQ(combo->GetText(), L"1");
+    EXPECT_TRUE(combo->SelectItem(2));
+    ASSERT_EQ(host.Count(L"itemselect"), 1);
+    EXPECT_EQ(host.Notes()[0].wParam, 2u);
+    EXPECT_EQ(host.Notes()[0].lParam, 1);
+    combo->SelectItem(-1);
+    EXPECT_EQ(combo->GetCurSel(), -1);
+    EXPECT_EQ(host.Count(L"itemselect"), 1);
+    EXPECT_FALSE(static_cast<CListLabelElementUI*>(combo->GetItemAt(2))->IsSelected());
+}
+
+TEST(Combo, HiddenRowKeepsItsIndexAndCanBeChosenByTheProgram) {
+    ControlHost host;
+    CComboUI* combo = MakeCombo(host, 3);
+    combo->GetItemAt(1)->SetVisible(false);
+    EXPECT_TRUE(combo->SelectItem(1, false, false));
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_EQ(combo->GetText(), L"1");
+}
+
+TEST(Combo, RemovingRowsKeepsTheSelectionRule) {
+    struct Case {
+        int count, selected, removed, expectSel;
+        bool expectNotify;
+    };
+    const Case cases[] = {
+        {5, 2, 2, 2, true},   // the row that moves up into its place
+        {5, 4, 4, 3, true},   // the last row: the one before it
+        {5, 1, 3, 1, false},  // a row after the selection
+        {5, 3, 1, 2, false},  // a row before it: the index follows the row
+        {1, 0, 0, -1, false}, // nothing left to select
+    };
+    for (const Case& c : cases) {
+        ControlHost host;
+        CComboUI* combo = MakeCombo(host, c.count);
+        CControlUI* selected = combo->GetItemAt(c.selected);
+        combo->SelectItem(c.selected, false, false);
+        ASSERT_TRUE(combo->RemoveAt(c.removed));
+        EXPECT_EQ(combo->GetCurSel(), c.expectSel) << c.selected << " " << c.removed;
+        EXPECT_EQ(host.Count(L"itemselect"), c.expectNotify ? 1 : 0) << c.selected << " " << c.removed;
+        if (c.selected != c.removed) {
+            EXPECT_EQ(combo->GetItemAt(c.expectSel), selected);
+        }
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            auto* item = static_cast<IListItemUI*>(combo->GetItemAt(i)->GetInterface(L"ListItem"));
+            EXPECT_EQ(item->GetIndex(), i);
+            EXPECT_EQ(item->IsSelected(), i == c.expectSel);
+        }
+    }
+}
+
+TEST(Combo, RemoveAllClearsWithoutNotification) {
+    ControlHost host;
+    CComboUI* combo = MakeCombo(host, 3);
+    combo->SelectItem(1, false, false);
+    combo->RemoveAll();
+    EXPECT_EQ(combo->GetCurSel(), -1);
+    EXPECT_EQ(combo->GetCount(), 0);
+    EXPECT_EQ(host.Count(L"itemselect"), 0);
+}
+
+TEST(Combo, DropDownListsTheRowsAndAClickChoosesOne) {
+    ControlHost host(true);
+    CComboUI* combo = MakeCombo(host, 3);
+    combo->SetFixedHeight(24);
+    for (int i = 0; i < 3; ++i)
+        combo->GetItemAt(i)->SetFixedHeight(20);
+    host.Layout();
+    ASSERT_TRUE(combo->Activate());
+    HWND hDrop = combo->GetDropWindow();
+    ASSERT_NE(hDrop, nullptr);
+    EXPECT_EQ(host.Count(L"dropdown"), 1);
+    RECT rc;
+    GetClientRect(hDrop, &rc);
+    EXPECT_GE(rc.bottom, 60);
+    UpdateWindow(hDrop);
+    // Row 2 sits 40 pixels down in the popup.
+    SendMessageW(hDrop, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 50));
+    SendMessageW(hDrop, WM_LBUTTONUP, 0, MAKELPARAM(10, 50));
+    MSG msg;
+    for (int i = 0; i < 50 && IsWindow(hDrop); ++i) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        Sleep(5);
+    }
+    EXPECT_FALSE(IsWindow(hDrop));
+    EXPECT_EQ(combo->GetCurSel(), 2);
+    EXPECT_EQ(host.Count(L"itemselect"), 1);
+    // The rows are the combo's again.
+    EXPECT_EQ(combo->GetItemAt(0)->GetManager(), &host.Manager());
+    EXPECT_EQ(combo->GetItemAt(0)->GetParent(), combo);
+}

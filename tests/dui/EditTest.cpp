@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "ControlHost.h"
+#include "dui/UIEdit.h"
+#include "dui/UIRichEdit.h"
+
+using namespace DuiLib;
+
+namespace {
+
+CEditUI* MakeEdit(ControlHost& host, CEditUI* edit = new CEditUI) {
+    edit->SetFixedHeight(24);
+    host.Root()->Add(edit);
+    host.Layout();
+    return edit;
+}
+
+void Type(HWND hWnd, const wchar_t* text) {
+    for (const wchar_t* p = text; *p; ++p)
+        SendMessageW(hWnd, WM_CHAR, *p, 1);
+}
+
+} // namespace
+
+TEST(Edit, FocusOpensTheNativeWindowAndTypingReachesTheControl) {
+    ControlHost host(true);
+    CEditUI* edit = MakeEdit(host);
+    host.Manager().SetFocus(edit);
+    HWND hNative = edit->GetNativeWindow();
+    ASSERT_NE(hNative, nullptr);
+    Type(hNative, L"ab");
+    EXPECT_EQ(edit->GetText(), L"ab");
+    EXPECT_GE(host.Count(L"textchanged"), 1);
+    Type(hNative, L"\r");
+    EXPECT_EQ(host.Count(L"return"), 1);
+    host.Manager().SetFocus(nullptr);
+    EXPECT_EQ(edit->GetNativeWindow(), nullptr);
+    EXPECT_EQ(edit->GetText(), L"ab");
+}
+
+TEST(Edit, NumberOnlyMaxCharsAndRangeShapeWhatIsTyped) {
+    ControlHost host(true);
+    CEditUI* edit = MakeEdit(host);
+    edit->SetAttribute(L"numberonly", L"true");
+    edit->SetAttribute(L"maxchar", L"6");
+    edit->SetAttribute(L"maxvalue", L"65535");
+    host.Manager().SetFocus(edit);
+    ASSERT_NE(edit->GetNativeWindow(), nullptr);
+    Type(edit->GetNativeWindow(), L"7a0000123");
+    EXPECT_EQ(edit->GetText(), L"700001");
+    host.Manager().SetFocus(nullptr);
+    EXPECT_EQ(edit->GetText(), L"65535");
+}
+
+TEST(Edit, ProgramTextIsNotReportedAsTyping) {
+    ControlHost host(true);
+    CEditUI* edit = MakeEdit(host);
+    host.Manager().SetFocus(edit);
+    edit->SetText(L"120");
+    EXPECT_EQ(host.Count(L"textchanged"), 0);
+    EXPECT_EQ(GetWindowTextLengthW(edit->GetNativeWindow()), 3);
+}
+
+TEST(RichEdit, EnterStartsANewLineAndTipStaysOutOfTheText) {
+    ControlHost host(true);
+    auto* box = static_cast<CRichEditUI*>(MakeEdit(host, new CRichEditUI));
+    box->SetFixedHeight(80);
+    box->SetTipValue(L"try here");
+    host.Layout();
+    host.Manager().SetFocus(box);
+    ASSERT_NE(box->GetNativeWindow(), nullptr);
+    Type(box->GetNativeWindow(), L"a\rb");
+    EXPECT_EQ(host.Count(L"return"), 0);
+    EXPECT_EQ(box->GetText(), L"a\r\nb");
+    box->SetText(L"");
+    EXPECT_EQ(box->GetText(), L"");
+    EXPECT_STREQ(box->GetTipValue(), L"try here");
+}

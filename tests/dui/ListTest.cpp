@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "ControlHost.h"
+#include "dui/UIList.h"
+#include "dui/UIListLabelElement.h"
+
+using namespace DuiLib;
+
+namespace {
+
+CListUI* MakeList(ControlHost& host, int n, int rowHeight = 30) {
+    CListUI* list = new CListUI;
+    host.Root()->Add(list);
+    for (int i = 0; i < n; ++i) {
+        auto* row = new CListLabelElementUI;
+        row->SetFixedHeight(rowHeight);
+        row->SetText(std::to_wstring(i).c_str());
+        list->Add(row);
+    }
+    host.Layout();
+    return list;
+}
+
+bool RowSelected(CListUI* list, int i) {
+    return static_cast<IListItemUI*>(list->GetItemAt(i)->GetInterface(L"ListItem"))->IsSelected();
+}
+
+} // namespace
+
+TEST(List, SingleSelectionMovesAndReportsNewAndOld) {
+    ControlHost host;
+    CListUI* list = MakeList(host, 4);
+    list->SelectItem(1);
+    list->SelectItem(3, false, false);
+    EXPECT_EQ(list->GetCurSel(), 3);
+    EXPECT_FALSE(RowSelected(list, 1));
+    ASSERT_EQ(host.Count(L"itemselect"), 1);
+    EXPECT_EQ(host.Notes()[0].wParam, 1u);
+    EXPECT_EQ(host.Notes()[0].lParam, -1);
+    list->SelectMultiItem(0); // not a multi-select list: a plain selection
+    EXPECT_EQ(list->GetSelectItemCount(), 1);
+    EXPECT_TRUE(RowSelected(list, 0));
+}
+
+TEST(List, MultiSelectCollectsAndReleasesRows) {
+    ControlHost host;
+    CListUI* list = MakeList(host, 5);
+    list->SetAttribute(L"multiselect", L"true");
+    list->SelectItem(1);
+    list->SelectMultiItem(3);
+    list->SelectMultiItem(4);
+    EXPECT_EQ(list->GetSelectItemCount(), 3);
+    EXPECT_EQ(list->GetNextSelItem(-1), 1);
+    EXPECT_EQ(list->GetNextSelItem(1), 3);
+    EXPECT_EQ(list->GetNextSelItem(4), -1);
+    list->UnSelectItem(3);
+    EXPECT_FALSE(RowSelected(list, 3));
+    list->UnSelectItem(4, true);
+    EXPECT_EQ(list->GetSelectItemCount(), 1);
+    EXPECT_EQ(list->GetCurSel(), 4);
+    EXPECT_FALSE(RowSelected(list, 1));
+}
+
+TEST(List, InsertAndRemoveKeepTheSelectionOnItsRow) {
+    ControlHost host;
+    CListUI* list = MakeList(host, 4);
+    list->SelectItem(2, false, false);
+    CControlUI* selected = list->GetItemAt(2);
+    list->AddAt(new CListLabelElementUI, 0);
+    EXPECT_EQ(list->GetItemAt(list->GetCurSel()), selected);
+    list->RemoveAt(4);
+    EXPECT_EQ(list->GetItemAt(list->GetCurSel()), selected);
+    list->RemoveAt(list->GetCurSel());
+    EXPECT_EQ(list->GetCurSel(), -1);
+    for (int i = 0; i < list->GetCount(); ++i) {
+        EXPECT_EQ(static_cast<IListItemUI*>(list->GetItemAt(i)->GetInterface(L"ListItem"))->GetIndex(), i);
+    }
+}
+
+TEST(List, EnsureVisibleScrollsARowIntoTheBody) {
+    ControlHost host;
+    CListUI* list = MakeList(host, 30);
+    list->SetAttribute(L"header", L"hidden");
+    list->SetAttribute(L"vscrollbar", L"true");
+    host.Layout(400, 300);
+    list->EnsureVisible(20);
+    host.Layout(400, 300);
+    const RECT rcRow = list->GetItemAt(20)->GetPos();
+    const RECT rcBody = list->GetList()->GetClientPos();
+    EXPECT_GE(rcRow.top, rcBody.top);
+    EXPECT_LE(rcRow.bottom, rcBody.bottom);
+    EXPECT_GT(list->GetScrollPos().cy, 0);
+}
+
+TEST(List, ClickOnARowSelectsItAndSendsItemClick) {
+    ControlHost host;
+    CListUI* list = MakeList(host, 3);
+    CControlUI* row = list->GetItemAt(1);
+    POINT pt = {row->GetPos().left + 5, row->GetPos().top + 5};
+    TEventUI down = ControlHost::MouseEvent(UIEVENT_BUTTONDOWN, row, pt);
+    row->DoEvent(down);
+    TEventUI up = ControlHost::MouseEvent(UIEVENT_BUTTONUP, row, pt);
+    row->DoEvent(up);
+    EXPECT_EQ(list->GetCurSel(), 1);
+    EXPECT_EQ(host.Count(L"itemselect"), 1);
+    EXPECT_EQ(host.Count(L"itemclick"), 1);
+}

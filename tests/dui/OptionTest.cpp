@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "ControlHost.h"
+#include "dui/UICheckBox.h"
+#include "dui/UIOption.h"
+#include "dui/UITabLayout.h"
+
+using namespace DuiLib;
+
+namespace {
+
+struct OptionGroup {
+    ControlHost host;
+    COptionUI* options[3];
+    OptionGroup() {
+        for (COptionUI*& o : options) {
+            o = new COptionUI;
+            o->SetGroup(L"g");
+            host.Root()->Add(o);
+        }
+    }
+};
+
+} // namespace
+
+TEST(OptionGroup, SelectingOneClearsTheOthersAndOnlyItNotifies) {
+    OptionGroup g;
+    g.options[0]->Selected(true);
+    g.host.Clear();
+    g.options[1]->Selected(true);
+    EXPECT_FALSE(g.options[0]->IsSelected());
+    EXPECT_TRUE(g.options[1]->IsSelected());
+    ASSERT_EQ(g.host.Count(L"selectchanged"), 1);
+    EXPECT_EQ(g.host.Notes()[0].sender, g.options[1]);
+
+    g.host.Clear();
+    g.options[2]->Selected(true, false);
+    EXPECT_FALSE(g.options[1]->IsSelected());
+    EXPECT_TRUE(g.options[2]->IsSelected());
+    EXPECT_TRUE(g.host.Notes().empty());
+}
+
+TEST(OptionGroup, ClickOnTheSelectedOneKeepsItAndSendsOnlyClick) {
+    OptionGroup g;
+    g.options[0]->Selected(true, false);
+    EXPECT_TRUE(g.options[0]->Activate());
+    EXPECT_TRUE(g.options[0]->IsSelected());
+    EXPECT_EQ(g.host.Count(L"click"), 1);
+    EXPECT_EQ(g.host.Count(L"selectchanged"), 0);
+}
+
+TEST(OptionGroup, SelectedAttributeBeforeJoiningKeepsOneSelected) {
+    ControlHost host;
+    COptionUI* a = new COptionUI;
+    a->SetAttribute(L"group", L"g");
+    a->SetAttribute(L"selected", L"true");
+    COptionUI* b = new COptionUI;
+    b->SetAttribute(L"selected", L"true");
+    b->SetAttribute(L"group", L"g");
+    host.Root()->Add(a);
+    host.Root()->Add(b);
+    EXPECT_NE(a->IsSelected(), b->IsSelected());
+    EXPECT_TRUE(host.Notes().empty());
+}
+
+TEST(CheckBox, TogglesAndNotifiesBothWaysUnlessTold) {
+    ControlHost host;
+    CCheckBoxUI* box = new CCheckBoxUI;
+    host.Root()->Add(box);
+    box->Activate();
+    box->Activate();
+    EXPECT_FALSE(box->GetCheck());
+    ASSERT_EQ(host.Count(L"selectchanged"), 2);
+    EXPECT_EQ(host.Notes()[1].wParam, 1u);
+    EXPECT_EQ(host.Notes()[3].wParam, 0u);
+    host.Clear();
+    box->SetCheck(true, false);
+    EXPECT_TRUE(box->GetCheck());
+    EXPECT_EQ(host.Count(L"selectchanged"), 0);
+}
+
+TEST(OptionGroup, BoundTabPageFollowsTheSelection) {
+    ControlHost host;
+    CTabLayoutUI* tab = new CTabLayoutUI;
+    tab->SetName(L"pages");
+    tab->Add(new CControlUI);
+    tab->Add(new CControlUI);
+    host.Root()->Add(tab);
+    COptionUI* opt = new COptionUI;
+    opt->SetGroup(L"tabs");
+    opt->BindTabLayoutName(L"pages");
+    opt->BindTabIndex(1);
+    host.Root()->Add(opt);
+    ASSERT_EQ(tab->GetCurSel(), 0);
+    opt->Selected(true, false);
+    EXPECT_EQ(tab->GetCurSel(), 1);
+    EXPECT_EQ(host.Count(L"tabselect"), 0);
+}
