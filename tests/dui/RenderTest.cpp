@@ -1,0 +1,120 @@
+#include "dui/UIManager.h"
+#include "dui/UIRender.h"
+
+#include <gtest/gtest.h>
+
+using namespace DuiLib;
+
+namespace {
+
+// A 40 x 20 32-bit surface filled with one colour, read back pixel by pixel.
+class Surface {
+public:
+    explicit Surface(COLORREF fill) {
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.bmiHeader.biWidth = 40;
+        bmi.bmiHeader.biHeight = -20;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        m_hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_pBits = static_cast<DWORD*>(bits);
+        m_hDC = ::CreateCompatibleDC(nullptr);
+        m_hOld = ::SelectObject(m_hDC, m_hBitmap);
+        for (int i = 0; i < 40 * 20; ++i) m_pBits[i] = ((fill & 0xFF) << 16) | (fill & 0xFF00) | ((fill >> 16) & 0xFF);
+    }
+    ~Surface() {
+        ::SelectObject(m_hDC, m_hOld);
+        ::DeleteDC(m_hDC);
+        ::DeleteObject(m_hBitmap);
+    }
+    HDC DC() const { return m_hDC; }
+    // 0x00RRGGBB
+    DWORD At(int x, int y) {
+        ::GdiFlush();
+        return m_pBits[y * 40 + x] & 0xFFFFFF;
+    }
+
+private:
+    HBITMAP m_hBitmap;
+    HDC m_hDC;
+    HGDIOBJ m_hOld;
+    DWORD* m_pBits;
+};
+
+bool Near(DWORD a, DWORD b, int tol = 3) {
+    for (int s = 0; s < 24; s += 8) {
+        int d = static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF);
+        if (d > tol || d < -tol) return false;
+    }
+    return true;
+}
+
+class Render : public ::testing::Test {
+protected:
+    void SetUp() override { CPaintManagerUI::SetResourcePath(TEST_FIXTURES L"/dui/core/"); }
+    CPaintManagerUI m_pm;
+    RECT m_all = {0, 0, 40, 20};
+};
+
+TEST_F(Render, ColourFillsBlendAndStayInsideTheirRectangle) {
+    Surface s(RGB(0, 0, 0));
+    CRenderEngine::DrawColor(s.DC(), RECT{0, 0, 10, 10}, 0xFFFF0000);
+    CRenderEngine::DrawColor(s.DC(), RECT{10, 0, 20, 10}, 0x8000FF00);
+    CRenderEngine::DrawColor(s.DC(), RECT{20, 0, 30, 10}, 0x000000FF);
+    EXPECT_EQ(0xFF0000u, s.At(5, 5));
+    EXPECT_TRUE(Near(0x008000, s.At(15, 5))) << std::hex << s.At(15, 5);
+    EXPECT_EQ(0u, s.At(25, 5)) << "a fully transparent colour draws nothing";
+    EXPECT_EQ(0u, s.At(5, 15));
+    CRenderEngine::DrawRect(s.DC(), RECT{0, 10, 40, 20}, 2, 0xFF0000FF);
+    EXPECT_EQ(0x0000FFu, s.At(0, 10));
+    EXPECT_EQ(0x0000FFu, s.At(39, 19));
+    EXPECT_EQ(0u, s.At(20, 15));
+}
+
+TEST_F(Render, PngWithAlphaStretchedSourcedAndFaded) {
+    Surface s(RGB(0, 0, 255));
+    ASSERT_TRUE(CRenderEngine::DrawImageString(s.DC(), &m_pm, RECT{0, 0, 40, 20}, m_all, L"halfwhite.png"));
+    EXPECT_EQ(0xFFFFFFu, s.At(5, 10));
+    EXPECT_EQ(0x0000FFu, s.At(35, 10)) << "transparent half shows what lies below";
+
+    Surface t(RGB(0, 0, 0));
+    ASSERT_TRUE(CRenderEngine::DrawImageString(t.DC(), &m_pm, RECT{0, 0, 40, 20}, m_all,
+                                               L"file='halfwhite.png' source='0,0,2,4' dest='10,0,20,10' fade='128'"));
+    EXPECT_TRUE(Near(0x808080, t.At(15, 5))) << std::hex << t.At(15, 5);
+    EXPECT_EQ(0u, t.At(5, 5));
+    EXPECT_EQ(0u, t.At(15, 15));
+
+    // Painting is clipped to the paint rectangle.
+    Surface u(RGB(0, 0, 0));
+    CRenderEngine::DrawImageString(u.DC(), &m_pm, RECT{0, 0, 40, 20}, RECT{0, 0, 5, 20}, L"halfwhite.png");
+    EXPECT_EQ(0xFFFFFFu, u.At(2, 2));
+    EXPECT_EQ(0u, u.At(8, 2));
+
+    EXPECT_FALSE(CRenderEngine::DrawImageString(u.DC(), &m_pm, m_all, m_all, L"absent.png"));
+    EXPECT_EQ(m_pm.GetImageEx(L"halfwhite.png"), m_pm.GetImageEx(L"HALFWHITE.png")) << "one cached copy";
+}
+
+TEST_F(Render, TintedLightTakesColourAndLevel) {
+    Surface s(RGB(0, 0, 0));
+    // Colours are 0x00BBGGRR, as the device pages pack them.
+    ASSERT_TRUE(CRenderEngine::DrawTintedImageString(s.DC(), &m_pm, RECT{0, 0, 20, 20}, m_all, L"halfwhite.png",
+                                                     0x0000FF, 255, true));
+    ASSERT_TRUE(CRenderEngine::DrawTintedImageString(s.DC(), &m_pm, RECT{20, 0, 40, 20}, m_all, L"halfwhite.png",
+                                                     0x00FF00, 128, true));
+    EXPECT_EQ(0xFF0000u, s.At(3, 10));
+    EXPECT_TRUE(Near(0x008000, s.At(23, 10))) << std::hex << s.At(23, 10);
+    EXPECT_EQ(0u, s.At(15, 10)) << "the transparent half stays dark";
+
+    // Unlit draws the image as it is; the shared tinted copy follows each request.
+    Surface t(RGB(0, 0, 0));
+    CRenderEngine::DrawTintedImageString(t.DC(), &m_pm, RECT{0, 0, 20, 20}, m_all, L"halfwhite.png", 0x0000FF, 255,
+                                         false);
+    CRenderEngine::DrawTintedImageString(t.DC(), &m_pm, RECT{20, 0, 40, 20}, m_all, L"halfwhite.png", 0xFF0000,
+                                         255, true);
+    EXPECT_EQ(0xFFFFFFu, t.At(3, 10));
+    EXPECT_EQ(0x0000FFu, t.At(23, 10));
+}
+
+} // namespace
