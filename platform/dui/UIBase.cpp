@@ -129,11 +129,6 @@ UINT CWindowWnd::ShowModal() {
         }
         if (got < 0)
             break;
-        if (msg.message == WM_CLOSE && msg.hwnd == hWnd && hOwner) {
-            // Re-enable the owner before the window goes, so activation returns to it.
-            ::EnableWindow(hOwner, TRUE);
-            ::SetFocus(hOwner);
-        }
         if (!CPaintManagerUI::TranslateMessage(&msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
@@ -234,8 +229,13 @@ void CWindowWnd::OnFinalMessage(HWND /*hWnd*/) {}
 
 LRESULT CWindowWnd::Dispatch(CWindowWnd* pThis, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     try {
-        if (uMsg == WM_CLOSE && pThis->m_pModalResult)
+        if (uMsg == WM_CLOSE && pThis->m_pModalResult) {
             *pThis->m_pModalResult = static_cast<UINT>(wParam);
+            // Whatever closes the window (Close, the system close), the owner must be enabled
+            // before the window hides, or activation passes to some other program's window.
+            if (HWND hOwner = ::GetWindow(hWnd, GW_OWNER))
+                ::EnableWindow(hOwner, TRUE);
+        }
         if (uMsg != WM_NCDESTROY)
             return pThis->HandleMessage(uMsg, wParam, lParam);
         LRESULT lRes = ::CallWindowProcW(pThis->m_OldWndProc, hWnd, uMsg, wParam, lParam);

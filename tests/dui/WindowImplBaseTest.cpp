@@ -161,6 +161,7 @@ TEST_F(WindowImplBaseTest, ModalResultSurvivesAWindowThatDeletesItself) {
     PostMessageW(hDlg2, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(dlg2.ShowModal(), 0u) << "the system close ends the loop with 0";
     EXPECT_FALSE(dlg2.m_ownerEnabledDuringModal) << "the owner is disabled while the loop runs";
+    EXPECT_EQ(GetActiveWindow(), hOwner) << "activation returns to the owner";
     DestroyWindow(hOwner);
 }
 
