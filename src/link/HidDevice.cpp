@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int kFirstPathCapacity = 8;
+// How long Close waits for a cancelled transfer of another thread to end.
+constexpr DWORD kCancelWaitMs = 1000;
 
 void FreePathList(wchar_t** list, int used) {
     if (!list)
@@ -197,8 +199,25 @@ bool CHidDevice::Reopen() {
 }
 
 void CHidDevice::CancelPending() {
-    if (m_ReadPending || m_WritePending)
-        SetEvent(m_Cancel);
+    if (!m_ReadPending && !m_WritePending)
+        return;
+    // The transfer may still write into its buffer (the listeners read into m_InputReport)
+    // until it has ended on its own thread, so the caller may free nothing before that.
+    // One signal ends one transfer; a read and a write may both be waiting.
+    const DWORD start = GetTickCount();
+    DWORD lastSignal = start;
+    SetEvent(m_Cancel);
+    while ((m_ReadPending || m_WritePending) && GetTickCount() - start < kCancelWaitMs) {
+        Sleep(1);
+        if (GetTickCount() - lastSignal >= 20) {
+            lastSignal = GetTickCount();
+            SetEvent(m_Cancel);
+        }
+    }
+    // A transfer that completed just as it was signalled leaves the signal unused; the next
+    // transfer must not end on it.
+    if (!m_ReadPending && !m_WritePending)
+        ResetEvent(m_Cancel);
 }
 
 CHidDevice::ReportKind CHidDevice::Kind(int index) {

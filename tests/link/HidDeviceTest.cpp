@@ -381,6 +381,39 @@ TEST_F(HidDeviceTest, CloseFromAnotherThreadEndsAnInfiniteRead) {
     EXPECT_EQ(1, device.ReadReport(buffer, 64, &got, 1000));
 }
 
+// The listeners read into the object's own input report buffer, which Close frees: the
+// read must be over before Close returns, not merely told to stop.
+TEST_F(HidDeviceTest, CloseReturnsOnlyOnceTheReadItEndsIsOver) {
+    const std::wstring path = m_Bus.Plug(CommandInterface());
+    CHidDevice device;
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(device.Open(path.c_str(), 1, 1, 1, 0));
+        std::atomic<bool> returned{false};
+        std::atomic<int> result{-1};
+        std::thread reader([&] {
+            DWORD got = 0;
+            result =
+                device.ReadReport(device.m_InputReport, device.m_Caps.InputReportByteLength, &got, INFINITE);
+            returned = true;
+        });
+        ASSERT_TRUE(WaitUntil([&] { return m_Bus.GetPendingCount() == 1; }));
+        device.Close();
+        EXPECT_TRUE(returned) << round;
+        reader.join();
+        EXPECT_EQ(0, result);
+    }
+    // No cancel signal is left over for the next read on the reopened object.
+    ASSERT_TRUE(device.Open(path.c_str(), 1, 1, 1, 0));
+    std::thread firmware([&] {
+        WaitUntil([&] { return m_Bus.GetPendingCount() == 1; });
+        m_Bus.Find(path)->QueueInput(std::vector<uint8_t>(64, 4));
+    });
+    uint8_t buffer[64];
+    DWORD got = 0;
+    EXPECT_EQ(1, device.ReadReport(buffer, 64, &got, 1000));
+    firmware.join();
+}
+
 TEST_F(HidDeviceTest, UnplugInTheMiddleOfAReadEndsIt) {
     const std::wstring path = m_Bus.Plug(CommandInterface());
     CHidDevice device;
