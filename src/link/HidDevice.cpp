@@ -168,7 +168,8 @@ bool CHidDevice::Open(const wchar_t* path, int read, int write, int overlapped, 
         m_Path[0] = 0;
         return false;
     }
-    std::wmemcpy(m_Path, path, length + 1);
+    // The path may be this object's own (reopening what GetPath gives).
+    std::wmemmove(m_Path, path, length + 1);
     return Reopen();
 }
 
@@ -377,7 +378,7 @@ int CHidDevice::WriteReport(const void* buffer, DWORD length, DWORD* bytesWritte
 
 int CHidDevice::Transfer(bool write, void* buffer, DWORD length, DWORD* transferred, DWORD timeoutMs) {
     IHidOs& os = HidOs();
-    volatile LONG& pending = write ? m_WritePending : m_ReadPending;
+    std::atomic<LONG>& pending = write ? m_WritePending : m_ReadPending;
     HANDLE done = write ? m_WriteDone : m_ReadDone;
     pending = 1;
     if (transferred)

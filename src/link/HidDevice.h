@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "link/HidOs.h"
@@ -91,8 +92,9 @@ private:
     HANDLE m_ReadDone;
     HANDLE m_WriteDone;
     HANDLE m_Cancel;
-    volatile LONG m_ReadPending;
-    volatile LONG m_WritePending;
+    // Read by Close on another thread; cleared only once the transfer has ended.
+    std::atomic<LONG> m_ReadPending;
+    std::atomic<LONG> m_WritePending;
 
     struct ReportKind {
         uint8_t*& report;

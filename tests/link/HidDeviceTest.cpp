@@ -112,8 +112,9 @@ TEST_F(HidDeviceTest, OpenLearnsAttributesAndCapabilities) {
     EXPECT_EQ(0, device.m_InputItemCount);
     EXPECT_STREQ(path.c_str(), device.GetPath());
 
-    // Opening again replaces the handle rather than adding one.
-    ASSERT_TRUE(device.Open(path.c_str(), 1, 1, 1, 0));
+    // Opening again, here from the object's own stored path, replaces the handle rather
+    // than adding one.
+    ASSERT_TRUE(device.Open(device.GetPath(), 1, 1, 1, 0));
     EXPECT_EQ(1u, m_Bus.GetOpenHandleCount());
     device.Close();
     EXPECT_EQ(nullptr, device.m_Handle);
