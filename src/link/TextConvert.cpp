@@ -127,29 +127,48 @@ bool IsPlainChar(Ch c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '-';
 }
+
+template <typename Ch>
+Ch Upper(Ch c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<Ch>(c - 'a' + 'A') : c;
+}
+
+// Windows opens these names as devices in any folder and with any extension, so
+// "COM1.light" would read a serial port instead of a file.
+template <typename Ch>
+bool IsDeviceName(const Ch* name, size_t length) {
+    static const char* const kNames[] = {"CON", "PRN", "AUX", "NUL"};
+    if (length == 3) {
+        for (const char* device : kNames) {
+            if (Upper(name[0]) == device[0] && Upper(name[1]) == device[1] && Upper(name[2]) == device[2]) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (length == 4 && name[3] >= '0' && name[3] <= '9') {
+        Ch a = Upper(name[0]), b = Upper(name[1]), c = Upper(name[2]);
+        return (a == 'C' && b == 'O' && c == 'M') || (a == 'L' && b == 'P' && c == 'T');
+    }
+    return false;
+}
+
+template <typename Ch>
+bool IsPlainName(const Ch* name, size_t length) {
+    if (length == 0 || IsDeviceName(name, length)) {
+        return false;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        if (!IsPlainChar(name[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 bool IsPlainFileName(const CDuiString& name) {
-    if (name.IsEmpty()) {
-        return false;
-    }
-    const wchar_t* p = name.GetData();
-    for (int i = 0; i < name.GetLength(); ++i) {
-        if (!IsPlainChar(p[i])) {
-            return false;
-        }
-    }
-    return true;
+    return IsPlainName(name.GetData(), static_cast<size_t>(name.GetLength()));
 }
 
-bool IsPlainFileName(const std::string& name) {
-    if (name.empty()) {
-        return false;
-    }
-    for (char c : name) {
-        if (!IsPlainChar(c)) {
-            return false;
-        }
-    }
-    return true;
-}
+bool IsPlainFileName(const std::string& name) { return IsPlainName(name.data(), name.size()); }

@@ -32,7 +32,8 @@ uint8_t StepCyclic(bool up, uint8_t count, uint8_t current, uint8_t step);
 
 void ZeroBytes(void* buffer, size_t count);
 
-// True for a name made only of letters, digits, '_' and '-': the only ids from files
-// that may become part of a path.
+// True for a name made only of letters, digits, '_' and '-' that is not one of the
+// device names CON, PRN, AUX, NUL, COM0-9, LPT0-9: the only ids from files that may
+// become part of a path.
 bool IsPlainFileName(const DuiLib::CDuiString& name);
 bool IsPlainFileName(const std::string& name);

@@ -119,7 +119,10 @@ TEST(TextConvert, IsPlainFileName) {
         bool plain;
     } cases[] = {{L"2026_03_07_09_05_01_042", true}, {L"seq-1_A", true}, {L"", false},  {L"..", false},
                  {L"..\\evil", false},               {L"a/b", false},     {L"C:x", false}, {L"name.light", false},
-                 {L"my light", false},               {L"灯", false}};
+                 {L"my light", false},               {L"灯", false},      {L"CON", false},
+                 {L"nul", false},                    {L"com1", false},    {L"Lpt9", false},
+                 {L"COM", true},                     {L"COM10", true},    {L"CONSOLE", true},
+                 {L"aux_1", true}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.plain, IsPlainFileName(CDuiString(c.name))) << WideToUtf8(c.name);
         EXPECT_EQ(c.plain, IsPlainFileName(WideToUtf8(c.name))) << WideToUtf8(c.name);
