@@ -119,7 +119,7 @@ void CHs6533Profiledata::SetCustomEQNameInfo(std::vector<CDuiString> names) {
 std::vector<CDuiString> CHs6533Profiledata::GetCustomEQNameInfo() {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     std::vector<CDuiString> names;
-    Json::Value* stored = m_Profile.isObject() ? Child(m_Profile, "CustomEQNameInfo") : nullptr;
+    Json::Value* stored = Child(m_Profile, "CustomEQNameInfo");
     if (!stored || !stored->isArray()) {
         return names;
     }

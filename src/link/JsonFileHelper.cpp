@@ -99,10 +99,13 @@ Json::Value JsonFileHelper::ReadJsonFile(const CDuiString& path) {
         DebugLog(path.GetData());
         return Json::Value();
     }
+    // Editors such as Notepad start UTF-8 files with a byte-order mark, which the reader
+    // would take for a syntax error and so lose the user's file to the defaults.
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     Json::Value root;
     try {
         Json::Reader reader;
-        if (!reader.parse(text, root, true)) {
+        if (!reader.parse(text.data() + start, text.data() + text.size(), root, true)) {
             return Json::Value();
         }
     } catch (const std::exception&) {

@@ -17,8 +17,8 @@ public:
     // be opened or fully read.
     static std::string readjsonFile(const DuiLib::CDuiString& path);
 
-    // The parsed document (comments allowed and kept), or a null value for a missing,
-    // empty or unparsable file.
+    // The parsed document (comments allowed and kept, a leading UTF-8 byte-order mark
+    // skipped), or a null value for a missing, empty or unparsable file.
     static Json::Value ReadJsonFile(const DuiLib::CDuiString& path);
 
     // Writes the value as styled text with CRLF line ends into a temporary file beside

@@ -16,7 +16,9 @@ TEST(JsonFileHelper, ReadYieldsNullForMissingEmptyAndBrokenFiles) {
     folder.Write(L"broken.json", "{ \"Device\" : [ 1, 2 ");
     folder.Write(L"zero.json", std::string("\0{}", 3));
     folder.Write(L"deep.json", std::string(5000, '[') + std::string(5000, ']'));
-    for (const wchar_t* name : {L"missing.json", L"empty.json", L"broken.json", L"zero.json", L"deep.json"}) {
+    folder.Write(L"bom_only.json", "\xEF\xBB\xBF");
+    for (const wchar_t* name :
+         {L"missing.json", L"empty.json", L"broken.json", L"zero.json", L"deep.json", L"bom_only.json"}) {
         EXPECT_TRUE(JsonFileHelper::ReadJsonFile(folder.Path(name)).isNull()) << folder.PathOf(name).string();
     }
     EXPECT_EQ("", JsonFileHelper::readjsonFile(folder.Path(L"missing.json")));
@@ -29,6 +31,11 @@ TEST(JsonFileHelper, ReadAcceptsCommentsAndNonAsciiText) {
 
     Json::Value k = JsonFileHelper::ReadJsonFile(CDuiString(TEST_FIXTURES L"/profiles/keyboard_profile.json"));
     EXPECT_EQ("\xE6\x88\x91\xE7\x9A\x84\xE9\x85\x8D\xE7\xBD\xAE", k["profilename"].asString());
+
+    // A file saved by an editor that starts UTF-8 with a byte-order mark.
+    ProfileTestFolder folder;
+    folder.Write(L"bom.json", "\xEF\xBB\xBF" + ProfileTestFolder::Fixture("profiles/keyboard_profile.json"));
+    EXPECT_EQ(k, JsonFileHelper::ReadJsonFile(folder.Path(L"bom.json")));
 }
 
 TEST(JsonFileHelper, WriteThenReadGivesTheSameValueWithCrLfLines) {

@@ -80,6 +80,17 @@ TEST(BasicProfiledata, LoadWritesNothingAndSaveReplacesOnlyTheDeviceElement) {
     EXPECT_EQ(expected, JsonFileHelper::ReadJsonFile(path));
 }
 
+TEST(BasicProfiledata, ProfileWithByteOrderMarkIsReadNotReplaced) {
+    ProfileTestFolder folder;
+    const std::string bytes = "\xEF\xBB\xBF" + ProfileTestFolder::Fixture("profiles/keyboard_profile.json");
+    folder.Write(L"p.Json", bytes);
+    CBasicProfiledata doc;
+    Prepare(doc, folder.Path(L"p.Json"));
+    EXPECT_EQ(FixtureValue("keyboard_profile.json")["Device"][0], doc.GetDocument());
+    EXPECT_EQ(bytes, folder.Read(L"p.Json"));
+    EXPECT_FALSE(folder.Exists(L"p.Json.bad"));
+}
+
 TEST(BasicProfiledata, EmptyDeviceArrayWithoutDefaultBecomesOneNullElement) {
     ProfileTestFolder folder;
     folder.Write(L"p.Json", "{ \"Device\" : [] }");
@@ -552,6 +563,10 @@ TEST(Hs6533Profiledata, MissingBandListsAreCreated) {
 TEST(Hs6533Profiledata, CustomNamesSurviveSaveAndLoad) {
     ProfileTestFolder folder;
     CHs6533Profiledata doc;
+    // Looking a key up adds it as null, even on a document not loaded yet.
+    EXPECT_TRUE(doc.GetCustomEQNameInfo().empty());
+    EXPECT_EQ(Parse(R"({"CustomEQNameInfo": null})"), doc.GetDocument());
+
     LoadEntry(doc, folder, R"({"CustomEQNameInfo": [{"Name": "x"}]})");
     doc.SetCustomEQNameInfo({});
     EXPECT_TRUE(doc.GetDocument()["CustomEQNameInfo"].isNull());
