@@ -22,7 +22,6 @@
 class CBasicProfiledata {
 public:
     CBasicProfiledata();
-    virtual ~CBasicProfiledata();
     CBasicProfiledata(const CBasicProfiledata&) = delete;
     CBasicProfiledata& operator=(const CBasicProfiledata&) = delete;
 
@@ -46,6 +45,8 @@ public:
     virtual bool SaveDeviceEntry(Json::Value entry, const DuiLib::CDuiString& path);
     virtual bool SaveSecondary(const DuiLib::CDuiString& path);
     virtual bool WriteDocument(Json::Value value, const DuiLib::CDuiString& path);
+    // Declared after the four saves so that they keep the first four table slots.
+    virtual ~CBasicProfiledata();
 
     Json::Value LoadLightConfig(const DuiLib::CDuiString& path);
 

@@ -3,6 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// The function types of a KeyRecord that the device side acts on; the key-assignment
+// panel knows more, and the field keeps any value it is given.
+enum KeyFunctionType : uint8_t {
+    KEY_FUNCTION_MOUSE_BUTTON = 0x10, // parameter 1: the button bit
+    KEY_FUNCTION_DPI = 0x13,          // parameter 1: 1 to 3
+    KEY_FUNCTION_FIRE = 0x14,         // parameter 1: interval, parameter 2: count
+    KEY_FUNCTION_MACRO = 0x70,        // parameter 1: the macro's number in "macro.config"
+    KEY_FUNCTION_MACRO_REPEAT = 0x71, // parameter 1: the macro's number in "macro.config"
+};
+
 // One key assignment, 6 bytes: key index (little-endian), function type, two parameters, spare.
 struct KeyRecord {
     static constexpr size_t kSize = 6;
