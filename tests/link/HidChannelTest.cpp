@@ -170,37 +170,61 @@ struct SenderCase {
     std::vector<Chunk> chunks;
 };
 
-int AsResult(bool linked) { return linked ? 1 : 0; }
+int AsResult(bool linked) {
+    return linked ? 1 : 0;
+}
 
 const std::vector<SenderCase>& SenderCases() {
     static const std::vector<SenderCase> cases = {
         {"SendBegin", 1, CMD_BEGIN, [](CHidChannel& c, uint8_t*) { return c.SendBegin(); }, {{0, 0}}},
         {"SendBegin", 2, CMD_BEGIN, [](CHidChannel& c, uint8_t*) { return c.SendBegin(); }, {{0, 0}}},
         {"SendEnd", 2, CMD_END, [](CHidChannel& c, uint8_t*) { return c.SendEnd(); }, {{0, 0}}},
-        {"SendLightControl", 1, CMD_LIGHT_CONTROL, [](CHidChannel& c, uint8_t*) { return c.SendLightControl(); },
+        {"SendLightControl",
+         1,
+         CMD_LIGHT_CONTROL,
+         [](CHidChannel& c, uint8_t*) { return c.SendLightControl(); },
          {{0, 0}}},
-        {"ReadDeviceInfo", 1, CMD_READ_INFO,
+        {"ReadDeviceInfo",
+         1,
+         CMD_READ_INFO,
          [](CHidChannel& c, uint8_t*) {
              DeviceInfoBlock info;
              return c.ReadDeviceInfo(info);
          },
          {{34, 0}}},
-        {"ReadDeviceInfo", 2, CMD_READ_INFO,
+        {"ReadDeviceInfo",
+         2,
+         CMD_READ_INFO,
          [](CHidChannel& c, uint8_t*) {
              DeviceInfoBlock info;
              return c.ReadDeviceInfo(info);
          },
          {{24, 0}, {10, 24}}},
-        {"ReadConfig 40@80", 1, CMD_READ_CONFIG, [](CHidChannel& c, uint8_t* b) { return c.ReadConfig(b, 40, 80); },
+        {"ReadConfig 40@80",
+         1,
+         CMD_READ_CONFIG,
+         [](CHidChannel& c, uint8_t* b) { return c.ReadConfig(b, 40, 80); },
          {{40, 80}}},
-        {"ReadConfig 40@80", 2, CMD_READ_CONFIG, [](CHidChannel& c, uint8_t* b) { return c.ReadConfig(b, 40, 80); },
+        {"ReadConfig 40@80",
+         2,
+         CMD_READ_CONFIG,
+         [](CHidChannel& c, uint8_t* b) { return c.ReadConfig(b, 40, 80); },
          {{24, 80}, {16, 104}}},
-        {"WriteConfig 40@80", 1, CMD_WRITE_CONFIG,
-         [](CHidChannel& c, uint8_t* b) { return c.WriteConfig(b, 40, 80); }, {{40, 80}}},
-        {"WriteConfig 40@80", 2, CMD_WRITE_CONFIG,
-         [](CHidChannel& c, uint8_t* b) { return c.WriteConfig(b, 40, 80); }, {{24, 80}, {16, 104}}},
-        {"WriteConfig 0 bytes", 1, CMD_WRITE_CONFIG,
-         [](CHidChannel& c, uint8_t* b) { return c.WriteConfig(b, 0, 80); }, {}},
+        {"WriteConfig 40@80",
+         1,
+         CMD_WRITE_CONFIG,
+         [](CHidChannel& c, uint8_t* b) { return c.WriteConfig(b, 40, 80); },
+         {{40, 80}}},
+        {"WriteConfig 40@80",
+         2,
+         CMD_WRITE_CONFIG,
+         [](CHidChannel& c, uint8_t* b) { return c.WriteConfig(b, 40, 80); },
+         {{24, 80}, {16, 104}}},
+        {"WriteConfig 0 bytes",
+         1,
+         CMD_WRITE_CONFIG,
+         [](CHidChannel& c, uint8_t* b) { return c.WriteConfig(b, 0, 80); },
+         {}},
         {"ReadKeyTable 510", 1, CMD_READ_KEYMAP, [](CHidChannel& c, uint8_t* b) { return c.ReadKeyTable(b); },
          Runs({{56, 9}, {6, 1}})},
         {"ReadKeyTable 510", 2, CMD_READ_KEYMAP, [](CHidChannel& c, uint8_t* b) { return c.ReadKeyTable(b); },
@@ -211,35 +235,59 @@ const std::vector<SenderCase>& SenderCases() {
          [](CHidChannel& c, uint8_t* b) { return c.WriteKeyTableB(b, 0); }, Runs({{24, 21}, {6, 1}})},
         {"WriteFnKeyTable 510", 1, CMD_WRITE_KEYMAP_FN,
          [](CHidChannel& c, uint8_t* b) { return c.WriteFnKeyTable(b, 0); }, Runs({{56, 9}, {6, 1}})},
-        {"ReadKeyColorTable 100 block 2 of 128", 1, CMD_READ_KEY_COLORS,
-         [](CHidChannel& c, uint8_t* b) { return c.ReadKeyColorTable(b, 100, 2, 128); }, {{56, 256}, {44, 312}}},
+        {"ReadKeyColorTable 100 block 2 of 128",
+         1,
+         CMD_READ_KEY_COLORS,
+         [](CHidChannel& c, uint8_t* b) { return c.ReadKeyColorTable(b, 100, 2, 128); },
+         {{56, 256}, {44, 312}}},
         {"ReadKeyColorTable 100 block 2 of 128", 2, CMD_READ_KEY_COLORS,
          [](CHidChannel& c, uint8_t* b) { return c.ReadKeyColorTable(b, 100, 2, 128); },
          Runs({{24, 4}, {4, 1}}, 256)},
-        {"WriteKeyColorTable 100 block 1 of 300", 1, CMD_WRITE_KEY_COLORS,
-         [](CHidChannel& c, uint8_t* b) { return c.WriteKeyColorTable(b, 100, 1, 300); }, {{56, 300}, {44, 356}}},
-        {"StreamKeyColors 100", 1, CMD_STREAM_KEY_COLORS,
-         [](CHidChannel& c, uint8_t* b) { return c.StreamKeyColors(b, 100); }, {{56, 0}, {44, 56}}},
+        {"WriteKeyColorTable 100 block 1 of 300",
+         1,
+         CMD_WRITE_KEY_COLORS,
+         [](CHidChannel& c, uint8_t* b) { return c.WriteKeyColorTable(b, 100, 1, 300); },
+         {{56, 300}, {44, 356}}},
+        {"StreamKeyColors 100",
+         1,
+         CMD_STREAM_KEY_COLORS,
+         [](CHidChannel& c, uint8_t* b) { return c.StreamKeyColors(b, 100); },
+         {{56, 0}, {44, 56}}},
         {"StreamKeyColors 100", 2, CMD_STREAM_KEY_COLORS,
          [](CHidChannel& c, uint8_t* b) { return c.StreamKeyColors(b, 100); }, Runs({{24, 4}, {4, 1}})},
         {"WriteMacroImage 130", 1, CMD_WRITE_MACROS,
          [](CHidChannel& c, uint8_t* b) { return c.WriteMacroImage(b, 130); }, Runs({{56, 2}, {18, 1}})},
         {"WriteMacroImage 130", 2, CMD_WRITE_MACROS,
          [](CHidChannel& c, uint8_t* b) { return c.WriteMacroImage(b, 130); }, Runs({{24, 5}, {10, 1}})},
-        {"WriteRecoilData 120", 1, CMD_WRITE_RECOIL,
-         [](CHidChannel& c, uint8_t* b) { return c.WriteRecoilData(b, 120); }, {{56, 0}, {56, 56}, {8, 112}}},
-        {"WriteRecoilData 120", 2, CMD_WRITE_RECOIL,
-         [](CHidChannel& c, uint8_t* b) { return c.WriteRecoilData(b, 120); }, {{56, 0}, {56, 56}, {8, 112}}},
-        {"ReadStatus 5@3", 2, CMD_READ_STATUS, [](CHidChannel& c, uint8_t* b) { return c.ReadStatus(b, 5, 3); },
+        {"WriteRecoilData 120",
+         1,
+         CMD_WRITE_RECOIL,
+         [](CHidChannel& c, uint8_t* b) { return c.WriteRecoilData(b, 120); },
+         {{56, 0}, {56, 56}, {8, 112}}},
+        {"WriteRecoilData 120",
+         2,
+         CMD_WRITE_RECOIL,
+         [](CHidChannel& c, uint8_t* b) { return c.WriteRecoilData(b, 120); },
+         {{56, 0}, {56, 56}, {8, 112}}},
+        {"ReadStatus 5@3",
+         2,
+         CMD_READ_STATUS,
+         [](CHidChannel& c, uint8_t* b) { return c.ReadStatus(b, 5, 3); },
          {{5, 3}}},
         {"ReadLedIndexTable 510/3", 1, CMD_READ_LED_MAP,
          [](CHidChannel& c, uint8_t* b) { return c.ReadLedIndexTable(b); }, Runs({{56, 3}, {2, 1}})},
         {"ReadLedIndexTable 510/3", 2, CMD_READ_LED_MAP,
          [](CHidChannel& c, uint8_t* b) { return c.ReadLedIndexTable(b); }, Runs({{24, 7}, {2, 1}})},
-        {"CheckDongleLink", 1, CMD_LINK_QUERY,
-         [](CHidChannel& c, uint8_t*) { return AsResult(c.CheckDongleLink()); }, {}},
-        {"CheckDongleLink", 2, CMD_LINK_QUERY,
-         [](CHidChannel& c, uint8_t*) { return AsResult(c.CheckDongleLink()); }, {{0, 0}}},
+        {"CheckDongleLink",
+         1,
+         CMD_LINK_QUERY,
+         [](CHidChannel& c, uint8_t*) { return AsResult(c.CheckDongleLink()); },
+         {}},
+        {"CheckDongleLink",
+         2,
+         CMD_LINK_QUERY,
+         [](CHidChannel& c, uint8_t*) { return AsResult(c.CheckDongleLink()); },
+         {{0, 0}}},
     };
     return cases;
 }
@@ -493,7 +541,8 @@ TEST_F(HidChannelTest, StreamDropsChunksWhileAnotherTransactionRuns) {
     EXPECT_EQ(traces.Count(L"放弃灯光数据"), 2u);
     // The stream itself is quiet: no hex dump of its requests.
     for (const auto& line : traces.Lines()) {
-        EXPECT_FALSE(line.size() > 11 && line.compare(0, 3, "04 ") == 0 && line.compare(9, 2, "12") == 0) << line;
+        EXPECT_FALSE(line.size() > 11 && line.compare(0, 3, "04 ") == 0 && line.compare(9, 2, "12") == 0)
+            << line;
     }
 }
 
@@ -607,4 +656,59 @@ TEST_F(HidChannelTest, ShortReplyAndUnplugMidTransfer) {
     EXPECT_NE(m_Channel.WriteMacroImage(image.data(), 150), 1);
     EXPECT_EQ(m_Channel.SendBegin(), -1);
     EXPECT_FALSE(m_Channel.IsBusy());
+}
+
+// Each sender's chunks wait for their own lock only: the per-key colour writes and the
+// stream for the lighting-data lock, the recoil tables for none, the others for the
+// command lock.
+TEST_F(HidChannelTest, EachSenderWaitsForItsOwnLockOnly) {
+    Attach(1);
+    std::vector<uint8_t> data = Pattern(100, 0x10);
+    enum Held { Command, LightData };
+    const struct {
+        const char* name;
+        std::function<int()> call;
+        bool waitsFor[2];
+    } cases[] = {
+        {"SendBegin", [&] { return m_Channel.SendBegin(); }, {true, false}},
+        {"ReadConfig", [&] { return m_Channel.ReadConfig(data.data(), 40, 0); }, {true, false}},
+        {"WriteKeyColorTable",
+         [&] { return m_Channel.WriteKeyColorTable(data.data(), 100, 0, 128); },
+         {false, true}},
+        {"StreamKeyColors", [&] { return m_Channel.StreamKeyColors(data.data(), 100); }, {false, true}},
+        {"WriteRecoilData", [&] { return m_Channel.WriteRecoilData(data.data(), 100); }, {false, false}},
+    };
+    for (const auto& c : cases) {
+        for (Held held : {Command, LightData}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (held == Command ? " / command lock held" : " / lighting lock held"));
+            CCriticalSection& lock = held == Command ? m_Channel.m_CommandLock : m_Channel.m_LightDataLock;
+            std::atomic<bool> locked{false}, release{false}, done{false};
+            std::thread holder([&] {
+                lock.Lock();
+                locked = true;
+                while (!release) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                lock.Unlock();
+            });
+            while (!locked) {
+                std::this_thread::yield();
+            }
+            std::atomic<int> result{99};
+            std::thread caller([&] {
+                result = c.call();
+                done = true;
+            });
+            const auto start = std::chrono::steady_clock::now();
+            while (!done && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(150)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_EQ(done.load(), !c.waitsFor[held]);
+            release = true;
+            holder.join();
+            caller.join();
+            EXPECT_EQ(result, 1);
+        }
+    }
 }
