@@ -167,6 +167,9 @@ bool ApplyDescriptor(const wchar_t* p, TDrawInfo& info) {
         } else if (_wcsicmp(k, L"hole") == 0) {
             if (!ParseBool(v, b)) return false;
             info.bHole = b;
+        } else if (_wcsicmp(k, L"hsl") == 0) {
+            if (!ParseBool(v, b)) return false;
+            info.bHSL = b;
         } else if (_wcsicmp(k, L"xtiled") == 0) {
             if (!ParseBool(v, b)) return false;
             info.bTiledX = b;

@@ -21,7 +21,7 @@ bool ParseAlign(LPCTSTR pstrValue, UINT& uAlign);
 // "top"/"center"/"vcenter"/"bottom" into DT_TOP/DT_VCENTER/DT_BOTTOM.
 bool ParseVAlign(LPCTSTR pstrValue, UINT& uAlign);
 // An image descriptor: a bare file name, or file='..' res='..' restype='..' dest='..' source='..'
-// corner='..' mask='..' fade='..' hole='..' xtiled='..' ytiled='..'. pStrModify adds to or
+// corner='..' mask='..' fade='..' hole='..' xtiled='..' ytiled='..' hsl='..'. pStrModify adds to or
 // overrides the description.
 bool ParseImageDescriptor(LPCTSTR pStrImage, LPCTSTR pStrModify, TDrawInfo& info);
 

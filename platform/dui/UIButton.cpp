@@ -102,7 +102,7 @@ void CButtonUI::DoEvent(TEventUI& event) {
         }
         break;
     case UIEVENT_SETCURSOR:
-        ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+        ::SetCursor(::LoadCursor(nullptr, m_wCursor ? MAKEINTRESOURCE(m_wCursor) : IDC_HAND));
         return;
     default:
         break;

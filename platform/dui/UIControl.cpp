@@ -244,6 +244,17 @@ void CControlUI::SetToolTip(LPCTSTR pstrText) {
     s.Replace(_T("<n>"), _T("\r\n"));
     m_sToolTip = s;
 }
+CDuiString CControlUI::GetUserToolTitle() const {
+    if (m_bResourceText)
+        return CResourceManager::GetInstance()->GetText(m_sToolTitle);
+    return m_sToolTitle;
+}
+void CControlUI::SetUserToolTitle(LPCTSTR pstrTitle) { m_sToolTitle = pstrTitle ? pstrTitle : _T(""); }
+CDuiString CControlUI::GetUserToolText() const { return GetToolTip(); }
+void CControlUI::SetUserToolText(LPCTSTR pstrText) { SetToolTip(pstrText); }
+WORD CControlUI::GetCursor() const { return m_wCursor; }
+void CControlUI::SetCursor(WORD wCursor) { m_wCursor = wCursor; }
+DWORD CControlUI::GetAdjustColor(DWORD dwColor) const { return dwColor; }
 void CControlUI::SetToolTipWidth(int nWidth) { m_nTooltipWidth = nWidth; }
 int CControlUI::GetToolTipWidth() const { return ScaleBy(m_pManager, m_nTooltipWidth); }
 
@@ -351,7 +362,7 @@ void CControlUI::Event(TEventUI& event) { DoEvent(event); }
 
 void CControlUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_SETCURSOR) {
-        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+        ::SetCursor(::LoadCursor(nullptr, m_wCursor ? MAKEINTRESOURCE(m_wCursor) : IDC_ARROW));
         return;
     }
     if (event.Type == UIEVENT_SETFOCUS) {
@@ -373,12 +384,6 @@ void CControlUI::DoEvent(TEventUI& event) {
             if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_MENU, event.wParam, event.lParam);
             return;
         }
-    }
-    if (event.Type == UIEVENT_MOUSEENTER) {
-        if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_MOUSEENTER, event.wParam, event.lParam);
-    }
-    if (event.Type == UIEVENT_MOUSELEAVE) {
-        if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_MOUSELEAVE, event.wParam, event.lParam);
     }
     if (m_pParent) m_pParent->DoEvent(event);
 }

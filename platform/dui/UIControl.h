@@ -77,6 +77,18 @@ public:
     virtual void SetToolTip(LPCTSTR pstrText);
     virtual void SetToolTipWidth(int nWidth);
     virtual int GetToolTipWidth() const;
+    // A tool tip in two parts: the title is shown in bold above the text; the text is the tool tip.
+    virtual CDuiString GetUserToolTitle() const;
+    virtual void SetUserToolTitle(LPCTSTR pstrTitle);
+    virtual CDuiString GetUserToolText() const;
+    virtual void SetUserToolText(LPCTSTR pstrText);
+
+    // A standard cursor (IDC_... as a number) shown over the control; 0 leaves the class's own.
+    virtual WORD GetCursor() const;
+    virtual void SetCursor(WORD wCursor);
+    // A colour as the window's skin colour adjustment shows it; no skin sets an adjustment, so
+    // the colour comes back unchanged.
+    DWORD GetAdjustColor(DWORD dwColor) const;
 
     virtual TCHAR GetShortcut() const;
     virtual void SetShortcut(TCHAR ch);
@@ -161,6 +173,8 @@ protected:
 
     CDuiString m_sText;
     CDuiString m_sToolTip;
+    CDuiString m_sToolTitle;
+    WORD m_wCursor = 0;
     TCHAR m_chShortcut = 0;
     CDuiString m_sUserData;
     UINT_PTR m_pTag = 0;

@@ -9,7 +9,8 @@ namespace DuiLib {
 class CControlUI;
 class CPaintManagerUI;
 
-// Events the paint manager delivers to controls.
+// Events the paint manager delivers to controls, in the library's numbering (the timer event is 27:
+// controls compare event types by number).
 enum EVENTTYPE_UI {
     UIEVENT__FIRST = 1,
     UIEVENT__KEYBEGIN,
@@ -27,6 +28,8 @@ enum EVENTTYPE_UI {
     UIEVENT_BUTTONUP,
     UIEVENT_RBUTTONDOWN,
     UIEVENT_RBUTTONUP,
+    UIEVENT_MBUTTONDOWN,
+    UIEVENT_MBUTTONUP,
     UIEVENT_DBLCLICK,
     UIEVENT_CONTEXTMENU,
     UIEVENT_SCROLLWHEEL,
@@ -40,6 +43,7 @@ enum EVENTTYPE_UI {
     UIEVENT_COMMAND,
     UIEVENT__LAST,
 };
+static_assert(UIEVENT_TIMER == 27, "event numbers are the library's");
 
 // Control flags (GetControlFlags).
 #define UIFLAG_TABSTOP 0x00000001
@@ -88,8 +92,6 @@ enum EVENTTYPE_UI {
 #define DUI_MSGTYPE_WINDOWSIZE (_T("windowsize"))
 #define DUI_MSGTYPE_CHECKCLICK (_T("checkclick"))
 #define DUI_MSGTYPE_HEADERCLICK (_T("headerclick"))
-#define DUI_MSGTYPE_MOUSEENTER (_T("mouseenter"))
-#define DUI_MSGTYPE_MOUSELEAVE (_T("mouseleave"))
 
 class CDuiRect : public tagRECT {
 public:
@@ -192,6 +194,8 @@ typedef struct tagTDrawInfo {
     DWORD dwMask = 0;
     BYTE uFade = 255;
     bool bHole = false;
+    // Follow the window's hue/saturation/lightness adjustment; no skin sets one, so it draws as is.
+    bool bHSL = false;
     bool bTiledX = false;
     bool bTiledY = false;
     void Clear() { *this = tagTDrawInfo(); }

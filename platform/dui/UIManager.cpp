@@ -1200,6 +1200,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         if (d.pRoot) d.pRoot->NeedUpdate();
         NeedUpdate();
         Invalidate();
+        if (d.pRoot) SendNotify(d.pRoot, DUI_MSGTYPE_WINDOWSIZE, wParam, lParam, false);
         return true;
     }
     case WM_TIMER: {
@@ -1244,6 +1245,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             if (d.hwndTooltip) ::SendMessageW(d.hwndTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&d.toolTip));
         }
         if (d.hwndTooltip) {
+            CDuiString sTitle = pHover->GetUserToolTitle();
+            ::SendMessageW(d.hwndTooltip, TTM_SETTITLEW, TTI_NONE,
+                           reinterpret_cast<LPARAM>(sTitle.GetData()));
             ::SendMessageW(d.hwndTooltip, TTM_SETMAXTIPWIDTH, 0, pHover->GetToolTipWidth());
             ::SendMessageW(d.hwndTooltip, TTM_SETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&d.toolTip));
             ::SendMessageW(d.hwndTooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&d.toolTip));

@@ -88,7 +88,7 @@ TEST(AttributeParse, ImageDescriptors) {
     EXPECT_EQ(255, info.uFade);
 
     ASSERT_TRUE(ParseImageDescriptor(L"file='a.png' source='0,0,20,10' dest='2,2,12,12' corner='3,3,3,3' "
-                                     L"mask='#FFFF00FF' fade='128' hole='true' xtiled='true' ytiled='false'",
+                                     L"mask='#FFFF00FF' fade='128' hole='true' xtiled='true' ytiled='false' hsl='true'",
                                      nullptr, info));
     EXPECT_EQ(CDuiString(L"a.png"), info.sImageName);
     EXPECT_TRUE(info.bSource);
@@ -101,6 +101,7 @@ TEST(AttributeParse, ImageDescriptors) {
     EXPECT_TRUE(info.bHole);
     EXPECT_TRUE(info.bTiledX);
     EXPECT_FALSE(info.bTiledY);
+    EXPECT_TRUE(info.bHSL);
 
     // The modifier adds to the description and overrides what both name.
     ASSERT_TRUE(ParseImageDescriptor(L"file='a.png' fade='10'", L"fade='200' dest='0,0,5,5'", info));
@@ -108,7 +109,7 @@ TEST(AttributeParse, ImageDescriptors) {
     EXPECT_TRUE(info.bDest);
 
     for (const wchar_t* bad : {L"file='a.png' source='0,0,20'", L"file='a.png' fade='300'",
-                               L"file='a.png' colour='1'", L"file='a.png", L"source='0,0,1,1'", L"file=a.png"}) {
+                               L"file='a.png' colour='1'", L"file='a.png' hsl='yes'", L"file='a.png", L"source='0,0,1,1'", L"file=a.png"}) {
         TDrawInfo kept;
         kept.sImageName = L"kept";
         EXPECT_FALSE(ParseImageDescriptor(bad, nullptr, kept)) << bad;

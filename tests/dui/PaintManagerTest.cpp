@@ -1,5 +1,6 @@
 #include "CoreTestWindow.h"
 
+#include "dui/UIButton.h"
 #include "dui/UIContainer.h"
 #include "dui/UIControl.h"
 #include "dui/UIDlgBuilder.h"
@@ -161,6 +162,61 @@ TEST(PaintManager, FocusAndOptionGroupsForgetRemovedControls) {
     EXPECT_EQ(1u, w.Manager().GetOptionGroup(L"grp")->size());
     w.Manager().RemoveOptionGroup(L"grp", f);
     EXPECT_EQ(nullptr, w.Manager().GetOptionGroup(L"grp"));
+}
+
+TEST(PaintManager, ResizingTheWindowSendsWindowSizeFromTheRoot) {
+    CoreTestWindow w;
+    Recorder rec;
+    w.Manager().AddNotifier(&rec);
+    CControlUI* root = BuildInto(w, L"<VerticalLayout name='root'/>");
+    ::SetWindowPos(w.GetHWND(), nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    ASSERT_EQ(1, rec.Count(L"windowsize"));
+    EXPECT_EQ(root, rec.senders.back());
+}
+
+TEST(PaintManager, HoverShowsTheToolTipAndSendsNoNotification) {
+    CoreTestWindow w;
+    Recorder rec;
+    w.Manager().AddNotifier(&rec);
+    BuildInto(w, L"<VerticalLayout><Button name='k' height='40'/><Control name='plain'/></VerticalLayout>");
+    ::SetWindowPos(w.GetHWND(), nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    w.Manager().GetRoot()->SetPos({0, 0, 320, 240}, false);
+    CControlUI* key = w.Manager().FindControl(L"k");
+    key->SetUserToolTitle(L"Esc");
+    key->SetUserToolText(L"EscKey_SetF1");
+    EXPECT_EQ(CDuiString(L"EscKey_SetF1"), key->GetToolTip());
+    EXPECT_EQ(CDuiString(L"Esc"), key->GetUserToolTitle());
+    rec.types.clear();
+
+    ::SendMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    ::SendMessageW(w.GetHWND(), WM_MOUSEHOVER, 0, MAKELPARAM(10, 10));
+    ::SendMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 100));
+    // Pointer enter and leave change the button's look only; nothing is reported.
+    EXPECT_TRUE(rec.types.empty());
+
+    // The title goes to the tool tip window; this comctl32 cannot report it back, so only the
+    // window's existence is checked here.
+    EXPECT_NE(nullptr, w.Manager().GetTooltipWindow());
+}
+
+TEST(PaintManager, ControlCursorOverridesTheClassCursor) {
+    CoreTestWindow w;
+    BuildInto(w, L"<VerticalLayout><Button name='b'/><Control name='c'/></VerticalLayout>");
+    auto cursorOver = [](CControlUI* p) {
+        TEventUI e;
+        e.Type = UIEVENT_SETCURSOR;
+        e.pSender = p;
+        p->Event(e);
+        return ::GetCursor();
+    };
+    CControlUI* b = w.Manager().FindControl(L"b");
+    CControlUI* c = w.Manager().FindControl(L"c");
+    EXPECT_EQ(::LoadCursor(nullptr, IDC_HAND), cursorOver(b));
+    EXPECT_EQ(::LoadCursor(nullptr, IDC_ARROW), cursorOver(c));
+    b->SetCursor(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(IDC_SIZEALL)));
+    c->SetCursor(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(IDC_CROSS)));
+    EXPECT_EQ(::LoadCursor(nullptr, IDC_SIZEALL), cursorOver(b));
+    EXPECT_EQ(::LoadCursor(nullptr, IDC_CROSS), cursorOver(c));
 }
 
 } // namespace
