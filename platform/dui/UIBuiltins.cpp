@@ -11,6 +11,7 @@
 #include "dui/UILabel.h"
 #include "dui/UIList.h"
 #include "dui/UIListContainerElement.h"
+#include "dui/UIListEx.h"
 #include "dui/UIListHeader.h"
 #include "dui/UIListHeaderItem.h"
 #include "dui/UIListLabelElement.h"
@@ -61,6 +62,7 @@ const BuiltinClass g_BuiltinClasses[] = {
     {_T("Slider"), &Make<CSliderUI>},
     {_T("Combo"), &Make<CComboUI>},
     {_T("List"), &Make<CListUI>},
+    {_T("ListEx"), &Make<CListExUI>},
     {_T("ListHeader"), &Make<CListHeaderUI>},
     {_T("ListHeaderItem"), &Make<CListHeaderItemUI>},
     {_T("ListLabelElement"), &Make<CListLabelElementUI>},

@@ -381,6 +381,10 @@ bool CComboUI::SelectMultiItem(int iIndex, bool bTakeFocus) {
     return SelectItem(iIndex, bTakeFocus);
 }
 
+bool CComboUI::SelectItem1(int iIndex, bool bTakeFocus, bool bTriggerEvent) {
+    return SelectItem(iIndex, bTakeFocus, bTriggerEvent);
+}
+
 bool CComboUI::UnSelectItem(int iIndex, bool bOthers) {
     if (bOthers || iIndex != m_iCurSel)
         return false;

@@ -41,6 +41,8 @@ public:
     int GetCurSel() const override;
     // An index of -1 clears the selection without a notification.
     bool SelectItem(int iIndex, bool bTakeFocus = false, bool bTriggerEvent = true) override;
+    // The same under the name the program's profile strip uses.
+    bool SelectItem1(int iIndex, bool bTakeFocus = false, bool bTriggerEvent = true);
     bool SelectMultiItem(int iIndex, bool bTakeFocus = false) override;
     bool UnSelectItem(int iIndex, bool bOthers = false) override;
     bool IsMultiSelect() const override;

@@ -35,10 +35,14 @@ void COptionUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool 
 bool COptionUI::Activate() {
     if (!CButtonUI::Activate())
         return false;
-    if (!m_sGroupName.IsEmpty())
+    if (!m_sGroupName.IsEmpty()) {
         Selected(true);
-    else
+    } else {
+        // A click on a check-style option also reports the new state as "checkclick", after
+        // "selectchanged"; programmatic changes never do.
         Selected(!m_bSelected);
+        if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_CHECKCLICK, m_bSelected ? 1 : 0, 0);
+    }
     return true;
 }
 

@@ -38,6 +38,7 @@
 #include "dui/UIListHeaderItem.h"
 #include "dui/UIListBody.h"
 #include "dui/UIList.h"
+#include "dui/UIListEx.h"
 #include "dui/UICombo.h"
 
 // Windows.

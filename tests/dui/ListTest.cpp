@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ControlHost.h"
+#include "dui/UIDlgBuilder.h"
 #include "dui/UIList.h"
+#include "dui/UIListEx.h"
+#include "dui/UIListTextElement.h"
 #include "dui/UIListLabelElement.h"
 
 using namespace DuiLib;
@@ -104,4 +107,25 @@ TEST(List, ClickOnARowSelectsItAndSendsItemClick) {
     EXPECT_EQ(list->GetCurSel(), 1);
     EXPECT_EQ(host.Count(L"itemselect"), 1);
     EXPECT_EQ(host.Count(L"itemclick"), 1);
+}
+
+TEST(ListEx, SkinTagMakesAListThatSelectsTextRows) {
+    ControlHost host;
+    CDialogBuilder builder;
+    CControlUI* p = builder.Create(L"<ListEx name='macro_name_list'/>", nullptr, nullptr, &host.Manager());
+    EXPECT_EQ(builder.GetErrorCount(), 0);
+    ASSERT_NE(p, nullptr);
+    auto* list = static_cast<CListExUI*>(p->GetInterface(L"ListEx"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(p->GetInterface(L"List"), static_cast<CListUI*>(list));
+    host.Root()->Add(list);
+    list->InitListCtrl();
+    auto* row = new CListTextElementUI;
+    row->SetFixedHeight(30);
+    list->Add(row);
+    row->SetText(0, L"macro_1");
+    list->SelectItem(0);
+    EXPECT_EQ(list->GetCurSel(), 0);
+    EXPECT_EQ(CDuiString(L"macro_1"), row->GetText(0));
+    EXPECT_EQ(host.Count(L"itemselect"), 1);
 }

@@ -40,13 +40,20 @@ TEST(OptionGroup, SelectingOneClearsTheOthersAndOnlyItNotifies) {
     EXPECT_TRUE(g.host.Notes().empty());
 }
 
-TEST(OptionGroup, ClickOnTheSelectedOneKeepsItAndSendsOnlyClick) {
+TEST(OptionGroup, ClickKeepsOrMovesTheSelectionAndOnlyTheNewOneNotifies) {
     OptionGroup g;
     g.options[0]->Selected(true, false);
     EXPECT_TRUE(g.options[0]->Activate());
     EXPECT_TRUE(g.options[0]->IsSelected());
     EXPECT_EQ(g.host.Count(L"click"), 1);
     EXPECT_EQ(g.host.Count(L"selectchanged"), 0);
+    // A click that moves the group's selection reports only the newly selected option, so a
+    // handler keyed by the sender's index sees the index the user chose, once.
+    g.host.Clear();
+    EXPECT_TRUE(g.options[2]->Activate());
+    ASSERT_EQ(g.host.Count(L"selectchanged"), 1);
+    EXPECT_EQ(g.host.Notes()[1].sender, g.options[2]);
+    EXPECT_EQ(g.host.Count(L"checkclick"), 0);
 }
 
 TEST(OptionGroup, SelectedAttributeBeforeJoiningKeepsOneSelected) {
@@ -70,13 +77,23 @@ TEST(CheckBox, TogglesAndNotifiesBothWaysUnlessTold) {
     box->Activate();
     box->Activate();
     EXPECT_FALSE(box->GetCheck());
-    ASSERT_EQ(host.Count(L"selectchanged"), 2);
+    // A click toggles, reports the change, then the new state as "checkclick".
+    const wchar_t* expected[] = {L"click", L"selectchanged", L"checkclick"};
+    ASSERT_EQ(host.Notes().size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(host.Notes()[i].type, expected[i % 3]) << i;
+        EXPECT_EQ(host.Notes()[i].sender, box) << i;
+    }
     EXPECT_EQ(host.Notes()[1].wParam, 1u);
-    EXPECT_EQ(host.Notes()[3].wParam, 0u);
+    EXPECT_EQ(host.Notes()[2].wParam, 1u);
+    EXPECT_EQ(host.Notes()[4].wParam, 0u);
+    EXPECT_EQ(host.Notes()[5].wParam, 0u);
     host.Clear();
     box->SetCheck(true, false);
-    EXPECT_TRUE(box->GetCheck());
-    EXPECT_EQ(host.Count(L"selectchanged"), 0);
+    box->SetCheck(false);
+    EXPECT_FALSE(box->GetCheck());
+    EXPECT_EQ(host.Count(L"selectchanged"), 1);
+    EXPECT_EQ(host.Count(L"checkclick"), 0);
 }
 
 TEST(OptionGroup, BoundTabPageFollowsTheSelection) {
