@@ -123,6 +123,7 @@ Json::Value CBasicProfiledata::LoadInto(Json::Value& document, const CDuiString&
     bool keepCopy = !DeviceArrayUsable(file) || !element.isNull();
     if (keepCopy && !m_JsonHelper.KeepBadCopy(path)) {
         DebugLogF(L"LoadProfile: %s left unchanged\n", path.GetData());
+        m_UnreadFiles.insert(path.Str());
     } else {
         SlotAt(Slot(file, "Device"), index) = seed;
         m_JsonHelper.WriteJsonFile(path, file);
@@ -149,10 +150,12 @@ bool CBasicProfiledata::SaveProfile() {
 bool CBasicProfiledata::SaveDeviceEntry(Json::Value entry, const CDuiString& path) {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     Json::Value file = m_JsonHelper.ReadJsonFile(path);
-    if (!DeviceArrayUsable(file) && !m_JsonHelper.KeepBadCopy(path)) {
+    const bool unread = m_UnreadFiles.count(path.Str()) != 0;
+    if ((unread || !DeviceArrayUsable(file)) && !m_JsonHelper.KeepBadCopy(path)) {
         DebugLogF(L"SaveDeviceEntry: %s left unchanged\n", path.GetData());
         return false;
     }
+    m_UnreadFiles.erase(path.Str());
     SlotAt(Slot(file, "Device"), static_cast<Json::ArrayIndex>(m_ProfileIndex)) = entry;
     return m_JsonHelper.WriteJsonFile(path, file);
 }

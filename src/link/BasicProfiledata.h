@@ -1,5 +1,7 @@
 #pragma once
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <json/json.h>
@@ -81,6 +83,9 @@ protected:
     Json::Value m_LightConfig;
     DuiLib::CDuiString m_LightConfigFile; // the file m_LightConfig came from
     int m_ProfileIndex;
+    // Files whose content could be neither read nor copied aside at load: the document holds
+    // the default entry, so the first save over such a file keeps a copy of it first.
+    std::set<std::wstring> m_UnreadFiles;
 };
 
 // Fills entries[0 .. count-1] from the "LightList" array; always true.

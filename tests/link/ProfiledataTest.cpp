@@ -330,6 +330,29 @@ TEST(BasicProfiledata, FailedSaveLeavesTheProfileFileWhole) {
     EXPECT_FALSE(JsonFileHelper::ReadJsonFile(path)["Device"][0]["FnKeysetFlag"].asBool());
 }
 
+TEST(BasicProfiledata, ProfileUnreadableAtLoadIsKeptBeforeTheFirstSave) {
+    ProfileTestFolder folder;
+    CDuiString path = folder.Copy("profiles/keyboard_profile.json", L"p.Json");
+    const std::string before = folder.Read(L"p.Json");
+    CKeyboardProfiledata doc;
+    {
+        // Another program holds the file without sharing it while the profile loads.
+        HANDLE held = CreateFileW(folder.PathOf(L"p.Json").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        Prepare(doc, path);
+        CloseHandle(held);
+    }
+    EXPECT_EQ(before, folder.Read(L"p.Json"));
+    doc.SetFnKeysetFlag(1);
+    ASSERT_TRUE(doc.SaveProfile());
+    EXPECT_EQ(before, folder.Read(L"p.Json.bad")) << "what the user had survives the save over it";
+    EXPECT_TRUE(JsonFileHelper::ReadJsonFile(path)["Device"][0]["FnKeysetFlag"].asBool());
+    // Only the first save over such a file keeps a copy.
+    ASSERT_TRUE(doc.SaveProfile());
+    EXPECT_FALSE(folder.Exists(L"p.Json.bad.2"));
+}
+
 TEST(BasicProfiledata, WrongTypesReadAsMissingInEveryDocument) {
     ProfileTestFolder folder;
     CDuiString path = folder.Copy("profiles/hostile_wrong_types.json", L"p.Json");
