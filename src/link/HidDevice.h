@@ -10,7 +10,8 @@
 // builds the item table of each report kind and moves reports with overlapped
 // I/O that ends on completion, time-out or cancel. It has no lock of its own:
 // one thread may wait in ReadReport while another calls Close or Open, which
-// end that wait; everything else is the caller's to serialise.
+// end that wait and return once it is over; everything else is the caller's to
+// serialise.
 class CHidDevice {
 public:
     CHidDevice();
