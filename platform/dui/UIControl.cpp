@@ -385,6 +385,14 @@ void CControlUI::DoEvent(TEventUI& event) {
             return;
         }
     }
+    // Reported once, by the control the pointer entered or left, not again by each parent
+    // the event bubbles through.
+    if (m_pManager && event.pSender == this) {
+        if (event.Type == UIEVENT_MOUSEENTER)
+            m_pManager->SendNotify(this, DUI_MSGTYPE_MOUSEENTER, event.wParam, event.lParam);
+        else if (event.Type == UIEVENT_MOUSELEAVE)
+            m_pManager->SendNotify(this, DUI_MSGTYPE_MOUSELEAVE, event.wParam, event.lParam);
+    }
     if (m_pParent) m_pParent->DoEvent(event);
 }
 

@@ -92,6 +92,8 @@ static_assert(UIEVENT_TIMER == 27, "event numbers are the library's");
 #define DUI_MSGTYPE_WINDOWSIZE (_T("windowsize"))
 #define DUI_MSGTYPE_CHECKCLICK (_T("checkclick"))
 #define DUI_MSGTYPE_HEADERCLICK (_T("headerclick"))
+#define DUI_MSGTYPE_MOUSEENTER (_T("mouseenter"))
+#define DUI_MSGTYPE_MOUSELEAVE (_T("mouseleave"))
 
 class CDuiRect : public tagRECT {
 public:

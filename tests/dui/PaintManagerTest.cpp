@@ -174,7 +174,7 @@ TEST(PaintManager, ResizingTheWindowSendsWindowSizeFromTheRoot) {
     EXPECT_EQ(root, rec.senders.back());
 }
 
-TEST(PaintManager, HoverShowsTheToolTipAndSendsNoNotification) {
+TEST(PaintManager, HoverShowsTheToolTipAndReportsEnterAndLeaveOnce) {
     CoreTestWindow w;
     Recorder rec;
     w.Manager().AddNotifier(&rec);
@@ -191,8 +191,13 @@ TEST(PaintManager, HoverShowsTheToolTipAndSendsNoNotification) {
     ::SendMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
     ::SendMessageW(w.GetHWND(), WM_MOUSEHOVER, 0, MAKELPARAM(10, 10));
     ::SendMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 100));
-    // Pointer enter and leave change the button's look only; nothing is reported.
-    EXPECT_TRUE(rec.types.empty());
+    // Enter and leave are reported by the control under the pointer alone, never by its parents.
+    std::vector<std::wstring> expected = {L"mouseenter", L"mouseleave", L"mouseenter"};
+    EXPECT_EQ(expected, rec.types);
+    ASSERT_EQ(3u, rec.senders.size());
+    EXPECT_EQ(key, rec.senders[0]);
+    EXPECT_EQ(key, rec.senders[1]);
+    EXPECT_EQ(w.Manager().FindControl(L"plain"), rec.senders[2]);
 
     // The title goes to the tool tip window; this comctl32 cannot report it back, so only the
     // window's existence is checked here.
