@@ -63,12 +63,12 @@ bool EnumHidInterfacePaths(wchar_t*** list, int* count) {
                 break;
             continue; // this member yields no path
         }
+        // An interface that goes away between the two calls has no detail to fetch; it is
+        // skipped, since failing the whole scan would stop device discovery for good.
         DWORD required = 0;
         os.GetDeviceInterfaceDetail(set, &data, nullptr, 0, &required);
-        if (required < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W)) {
-            ok = false;
-            break;
-        }
+        if (required < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W))
+            continue;
         auto* detail = static_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(std::malloc(required));
         if (!detail) {
             ok = false;
@@ -76,9 +76,11 @@ bool EnumHidInterfacePaths(wchar_t*** list, int* count) {
         }
         // The platform checks cbSize against the fixed part of the structure only.
         detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
-        wchar_t* path = nullptr;
-        if (os.GetDeviceInterfaceDetail(set, &data, detail, required, nullptr))
-            path = CopyDevicePath(detail, required);
+        if (!os.GetDeviceInterfaceDetail(set, &data, detail, required, nullptr)) {
+            std::free(detail);
+            continue;
+        }
+        wchar_t* path = CopyDevicePath(detail, required);
         std::free(detail);
         if (!path) {
             ok = false;

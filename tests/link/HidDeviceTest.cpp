@@ -80,19 +80,21 @@ TEST_F(HidDeviceTest, FailedEnumerationLeavesAnEmptyList) {
     for (int i = 0; i < 5; ++i)
         plugged.push_back(m_Bus.Plug(CommandInterface(static_cast<USHORT>(i))));
     CHidDevice device;
-    for (auto fault : {EmuBus::EnumFault::ClassDevs, EmuBus::EnumFault::DetailAtIndex}) {
-        m_Bus.SetEnumFault(fault, 3);
-        EXPECT_FALSE(device.EnumPaths());
-        EXPECT_EQ(nullptr, device.NextPath());
+    m_Bus.SetEnumFault(EmuBus::EnumFault::ClassDevs, 3);
+    EXPECT_FALSE(device.EnumPaths());
+    EXPECT_EQ(nullptr, device.NextPath());
+    // A member that cannot be enumerated, or whose detail cannot be fetched (unplugged
+    // during the scan), is skipped; the others are still listed.
+    for (auto fault : {EmuBus::EnumFault::ErrorAtIndex, EmuBus::EnumFault::DetailAtIndex}) {
+        m_Bus.SetEnumFault(fault, 2);
+        ASSERT_TRUE(device.EnumPaths());
+        std::vector<std::wstring> listed;
+        while (const wchar_t* path = device.NextPath())
+            listed.push_back(path);
+        std::vector<std::wstring> expected = plugged;
+        expected.erase(expected.begin() + 2);
+        EXPECT_EQ(expected, listed);
     }
-    // A member that cannot be enumerated is skipped; the others are still listed.
-    m_Bus.SetEnumFault(EmuBus::EnumFault::ErrorAtIndex, 2);
-    ASSERT_TRUE(device.EnumPaths());
-    std::vector<std::wstring> listed;
-    while (const wchar_t* path = device.NextPath())
-        listed.push_back(path);
-    plugged.erase(plugged.begin() + 2);
-    EXPECT_EQ(plugged, listed);
 }
 
 TEST_F(HidDeviceTest, OpenLearnsAttributesAndCapabilities) {
