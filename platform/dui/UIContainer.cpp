@@ -635,4 +635,103 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
     }
 }
 
+namespace {
+
+LONG ClampExtent(LONG v, LONG lo, LONG hi) { return std::min<LONG>(std::max<LONG>(v, lo), hi); }
+
+// How far a child of `size` moves inside `room` for an alignment; `center` and `end` are the DT_ flags
+// that centre it or push it to the far end on that axis.
+int AlignOffset(UINT align, UINT center, UINT end, int room, int size) {
+    if (size >= room) return 0;
+    if (align == center) return (room - size) / 2;
+    if (align == end) return room - size;
+    return 0;
+}
+
+} // namespace
+
+void CContainerUI::SetPosAlongAxis(bool bHorizontal) {
+    RECT rc = GetClientPos();
+    if (m_items.empty()) {
+        ProcessScrollBar(rc, 0, 0);
+        return;
+    }
+    const bool h = bHorizontal;
+    auto along = [h](SIZE& sz) -> LONG& { return h ? sz.cx : sz.cy; };
+    auto across = [h](SIZE& sz) -> LONG& { return h ? sz.cy : sz.cx; };
+    auto clampAlong = [h](CControlUI* p, LONG v) {
+        return h ? ClampExtent(v, p->GetMinWidth(), p->GetMaxWidth())
+                 : ClampExtent(v, p->GetMinHeight(), p->GetMaxHeight());
+    };
+    auto clampAcross = [h](CControlUI* p, LONG v) {
+        return h ? ClampExtent(v, p->GetMinHeight(), p->GetMaxHeight())
+                 : ClampExtent(v, p->GetMinWidth(), p->GetMaxWidth());
+    };
+    auto padAlong = [h](const RECT& pad) { return h ? pad.left + pad.right : pad.top + pad.bottom; };
+    auto padAcross = [h](const RECT& pad) { return h ? pad.top + pad.bottom : pad.left + pad.right; };
+
+    SIZE szAvailable = {rc.right - rc.left, rc.bottom - rc.top};
+    // The scroll bar across the axis lets the children be as long as its whole range that way.
+    CScrollBarUI* pCrossBar = h ? m_pVerticalScrollBar : m_pHorizontalScrollBar;
+    if (pCrossBar && pCrossBar->IsVisible()) across(szAvailable) += pCrossBar->GetScrollRange();
+    const int available = along(szAvailable);
+
+    const int padding = GetChildPadding();
+    int nAdjustables = 0;
+    int fixed = 0;
+    int nEstimateNum = 0;
+    for (CControlUI* pControl : m_items) {
+        if (!pControl->IsVisible() || pControl->IsFloat()) continue;
+        SIZE sz = pControl->EstimateSize(szAvailable);
+        if (along(sz) == 0) nAdjustables++;
+        else along(sz) = clampAlong(pControl, along(sz));
+        fixed += along(sz) + padAlong(pControl->GetPadding());
+        nEstimateNum++;
+    }
+    if (nEstimateNum > 1) fixed += (nEstimateNum - 1) * padding;
+
+    int expand = 0;
+    if (nAdjustables > 0) expand = std::max<LONG>(0, (available - fixed) / nAdjustables);
+
+    SIZE scroll = GetScrollPos();
+    int posAlong = h ? rc.left - scroll.cx : rc.top - scroll.cy;
+    const int posAcross = h ? rc.top - scroll.cy : rc.left - scroll.cx;
+    if (nAdjustables == 0)
+        posAlong += h ? AlignOffset(m_iChildAlign, DT_CENTER, DT_RIGHT, available, fixed)
+                      : AlignOffset(m_iChildVAlign, DT_VCENTER, DT_BOTTOM, available, fixed);
+    const int remaining = available - fixed;
+    int iAdjustable = 0;
+    int needed = 0;
+    for (size_t it = 0; it < m_items.size(); ++it) {
+        CControlUI* pControl = m_items[it];
+        if (!pControl->IsVisible()) continue;
+        if (pControl->IsFloat()) {
+            SetFloatPos(static_cast<int>(it));
+            continue;
+        }
+        RECT pad = pControl->GetPadding();
+        SIZE sz = pControl->EstimateSize(szAvailable);
+        if (along(sz) == 0) {
+            iAdjustable++;
+            along(sz) = expand;
+            // The last adjustable child takes the rounding remainder.
+            if (iAdjustable == nAdjustables) along(sz) = std::max(0, expand + remaining - expand * nAdjustables);
+        }
+        along(sz) = clampAlong(pControl, along(sz));
+        int acrossAvail = across(szAvailable) - padAcross(pad);
+        if (across(sz) <= 0) across(sz) = std::max(0, acrossAvail);
+        across(sz) = clampAcross(pControl, across(sz));
+        int a = posAlong + (h ? pad.left : pad.top);
+        int c = posAcross + (h ? pad.top : pad.left);
+        c += h ? AlignOffset(m_iChildVAlign, DT_VCENTER, DT_BOTTOM, acrossAvail, across(sz))
+               : AlignOffset(m_iChildAlign, DT_CENTER, DT_RIGHT, acrossAvail, across(sz));
+        RECT rcCtrl = h ? RECT{a, c, a + sz.cx, c + sz.cy} : RECT{c, a, c + sz.cx, a + sz.cy};
+        pControl->SetPos(rcCtrl, false);
+        posAlong += along(sz) + padding + padAlong(pad);
+        needed += along(sz) + padAlong(pad);
+    }
+    if (nEstimateNum > 1) needed += (nEstimateNum - 1) * padding;
+    ProcessScrollBar(rc, h ? needed : 0, h ? 0 : needed);
+}
+
 } // namespace DuiLib

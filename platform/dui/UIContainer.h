@@ -103,6 +103,10 @@ protected:
     // Places a float child from its fixed position relative to the container's top-left corner.
     virtual void SetFloatPos(int iIndex);
     virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
+    // The horizontal and vertical layouts' placement: the children one after another along one axis,
+    // fixed-size ones at their size and the others sharing what is left equally; across the axis each is
+    // at its fixed size or fills the client, aligned by the child alignment.
+    void SetPosAlongAxis(bool bHorizontal);
 
     std::vector<CControlUI*> m_items;
     RECT m_rcInset = {0, 0, 0, 0};

@@ -61,6 +61,16 @@ TEST_F(Layout, FixedChildrenAlignAndClampToMinMax) {
     ExpectRect(L"b", 175, 80, 225, 120);
 }
 
+TEST_F(Layout, VerticalAlignsAlongWithVAlignAndAcrossWithAlign) {
+    Build(L"<VerticalLayout childalign='center' childvalign='bottom'>"
+          L"  <Control name='a' width='100' height='20'/>"
+          L"  <Control name='b' height='10' minheight='50' width='40'/>"
+          L"</VerticalLayout>");
+    // 70 of 200 used, at the bottom: starts at 130; each child centred in the 300 width.
+    ExpectRect(L"a", 100, 130, 200, 150);
+    ExpectRect(L"b", 130, 150, 170, 200);
+}
+
 TEST_F(Layout, FloatChildrenSitAtTheirPosition) {
     Build(L"<VerticalLayout>"
           L"  <Control name='flow' height='30'/>"
