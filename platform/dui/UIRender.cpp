@@ -5,9 +5,15 @@
 #include "dui/UIResourceManager.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <cwchar>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <objidl.h>
@@ -28,6 +34,89 @@ void EnsureGdiplus() {
     });
 }
 
+// Bitmaps the engine made, all 32-bit top-down DIB sections (GDI reports every section as
+// bottom-up, so the orientation of a foreign one is unknown and it is drawn through GDI). Decoded
+// and tinted images are stable: only they change through the engine alone, so only they get
+// stretched copies kept for reuse.
+struct EngineDib {
+    LPVOID pBits;
+    int cx;
+    int cy;
+    bool bStable;
+};
+
+struct ScaledKey {
+    HBITMAP hBitmap;
+    LONG l, t, r, b;
+    int cx, cy;
+    bool operator<(const ScaledKey& o) const {
+        return std::tie(hBitmap, l, t, r, b, cx, cy) < std::tie(o.hBitmap, o.l, o.t, o.r, o.b, o.cx, o.cy);
+    }
+};
+
+struct EngineBitmaps {
+    std::mutex lock;
+    std::map<HBITMAP, EngineDib> dibs;
+    std::map<ScaledKey, HBITMAP> scaled;
+
+    void Add(HBITMAP hBitmap, LPVOID pBits, int cx, int cy) {
+        std::lock_guard<std::mutex> g(lock);
+        dibs[hBitmap] = EngineDib{pBits, cx, cy, false};
+    }
+    void SetStable(HBITMAP hBitmap) {
+        std::lock_guard<std::mutex> g(lock);
+        auto it = dibs.find(hBitmap);
+        if (it != dibs.end()) it->second.bStable = true;
+    }
+    bool Find(HBITMAP hBitmap, EngineDib& d) {
+        std::lock_guard<std::mutex> g(lock);
+        auto it = dibs.find(hBitmap);
+        if (it == dibs.end()) return false;
+        d = it->second;
+        return true;
+    }
+    void Delete(HBITMAP hBitmap) {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            dibs.erase(hBitmap);
+            ForgetScaledLocked(hBitmap);
+        }
+        ::DeleteObject(hBitmap);
+    }
+    void ForgetScaled(HBITMAP hBitmap) {
+        std::lock_guard<std::mutex> g(lock);
+        ForgetScaledLocked(hBitmap);
+    }
+    void ForgetScaledLocked(HBITMAP hBitmap) {
+        auto it = scaled.lower_bound(ScaledKey{hBitmap, LONG_MIN, LONG_MIN, LONG_MIN, LONG_MIN, INT_MIN, INT_MIN});
+        while (it != scaled.end() && it->first.hBitmap == hBitmap) {
+            DropLocked(it->second);
+            it = scaled.erase(it);
+        }
+    }
+    void DropLocked(HBITMAP hScaled) {
+        dibs.erase(hScaled);
+        ::DeleteObject(hScaled);
+    }
+    // Entries of bitmaps deleted behind the engine's back are dropped once the table grows.
+    void SweepLocked() {
+        for (auto it = dibs.begin(); it != dibs.end();) {
+            DIBSECTION ds;
+            if (::GetObjectW(it->first, sizeof(ds), &ds) != static_cast<int>(sizeof(ds)) ||
+                ds.dsBm.bmBits != it->second.pBits) {
+                it = dibs.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+EngineBitmaps& Bitmaps() {
+    static EngineBitmaps* s = new EngineBitmaps; // outlives every image freed at exit
+    return *s;
+}
+
 HBITMAP CreateDib32(int cx, int cy, LPBYTE* ppBits) {
     BITMAPINFO bmi = {};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -40,6 +129,12 @@ HBITMAP CreateDib32(int cx, int cy, LPBYTE* ppBits) {
     HBITMAP hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
     if (!hBitmap) return nullptr;
     *ppBits = static_cast<LPBYTE>(pBits);
+    EngineBitmaps& reg = Bitmaps();
+    {
+        std::lock_guard<std::mutex> g(reg.lock);
+        if (reg.dibs.size() >= 4096) reg.SweepLocked();
+    }
+    reg.Add(hBitmap, pBits, cx, cy);
     return hBitmap;
 }
 
@@ -62,9 +157,270 @@ void BlitPart(HDC hDC, HDC hdcBmp, const RECT& rcDst, const RECT& rcSrc, bool bA
     }
 }
 
+// The pixels of a 32-bit DIB section, row 0 at the top whatever the section's orientation.
+struct DibPixels {
+    DWORD* pTop = nullptr;
+    int cx = 0;
+    int cy = 0;
+    int nStride = 0; // in pixels; negative for a bottom-up section
+    DWORD* Row(int y) const { return pTop + static_cast<ptrdiff_t>(y) * nStride; }
+};
+
+bool GetDibPixels(HBITMAP hBitmap, DibPixels& px, bool* pStable = nullptr) {
+    EngineDib d;
+    if (!hBitmap || !Bitmaps().Find(hBitmap, d)) return false;
+    BITMAP bm;
+    if (::GetObjectW(hBitmap, sizeof(bm), &bm) != static_cast<int>(sizeof(bm)) || bm.bmBits != d.pBits ||
+        bm.bmWidth != d.cx || bm.bmHeight != d.cy || bm.bmBitsPixel != 32) {
+        return false;
+    }
+    px.pTop = static_cast<DWORD*>(d.pBits);
+    px.cx = d.cx;
+    px.cy = d.cy;
+    px.nStride = d.cx;
+    if (pStable) *pStable = d.bStable;
+    return d.cx > 0 && d.cy > 0;
+}
+
+// Where an image drawing goes. A DC drawing into a 32-bit DIB section in plain device coordinates
+// with a rectangular clip takes full-strength images in software: under Wine every GDI call
+// (selecting the bitmap, clipping, AlphaBlend) costs microseconds, a page repaints hundreds.
+struct Target {
+    HDC hDC = nullptr;
+    bool bSoft = false;
+    DibPixels px;
+    RECT rcClip = {0, 0, 0, 0}; // the DC's clip within the section, device coordinates
+};
+
+Target GetTarget(HDC hDC) {
+    Target t;
+    t.hDC = hDC;
+    if (::GetMapMode(hDC) != MM_TEXT || ::GetGraphicsMode(hDC) != GM_COMPATIBLE || ::GetLayout(hDC) != 0) return t;
+    POINT vp = {0, 0}, wo = {0, 0};
+    ::GetViewportOrgEx(hDC, &vp);
+    ::GetWindowOrgEx(hDC, &wo);
+    if (vp.x != 0 || vp.y != 0 || wo.x != 0 || wo.y != 0) return t;
+    if (!GetDibPixels(static_cast<HBITMAP>(::GetCurrentObject(hDC, OBJ_BITMAP)), t.px)) return t;
+    RECT box;
+    int type = ::GetClipBox(hDC, &box);
+    if (type == NULLREGION) {
+        t.bSoft = true;
+        return t;
+    }
+    if (type != SIMPLEREGION) return t;
+    RECT bounds = {0, 0, t.px.cx, t.px.cy};
+    if (!::IntersectRect(&t.rcClip, &box, &bounds)) t.rcClip = RECT{0, 0, 0, 0};
+    t.bSoft = true;
+    return t;
+}
+
+// Premultiplied source over destination, rounded as GDI's AlphaBlend rounds, two channels at a time.
+inline DWORD BlendOver(DWORD dst, DWORD src) {
+    unsigned ia = 255u - (src >> 24);
+    DWORD rb = (dst & 0x00FF00FFu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    DWORD ag = ((dst >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return src + (rb | ag);
+}
+
+// Colour of a tinted light for each source brightness (the largest premultiplied channel).
+struct TintTable {
+    DWORD rgb[256];
+};
+
+void MakeTintTable(DWORD dwColor, int iLevel, TintTable& t) {
+    int level = std::max(0, std::min(255, iLevel));
+    const unsigned kFull = 255u * 255u;
+    unsigned c[3] = {((dwColor >> 16) & 0xFF) * level, ((dwColor >> 8) & 0xFF) * level, (dwColor & 0xFF) * level};
+    // c * i / (255 * 255) for every i, stepped: each c is at most 255 * 255, so a step adds at most 1.
+    unsigned v[3] = {0, 0, 0}, rem[3] = {0, 0, 0};
+    for (unsigned i = 0; i < 256; ++i) {
+        t.rgb[i] = v[0] | (v[1] << 8) | (v[2] << 16);
+        for (int k = 0; k < 3; ++k) {
+            rem[k] += c[k];
+            if (rem[k] >= kFull) {
+                rem[k] -= kFull;
+                ++v[k];
+            }
+        }
+    }
+}
+
+inline DWORD Tinted(DWORD src, const TintTable& t) {
+    unsigned i = std::max(src & 0xFF, std::max((src >> 8) & 0xFF, (src >> 16) & 0xFF));
+    return t.rgb[i] | (src & 0xFF000000u);
+}
+
+// Draws src's rectangle (sx, sy, size of rcDst) at rcDst, clipped to rcClip; sizes are equal.
+void SoftBlit(const Target& t, const RECT& rcDst, const DibPixels& src, int sx, int sy, const RECT& rcClip,
+              bool bAlpha, const TintTable* pTint) {
+    RECT d;
+    if (!::IntersectRect(&d, &rcDst, &rcClip)) return;
+    sx += d.left - rcDst.left;
+    sy += d.top - rcDst.top;
+    if (sx < 0 || sy < 0 || sx + (d.right - d.left) > src.cx || sy + (d.bottom - d.top) > src.cy) return;
+    int w = d.right - d.left;
+    for (int y = d.top; y < d.bottom; ++y) {
+        const DWORD* s = src.Row(sy + (y - d.top)) + sx;
+        DWORD* o = t.px.Row(y) + d.left;
+        if (pTint) {
+            const TintTable& tint = *pTint;
+            for (int x = 0; x < w; ++x) {
+                DWORD p = Tinted(s[x], tint);
+                if ((p >> 24) == 255) o[x] = p;
+                else if (p != 0) o[x] = BlendOver(o[x], p);
+            }
+        } else if (bAlpha) {
+            for (int x = 0; x < w; ++x) {
+                DWORD p = s[x];
+                if ((p >> 24) == 255) o[x] = p;
+                else if (p != 0) o[x] = BlendOver(o[x], p);
+            }
+        } else {
+            std::memcpy(o, s, static_cast<size_t>(w) * 4);
+        }
+    }
+}
+
+// One memory DC per thread to select bitmaps into; creating a DC per drawing costs more than the drawing.
+class CScratchDC {
+public:
+    ~CScratchDC() {
+        if (m_hDC) ::DeleteDC(m_hDC);
+    }
+    HDC Get() {
+        if (!m_hDC) m_hDC = ::CreateCompatibleDC(nullptr);
+        return m_hDC;
+    }
+
+private:
+    HDC m_hDC = nullptr;
+};
+
+thread_local CScratchDC t_scratch;
+
+// An alpha image's part stretched to cx x cy, made once by AlphaBlend onto transparent black, which
+// leaves exactly the pixels AlphaBlend would stretch the part to.
+bool GetStretched(HBITMAP hBitmap, const RECT& rcSrc, int cx, int cy, DibPixels& px) {
+    EngineBitmaps& c = Bitmaps();
+    ScaledKey key = {hBitmap, rcSrc.left, rcSrc.top, rcSrc.right, rcSrc.bottom, cx, cy};
+    HBITMAP hScaled = nullptr;
+    {
+        std::lock_guard<std::mutex> g(c.lock);
+        auto d = c.dibs.find(hBitmap);
+        if (d == c.dibs.end() || !d->second.bStable) return false;
+        auto it = c.scaled.find(key);
+        if (it != c.scaled.end()) hScaled = it->second;
+    }
+    if (!hScaled) {
+        // A page shows few sizes of each image; a cache grown this far is being fed by a resize.
+        if (static_cast<long long>(cx) * cy > 4096LL * 4096LL) return false;
+        LPBYTE pBits = nullptr;
+        hScaled = CreateDib32(cx, cy, &pBits);
+        if (!hScaled) return false;
+        std::memset(pBits, 0, static_cast<size_t>(cx) * cy * 4);
+        HDC hdcSrc = t_scratch.Get();
+        HDC hdcDst = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ oldSrc = ::SelectObject(hdcSrc, hBitmap);
+        HGDIOBJ oldDst = ::SelectObject(hdcDst, hScaled);
+        BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ::AlphaBlend(hdcDst, 0, 0, cx, cy, hdcSrc, rcSrc.left, rcSrc.top, rcSrc.right - rcSrc.left,
+                     rcSrc.bottom - rcSrc.top, bf);
+        ::GdiFlush();
+        ::SelectObject(hdcDst, oldDst);
+        ::SelectObject(hdcSrc, oldSrc);
+        ::DeleteDC(hdcDst);
+        std::lock_guard<std::mutex> g(c.lock);
+        if (c.scaled.size() >= 256) {
+            for (auto& e : c.scaled) c.DropLocked(e.second);
+            c.scaled.clear();
+        }
+        auto ins = c.scaled.emplace(key, hScaled);
+        if (!ins.second) {
+            c.DropLocked(hScaled);
+            hScaled = ins.first->second;
+        }
+    }
+    return GetDibPixels(hScaled, px);
+}
+
+// Everything one image drawing needs, decided once for all its nine-slice parts.
+struct ImageJob {
+    const Target* pTarget;
+    HBITMAP hBitmap;
+    DibPixels src;
+    bool bSrcDib;
+    RECT rcPaint;
+    bool bAlpha;
+    BYTE uFade;
+    const TintTable* pTint; // only with a software target
+    HDC hdcBmp = nullptr;   // selected lazily for GDI drawing
+    HGDIOBJ hOld = nullptr;
+
+    HDC BitmapDC() {
+        if (!hdcBmp) {
+            hdcBmp = t_scratch.Get();
+            hOld = ::SelectObject(hdcBmp, hBitmap);
+        }
+        return hdcBmp;
+    }
+    void Release() {
+        if (hdcBmp) ::SelectObject(hdcBmp, hOld);
+        hdcBmp = nullptr;
+    }
+};
+
+bool CanSoftPart(const ImageJob& job, const RECT& d, const RECT& s) {
+    if (!job.pTarget->bSoft || !job.bSrcDib || job.uFade != 255) return false;
+    int dw = d.right - d.left, dh = d.bottom - d.top;
+    return (dw == s.right - s.left && dh == s.bottom - s.top) || job.bAlpha;
+}
+
+void DrawPart(ImageJob& job, const RECT& d, const RECT& s) {
+    int dw = d.right - d.left, dh = d.bottom - d.top;
+    int sw = s.right - s.left, sh = s.bottom - s.top;
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    const Target& t = *job.pTarget;
+    // GDI decides what a source rectangle reaching outside the bitmap draws (AlphaBlend: nothing).
+    bool bInside = job.bSrcDib && s.left >= 0 && s.top >= 0 && s.right <= job.src.cx && s.bottom <= job.src.cy;
+    if (bInside && CanSoftPart(job, d, s)) {
+        RECT rcClip;
+        if (!::IntersectRect(&rcClip, &t.rcClip, &job.rcPaint)) return;
+        if (dw == sw && dh == sh) {
+            SoftBlit(t, d, job.src, s.left, s.top, rcClip, job.bAlpha, job.pTint);
+            return;
+        }
+        DibPixels stretched;
+        if (GetStretched(job.hBitmap, s, dw, dh, stretched)) {
+            SoftBlit(t, d, stretched, 0, 0, rcClip, true, job.pTint);
+            return;
+        }
+    }
+    // A light that cannot be tinted here is left out rather than drawn untinted.
+    if (job.pTint) return;
+    // GDI: a part inside the paint rectangle needs no clip, an unstretched one is cut to it, only a
+    // stretched part that crosses its edge takes a clip region.
+    RECT inside;
+    if (!::IntersectRect(&inside, &d, &job.rcPaint)) return;
+    HDC hdcBmp = job.BitmapDC();
+    if (::EqualRect(&inside, &d)) {
+        BlitPart(t.hDC, hdcBmp, d, s, job.bAlpha, job.uFade);
+    } else if (dw == sw && dh == sh) {
+        RECT cut = {s.left + (inside.left - d.left), s.top + (inside.top - d.top), 0, 0};
+        cut.right = cut.left + (inside.right - inside.left);
+        cut.bottom = cut.top + (inside.bottom - inside.top);
+        BlitPart(t.hDC, hdcBmp, inside, cut, job.bAlpha, job.uFade);
+    } else {
+        int saved = ::SaveDC(t.hDC);
+        ::IntersectClipRect(t.hDC, job.rcPaint.left, job.rcPaint.top, job.rcPaint.right, job.rcPaint.bottom);
+        BlitPart(t.hDC, hdcBmp, d, s, job.bAlpha, job.uFade);
+        ::RestoreDC(t.hDC, saved);
+    }
+}
+
 // Fills rcDst with copies of rcSrc at their own size, repeated across and/or down.
-void TilePart(HDC hDC, HDC hdcBmp, const RECT& rcDst, const RECT& rcSrc, bool bAlpha, BYTE uFade, bool xtiled,
-              bool ytiled) {
+void TilePart(ImageJob& job, const RECT& rcDst, const RECT& rcSrc, bool xtiled, bool ytiled) {
     int sw = rcSrc.right - rcSrc.left, sh = rcSrc.bottom - rcSrc.top;
     if (sw <= 0 || sh <= 0) return;
     int stepX = xtiled ? sw : rcDst.right - rcDst.left;
@@ -76,9 +432,42 @@ void TilePart(HDC hDC, HDC hdcBmp, const RECT& rcDst, const RECT& rcSrc, bool bA
             RECT s = rcSrc;
             if (xtiled) s.right = s.left + (d.right - d.left);
             if (ytiled) s.bottom = s.top + (d.bottom - d.top);
-            BlitPart(hDC, hdcBmp, d, s, bAlpha, uFade);
+            DrawPart(job, d, s);
         }
     }
+}
+
+// Nine-slice: corners at their size, edges stretched (or tiled) along one axis, middle both.
+void DrawNineSlice(const Target& target, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint, const RECT& rcBmpPart,
+                   const RECT& rcCorners, bool bAlpha, BYTE uFade, bool hole, bool xtiled, bool ytiled,
+                   const TintTable* pTint) {
+    RECT rcTest;
+    if (!::IntersectRect(&rcTest, &rc, &rcPaint)) return;
+    ImageJob job = {&target, hBitmap, DibPixels(), false, rcPaint, bAlpha, uFade, pTint};
+    if (target.bSoft) {
+        job.bSrcDib = GetDibPixels(hBitmap, job.src);
+        if (job.bSrcDib) ::GdiFlush();
+    }
+    const LONG cl = rcCorners.left, ct = rcCorners.top, cr = rcCorners.right, cb = rcCorners.bottom;
+    const LONG xs[4] = {rc.left, rc.left + cl, rc.right - cr, rc.right};
+    const LONG ys[4] = {rc.top, rc.top + ct, rc.bottom - cb, rc.bottom};
+    const LONG sxs[4] = {rcBmpPart.left, rcBmpPart.left + cl, rcBmpPart.right - cr, rcBmpPart.right};
+    const LONG sys[4] = {rcBmpPart.top, rcBmpPart.top + ct, rcBmpPart.bottom - cb, rcBmpPart.bottom};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            bool middle = (i == 1 && j == 1);
+            if (middle && hole) continue;
+            RECT d = {xs[i], ys[j], xs[i + 1], ys[j + 1]};
+            RECT s = {sxs[i], sys[j], sxs[i + 1], sys[j + 1]};
+            if (d.right <= d.left || d.bottom <= d.top) continue;
+            if (middle && (xtiled || ytiled)) {
+                TilePart(job, d, s, xtiled, ytiled);
+            } else {
+                DrawPart(job, d, s);
+            }
+        }
+    }
+    job.Release();
 }
 
 } // namespace
@@ -130,6 +519,7 @@ TImageInfo* CRenderEngine::LoadImage(STRINGorID bitmap, LPCTSTR type, DWORD mask
     pBitmap->UnlockBits(&data);
     delete pBitmap;
     if (!hBitmap) return nullptr;
+    Bitmaps().SetStable(hBitmap);
     TImageInfo* info = new TImageInfo;
     info->hBitmap = hBitmap;
     info->pBits = pDest;
@@ -143,7 +533,9 @@ TImageInfo* CRenderEngine::LoadImage(STRINGorID bitmap, LPCTSTR type, DWORD mask
 
 void CRenderEngine::FreeImage(TImageInfo* bitmap, bool bDelete) {
     if (!bitmap) return;
-    if (bitmap->hBitmap) ::DeleteObject(bitmap->hBitmap);
+    if (bitmap->hBitmap) {
+        Bitmaps().Delete(bitmap->hBitmap);
+    }
     bitmap->hBitmap = nullptr;
     bitmap->pBits = nullptr;
     if (bDelete) delete bitmap;
@@ -154,6 +546,7 @@ TImageInfo* CRenderEngine::TintImage(const TImageInfo* pSource, DWORD dwColor, i
     LPBYTE pDest = nullptr;
     HBITMAP hBitmap = CreateDib32(pSource->nX, pSource->nY, &pDest);
     if (!hBitmap) return nullptr;
+    Bitmaps().SetStable(hBitmap);
     TImageInfo* info = new TImageInfo;
     info->hBitmap = hBitmap;
     info->pBits = pDest;
@@ -170,6 +563,7 @@ bool CRenderEngine::TintImageInto(const TImageInfo* pSource, TImageInfo* pDest, 
         return false;
     }
     ::GdiFlush();
+    Bitmaps().ForgetScaled(pDest->hBitmap);
     int level = std::max(0, std::min(255, iLevel));
     // Colour components already scaled by the level, in 0..255*255.
     unsigned cr = (dwColor & 0xFF) * level, cg = ((dwColor >> 8) & 0xFF) * level,
@@ -188,46 +582,33 @@ bool CRenderEngine::TintImageInto(const TImageInfo* pSource, TImageInfo* pDest, 
     return true;
 }
 
+HBITMAP CRenderEngine::CreateARGB32Bitmap(HDC /*hDC*/, int cx, int cy, BYTE** pBits) {
+    if (cx <= 0 || cy <= 0) return nullptr;
+    LPBYTE p = nullptr;
+    HBITMAP hBitmap = CreateDib32(cx, cy, &p);
+    if (hBitmap && pBits) *pBits = p;
+    return hBitmap;
+}
+
+void CRenderEngine::DeleteARGB32Bitmap(HBITMAP hBitmap) {
+    if (hBitmap) Bitmaps().Delete(hBitmap);
+}
+
 void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint, const RECT& rcBmpPart,
                               const RECT& rcCorners, bool bAlpha, BYTE uFade, bool hole, bool xtiled,
                               bool ytiled) {
     if (!hDC || !hBitmap) return;
     RECT rcTest;
     if (!::IntersectRect(&rcTest, &rc, &rcPaint)) return;
-    HDC hdcBmp = ::CreateCompatibleDC(hDC);
-    HGDIOBJ hOld = ::SelectObject(hdcBmp, hBitmap);
-    int saved = ::SaveDC(hDC);
-    ::IntersectClipRect(hDC, rcPaint.left, rcPaint.top, rcPaint.right, rcPaint.bottom);
-
-    // Nine-slice: corners at their size, edges stretched (or tiled) along one axis, middle both.
-    const LONG cl = rcCorners.left, ct = rcCorners.top, cr = rcCorners.right, cb = rcCorners.bottom;
-    const LONG xs[4] = {rc.left, rc.left + cl, rc.right - cr, rc.right};
-    const LONG ys[4] = {rc.top, rc.top + ct, rc.bottom - cb, rc.bottom};
-    const LONG sxs[4] = {rcBmpPart.left, rcBmpPart.left + cl, rcBmpPart.right - cr, rcBmpPart.right};
-    const LONG sys[4] = {rcBmpPart.top, rcBmpPart.top + ct, rcBmpPart.bottom - cb, rcBmpPart.bottom};
-    for (int j = 0; j < 3; ++j) {
-        for (int i = 0; i < 3; ++i) {
-            bool middle = (i == 1 && j == 1);
-            if (middle && hole) continue;
-            RECT d = {xs[i], ys[j], xs[i + 1], ys[j + 1]};
-            RECT s = {sxs[i], sys[j], sxs[i + 1], sys[j + 1]};
-            if (d.right <= d.left || d.bottom <= d.top) continue;
-            if (middle && (xtiled || ytiled)) {
-                TilePart(hDC, hdcBmp, d, s, bAlpha, uFade, xtiled, ytiled);
-            } else {
-                BlitPart(hDC, hdcBmp, d, s, bAlpha, uFade);
-            }
-        }
-    }
-    ::RestoreDC(hDC, saved);
-    ::SelectObject(hdcBmp, hOld);
-    ::DeleteDC(hdcBmp);
+    DrawNineSlice(GetTarget(hDC), hBitmap, rc, rcPaint, rcBmpPart, rcCorners, bAlpha, uFade, hole, xtiled, ytiled,
+                  nullptr);
 }
 
 namespace {
 
 bool DrawDecoded(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
-                 const TDrawInfo& info, const TImageInfo* pImage) {
+                 const TDrawInfo& info, const TImageInfo* pImage, const Target* pTarget = nullptr,
+                 const TintTable* pTint = nullptr) {
     if (!pImage) return false;
     RECT rcDest = rcItem;
     if (info.bDest) {
@@ -247,9 +628,38 @@ bool DrawDecoded(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const R
     RECT rcTemp;
     if (!::IntersectRect(&rcTemp, &rcDest, &rcItem)) return true;
     if (!::IntersectRect(&rcTemp, &rcDest, &rcPaint)) return true;
-    CRenderEngine::DrawImage(hDC, pImage->hBitmap, rcDest, rcPaint, rcSource, info.rcCorner, pImage->bAlpha,
-                             info.uFade, info.bHole, info.bTiledX, info.bTiledY);
+    if (!hDC || !pImage->hBitmap) return true;
+    if (pTint) {
+        // The tinted copy is always drawn with its alpha, as TintImage marks it.
+        DrawNineSlice(*pTarget, pImage->hBitmap, rcDest, rcPaint, rcSource, info.rcCorner, true, info.uFade,
+                      info.bHole, info.bTiledX, info.bTiledY, pTint);
+        return true;
+    }
+    DrawNineSlice(pTarget ? *pTarget : GetTarget(hDC), pImage->hBitmap, rcDest, rcPaint, rcSource, info.rcCorner,
+                  pImage->bAlpha, info.uFade, info.bHole, info.bTiledX, info.bTiledY, nullptr);
     return true;
+}
+
+// Skins name their images by descriptor strings that painting hands over on every frame; each
+// string is parsed once per thread.
+struct ParsedDescriptor {
+    bool bOk = false;
+    TDrawInfo info;
+};
+
+const ParsedDescriptor& ParseCached(LPCTSTR pStrImage, LPCTSTR pStrModify) {
+    thread_local std::unordered_map<std::wstring, ParsedDescriptor> cache;
+    std::wstring key = pStrImage;
+    if (pStrModify && *pStrModify) {
+        key += L'\x01';
+        key += pStrModify;
+    }
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= 4096) cache.clear();
+    ParsedDescriptor& d = cache[key];
+    d.bOk = ParseImageDescriptor(pStrImage, pStrModify, d.info);
+    return d;
 }
 
 const TImageInfo* LookupImage(CPaintManagerUI* pManager, const TDrawInfo& info) {
@@ -272,12 +682,12 @@ bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT
 bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
                                     LPCTSTR pStrImage, LPCTSTR pStrModify, HINSTANCE instance) {
     if (!pStrImage || !*pStrImage) return false;
-    TDrawInfo info;
-    if (!ParseImageDescriptor(pStrImage, pStrModify, info)) {
+    const ParsedDescriptor& parsed = ParseCached(pStrImage, pStrModify);
+    if (!parsed.bOk) {
         ReportSkinError((L"bad image descriptor '" + std::wstring(pStrImage) + L"'").c_str());
         return false;
     }
-    return DrawImageInfo(hDC, pManager, rcItem, rcPaint, &info, instance);
+    return DrawImageInfo(hDC, pManager, rcItem, rcPaint, &parsed.info, instance);
 }
 
 bool CRenderEngine::DrawTintedImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
@@ -285,14 +695,25 @@ bool CRenderEngine::DrawTintedImageString(HDC hDC, CPaintManagerUI* pManager, co
                                           bool bLit) {
     if (!bLit) return DrawImageString(hDC, pManager, rcItem, rcPaint, pStrImage);
     if (!pStrImage || !*pStrImage || !pManager) return false;
-    TDrawInfo info;
-    if (!ParseImageDescriptor(pStrImage, nullptr, info)) {
+    const ParsedDescriptor& parsed = ParseCached(pStrImage, nullptr);
+    if (!parsed.bOk) {
         ReportSkinError((L"bad image descriptor '" + std::wstring(pStrImage) + L"'").c_str());
         return false;
     }
+    const TDrawInfo& info = parsed.info;
     const TImageInfo* pImage = LookupImage(pManager, info);
     if (!pImage) return false;
-    return DrawDecoded(hDC, pManager, rcItem, rcPaint, info, pManager->GetTintedImage(pImage, dwColor, iLevel));
+    // Into a software target the light is tinted while it is blended, with no tinted copy at all.
+    Target target = hDC ? GetTarget(hDC) : Target();
+    DibPixels src;
+    bool bStable = false;
+    if (target.bSoft && info.uFade == 255 && GetDibPixels(pImage->hBitmap, src, &bStable) && bStable) {
+        TintTable tint;
+        MakeTintTable(dwColor, iLevel, tint);
+        return DrawDecoded(hDC, pManager, rcItem, rcPaint, info, pImage, &target, &tint);
+    }
+    return DrawDecoded(hDC, pManager, rcItem, rcPaint, info, pManager->GetTintedImage(pImage, dwColor, iLevel),
+                       hDC ? &target : nullptr);
 }
 
 void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
@@ -304,20 +725,30 @@ void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
         ::SetBkColor(hDC, old);
         return;
     }
-    LPBYTE pBits = nullptr;
-    HBITMAP hBitmap = CreateDib32(1, 1, &pBits);
-    if (!hBitmap) return;
-    pBits[0] = static_cast<BYTE>((color & 0xFF) * alpha / 255);
-    pBits[1] = static_cast<BYTE>(((color >> 8) & 0xFF) * alpha / 255);
-    pBits[2] = static_cast<BYTE>(((color >> 16) & 0xFF) * alpha / 255);
-    pBits[3] = alpha;
-    HDC hdcBmp = ::CreateCompatibleDC(hDC);
-    HGDIOBJ hOld = ::SelectObject(hdcBmp, hBitmap);
+    DWORD premultiplied = (static_cast<DWORD>(alpha) << 24) | (((color >> 16) & 0xFF) * alpha / 255) << 16 |
+                          (((color >> 8) & 0xFF) * alpha / 255) << 8 | ((color & 0xFF) * alpha / 255);
+    Target t = GetTarget(hDC);
+    if (t.bSoft) {
+        RECT d;
+        if (!::IntersectRect(&d, &rc, &t.rcClip)) return;
+        ::GdiFlush();
+        for (int y = d.top; y < d.bottom; ++y) {
+            DWORD* o = t.px.Row(y);
+            for (int x = d.left; x < d.right; ++x) o[x] = BlendOver(o[x], premultiplied);
+        }
+        return;
+    }
+    // One translucent pixel per thread, stretched over the rectangle.
+    thread_local LPBYTE t_pPixel = nullptr;
+    thread_local HBITMAP t_hPixel = CreateDib32(1, 1, &t_pPixel);
+    if (!t_hPixel) return;
+    ::GdiFlush();
+    *reinterpret_cast<DWORD*>(t_pPixel) = premultiplied;
+    HDC hdcBmp = t_scratch.Get();
+    HGDIOBJ hOld = ::SelectObject(hdcBmp, t_hPixel);
     BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     ::AlphaBlend(hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, hdcBmp, 0, 0, 1, 1, bf);
     ::SelectObject(hdcBmp, hOld);
-    ::DeleteDC(hdcBmp);
-    ::DeleteObject(hBitmap);
 }
 
 void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD dwSecond, bool bVertical,

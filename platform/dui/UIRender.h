@@ -18,6 +18,12 @@ public:
     // The same into an image of the source's size made by TintImage, reusing its bitmap.
     static bool TintImageInto(const TImageInfo* pSource, TImageInfo* pDest, DWORD dwColor, int iLevel);
 
+    // A 32-bit top-down DIB section to draw into, such as a window's back buffer: images drawn into a
+    // DC that holds one are blended in software. Freed with DeleteARGB32Bitmap, which tells the
+    // engine the handle is gone (a later bitmap may get the same handle and address).
+    static HBITMAP CreateARGB32Bitmap(HDC hDC, int cx, int cy, BYTE** pBits);
+    static void DeleteARGB32Bitmap(HBITMAP hBitmap);
+
     static void DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint, const RECT& rcBmpPart,
                           const RECT& rcCorners, bool bAlpha, BYTE uFade = 255, bool hole = false,
                           bool xtiled = false, bool ytiled = false);
