@@ -265,6 +265,9 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
         RECT rc = GetClientPos();
         RECT rcClient;
         bool clientVisible = ::IntersectRect(&rcClient, &rcTemp, &rc) != FALSE;
+        // Every non-float child paints clipped to the client area: the clip is set once for a run of
+        // them and lifted for a float child, not saved and restored around each child.
+        int savedClient = 0;
         for (CControlUI* pControl : m_items) {
             if (pControl == pStopControl) {
                 ::RestoreDC(hDC, saved);
@@ -275,22 +278,27 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
             RECT rcChild;
             if (pControl->IsFloat()) {
                 if (!::IntersectRect(&rcChild, &rcTemp, &rcItem)) continue;
+                if (savedClient) {
+                    ::RestoreDC(hDC, savedClient);
+                    savedClient = 0;
+                }
                 if (!pControl->Paint(hDC, rcTemp, pStopControl)) {
                     ::RestoreDC(hDC, saved);
                     return false;
                 }
             } else {
                 if (!clientVisible || !::IntersectRect(&rcChild, &rcClient, &rcItem)) continue;
-                int savedChild = ::SaveDC(hDC);
-                ::IntersectClipRect(hDC, rcClient.left, rcClient.top, rcClient.right, rcClient.bottom);
-                bool ok = pControl->Paint(hDC, rcClient, pStopControl);
-                ::RestoreDC(hDC, savedChild);
-                if (!ok) {
+                if (!savedClient) {
+                    savedClient = ::SaveDC(hDC);
+                    ::IntersectClipRect(hDC, rcClient.left, rcClient.top, rcClient.right, rcClient.bottom);
+                }
+                if (!pControl->Paint(hDC, rcClient, pStopControl)) {
                     ::RestoreDC(hDC, saved);
                     return false;
                 }
             }
         }
+        if (savedClient) ::RestoreDC(hDC, savedClient);
     }
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
         if (m_pVerticalScrollBar == pStopControl) {

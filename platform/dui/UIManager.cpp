@@ -130,10 +130,12 @@ void FreeFont(TFontInfo* f) {
     delete f;
 }
 
+// Painting looks every image up by name on every frame; the key is built without a formatter.
 std::wstring ImageKey(LPCTSTR bitmap, DWORD mask) {
-    wchar_t buf[16];
-    swprintf(buf, 16, L"|%08lX", static_cast<unsigned long>(mask));
-    return Lower(bitmap) + buf;
+    std::wstring key = Lower(bitmap);
+    key += L'|';
+    for (int shift = 28; shift >= 0; shift -= 4) key += L"0123456789ABCDEF"[(mask >> shift) & 0xF];
+    return key;
 }
 
 } // namespace
@@ -214,13 +216,11 @@ struct CPaintManagerUI::Impl {
 
     void EnsureOffscreen(int cx, int cy) {
         if (hDcOffscreen && szOffscreen.cx == cx && szOffscreen.cy == cy) return;
-        if (hDcOffscreen) {
-            ::SelectObject(hDcOffscreen, hbmpOld);
-            ::DeleteObject(hbmpOffscreen);
-            ::DeleteDC(hDcOffscreen);
-        }
+        FreeOffscreen();
         hDcOffscreen = ::CreateCompatibleDC(hDcPaint);
-        hbmpOffscreen = ::CreateCompatibleBitmap(hDcPaint, std::max(cx, 1), std::max(cy, 1));
+        // A DIB section the render engine blends images into directly.
+        hbmpOffscreen = CRenderEngine::CreateARGB32Bitmap(hDcPaint, std::max(cx, 1), std::max(cy, 1), nullptr);
+        if (!hbmpOffscreen) hbmpOffscreen = ::CreateCompatibleBitmap(hDcPaint, std::max(cx, 1), std::max(cy, 1));
         hbmpOld = ::SelectObject(hDcOffscreen, hbmpOffscreen);
         szOffscreen = {cx, cy};
     }
@@ -228,7 +228,7 @@ struct CPaintManagerUI::Impl {
     void FreeOffscreen() {
         if (!hDcOffscreen) return;
         ::SelectObject(hDcOffscreen, hbmpOld);
-        ::DeleteObject(hbmpOffscreen);
+        CRenderEngine::DeleteARGB32Bitmap(hbmpOffscreen);
         ::DeleteDC(hDcOffscreen);
         hDcOffscreen = nullptr;
         hbmpOffscreen = nullptr;
