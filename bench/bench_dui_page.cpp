@@ -74,15 +74,18 @@ public:
     std::vector<CBenchKeyButtonUI*> m_buttons;
 };
 
-std::wstring PageXml() {
+std::wstring PageXml(bool bImages = true) {
     std::wstring xml = L"<?xml version=\"1.0\" encoding=\"utf-8\"?><Window size=\"1000,640\">"
                        L"<VerticalLayout name=\"root\" bkcolor=\"#FF101010\">"
                        L"<TileLayout name=\"keys\" columns=\"17\" itemsize=\"56,40\" inset=\"20,20,20,20\">";
     for (int i = 0; i < kButtons; ++i) {
         wchar_t item[256];
-        swprintf(item, 256,
-                 L"<KeyButton name=\"key_%d\" normalimage=\"bench_key.png\" lightimage=\"bench_light.png\"/>",
-                 i);
+        if (bImages)
+            swprintf(item, 256,
+                     L"<KeyButton name=\"key_%d\" normalimage=\"bench_key.png\" lightimage=\"bench_light.png\"/>",
+                     i);
+        else
+            swprintf(item, 256, L"<KeyButton name=\"key_%d\"/>", i);
         xml += item;
     }
     xml += L"</TileLayout></VerticalLayout></Window>";
@@ -272,7 +275,8 @@ int main() {
                 firstBuildMs, buildMs / kBuilds, kBuilds);
     if (!RunRepaint(xml, L"every button re-tinted each frame (the target case)", false, false) ||
         !RunRepaint(xml, L"the same tints each frame (tint cache hits)", true, false) ||
-        !RunRepaint(xml, L"no light image drawn", true, true))
+        !RunRepaint(xml, L"no light image drawn", true, true) ||
+        !RunRepaint(PageXml(false), L"buttons without images (the window's own cost)", true, true))
         return 1;
     Gdiplus::GdiplusShutdown(gdiplusToken);
     return 0;
