@@ -44,6 +44,16 @@ struct TintSlot {
     int iLevel = -1;
 };
 
+// The default colours a window may set for itself or for every window.
+enum ColorKind {
+    kDisabledColor,
+    kFontColor,
+    kLinkFontColor,
+    kLinkHoverFontColor,
+    kSelectedBkColor,
+    kColorKinds
+};
+
 // Resources every window shares.
 struct SharedResources {
     std::map<int, TFontInfo*> fonts;
@@ -51,11 +61,7 @@ struct SharedResources {
     std::map<std::wstring, TImageInfo*> images;
     std::map<std::wstring, std::wstring> defaultAttrs;
     std::map<std::wstring, std::wstring> styles;
-    DWORD dwDefaultDisabledColor = 0xFFA7A6AA;
-    DWORD dwDefaultFontColor = 0xFF000000;
-    DWORD dwDefaultLinkFontColor = 0xFF0000FF;
-    DWORD dwDefaultLinkHoverFontColor = 0xFFD3215F;
-    DWORD dwDefaultSelectedBkColor = 0xFFBAE4FF;
+    DWORD defaultColors[kColorKinds] = {0xFFA7A6AA, 0xFF000000, 0xFF0000FF, 0xFFD3215F, 0xFFBAE4FF};
 };
 
 SharedResources& Shared() {
@@ -192,13 +198,21 @@ struct CPaintManagerUI::Impl {
     std::map<const TImageInfo*, TintSlot> tints;
     std::map<std::wstring, std::wstring> defaultAttrs;
     std::map<std::wstring, std::wstring> styles;
-    DWORD dwDefaultDisabledColor = 0;
-    DWORD dwDefaultFontColor = 0;
-    DWORD dwDefaultLinkFontColor = 0;
-    DWORD dwDefaultLinkHoverFontColor = 0;
-    DWORD dwDefaultSelectedBkColor = 0;
-    bool bOwnDisabledColor = false, bOwnFontColor = false, bOwnLinkColor = false, bOwnLinkHoverColor = false,
-         bOwnSelectedBkColor = false;
+    // A window's own default colour, used in place of the shared one once it is set.
+    DWORD defaultColors[kColorKinds] = {};
+    bool ownColors[kColorKinds] = {};
+
+    DWORD GetDefaultColor(ColorKind k) const {
+        return ownColors[k] ? defaultColors[k] : Shared().defaultColors[k];
+    }
+    void SetDefaultColor(ColorKind k, DWORD dwColor, bool bShared) {
+        if (bShared) {
+            Shared().defaultColors[k] = dwColor;
+        } else {
+            defaultColors[k] = dwColor;
+            ownColors[k] = true;
+        }
+    }
 
     CDPI dpi;
 
@@ -404,39 +418,34 @@ void CPaintManagerUI::SetAllDPI(int iDPI) {
 }
 
 DWORD CPaintManagerUI::GetDefaultDisabledColor() const {
-    return m_pImpl->bOwnDisabledColor ? m_pImpl->dwDefaultDisabledColor : Shared().dwDefaultDisabledColor;
+    return m_pImpl->GetDefaultColor(kDisabledColor);
 }
 void CPaintManagerUI::SetDefaultDisabledColor(DWORD dwColor, bool bShared) {
-    if (bShared) Shared().dwDefaultDisabledColor = dwColor;
-    else m_pImpl->dwDefaultDisabledColor = dwColor, m_pImpl->bOwnDisabledColor = true;
+    m_pImpl->SetDefaultColor(kDisabledColor, dwColor, bShared);
 }
 DWORD CPaintManagerUI::GetDefaultFontColor() const {
-    return m_pImpl->bOwnFontColor ? m_pImpl->dwDefaultFontColor : Shared().dwDefaultFontColor;
+    return m_pImpl->GetDefaultColor(kFontColor);
 }
 void CPaintManagerUI::SetDefaultFontColor(DWORD dwColor, bool bShared) {
-    if (bShared) Shared().dwDefaultFontColor = dwColor;
-    else m_pImpl->dwDefaultFontColor = dwColor, m_pImpl->bOwnFontColor = true;
+    m_pImpl->SetDefaultColor(kFontColor, dwColor, bShared);
 }
 DWORD CPaintManagerUI::GetDefaultLinkFontColor() const {
-    return m_pImpl->bOwnLinkColor ? m_pImpl->dwDefaultLinkFontColor : Shared().dwDefaultLinkFontColor;
+    return m_pImpl->GetDefaultColor(kLinkFontColor);
 }
 void CPaintManagerUI::SetDefaultLinkFontColor(DWORD dwColor, bool bShared) {
-    if (bShared) Shared().dwDefaultLinkFontColor = dwColor;
-    else m_pImpl->dwDefaultLinkFontColor = dwColor, m_pImpl->bOwnLinkColor = true;
+    m_pImpl->SetDefaultColor(kLinkFontColor, dwColor, bShared);
 }
 DWORD CPaintManagerUI::GetDefaultLinkHoverFontColor() const {
-    return m_pImpl->bOwnLinkHoverColor ? m_pImpl->dwDefaultLinkHoverFontColor : Shared().dwDefaultLinkHoverFontColor;
+    return m_pImpl->GetDefaultColor(kLinkHoverFontColor);
 }
 void CPaintManagerUI::SetDefaultLinkHoverFontColor(DWORD dwColor, bool bShared) {
-    if (bShared) Shared().dwDefaultLinkHoverFontColor = dwColor;
-    else m_pImpl->dwDefaultLinkHoverFontColor = dwColor, m_pImpl->bOwnLinkHoverColor = true;
+    m_pImpl->SetDefaultColor(kLinkHoverFontColor, dwColor, bShared);
 }
 DWORD CPaintManagerUI::GetDefaultSelectedBkColor() const {
-    return m_pImpl->bOwnSelectedBkColor ? m_pImpl->dwDefaultSelectedBkColor : Shared().dwDefaultSelectedBkColor;
+    return m_pImpl->GetDefaultColor(kSelectedBkColor);
 }
 void CPaintManagerUI::SetDefaultSelectedBkColor(DWORD dwColor, bool bShared) {
-    if (bShared) Shared().dwDefaultSelectedBkColor = dwColor;
-    else m_pImpl->dwDefaultSelectedBkColor = dwColor, m_pImpl->bOwnSelectedBkColor = true;
+    m_pImpl->SetDefaultColor(kSelectedBkColor, dwColor, bShared);
 }
 
 TFontInfo* CPaintManagerUI::GetDefaultFontInfo() {
