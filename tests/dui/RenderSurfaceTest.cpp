@@ -1,0 +1,198 @@
+#include "dui/UIManager.h"
+#include "dui/UIRender.h"
+
+#include <objidl.h>
+
+#include <algorithm>
+// GDI+'s headers use min and max unqualified, which NOMINMAX takes away.
+using std::max;
+using std::min;
+#include <gdiplus.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace DuiLib;
+
+namespace {
+
+const int kW = 60, kH = 40;
+
+// A 60 x 40 DC over either an engine surface (drawn in software) or a plain DIB section (drawn by
+// GDI), both filled with the same pattern so that blending shows.
+class Canvas {
+public:
+    explicit Canvas(bool bEngine) : m_bEngine(bEngine) {
+        if (bEngine) {
+            m_hBitmap = CRenderEngine::CreateARGB32Bitmap(nullptr, kW, kH, reinterpret_cast<BYTE**>(&m_pBits));
+        } else {
+            BITMAPINFO bmi = {};
+            bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            bmi.bmiHeader.biWidth = kW;
+            bmi.bmiHeader.biHeight = -kH;
+            bmi.bmiHeader.biPlanes = 1;
+            bmi.bmiHeader.biBitCount = 32;
+            void* bits = nullptr;
+            m_hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+            m_pBits = static_cast<DWORD*>(bits);
+        }
+        m_hDC = ::CreateCompatibleDC(nullptr);
+        m_hOld = ::SelectObject(m_hDC, m_hBitmap);
+        for (int i = 0; i < kW * kH; ++i) m_pBits[i] = 0x00204060u + static_cast<DWORD>((i * 37) % 160);
+    }
+    ~Canvas() {
+        ::SelectObject(m_hDC, m_hOld);
+        ::DeleteDC(m_hDC);
+        if (m_bEngine) CRenderEngine::DeleteARGB32Bitmap(m_hBitmap);
+        else ::DeleteObject(m_hBitmap);
+    }
+    HDC DC() const { return m_hDC; }
+    // The first pixel (x + y * width) whose colour differs from other's, or -1.
+    int FirstDifference(const Canvas& other) const {
+        ::GdiFlush();
+        for (int i = 0; i < kW * kH; ++i)
+            if (((m_pBits[i] ^ other.m_pBits[i]) & 0xFFFFFF) != 0) return i;
+        return -1;
+    }
+    bool Untouched() const {
+        Canvas fresh(false);
+        return FirstDifference(fresh) < 0;
+    }
+
+private:
+    bool m_bEngine;
+    HBITMAP m_hBitmap = nullptr;
+    DWORD* m_pBits = nullptr;
+    HDC m_hDC = nullptr;
+    HGDIOBJ m_hOld = nullptr;
+};
+
+// A 12 x 9 PNG whose alpha and colours vary per pixel, so that every blend is exercised.
+std::wstring TranslucentPng() {
+    static std::wstring path = [] {
+        Gdiplus::GdiplusStartupInput gsi;
+        ULONG_PTR token = 0;
+        Gdiplus::GdiplusStartup(&token, &gsi, nullptr);
+        wchar_t tmp[MAX_PATH];
+        ::GetTempPathW(MAX_PATH, tmp);
+        std::wstring p = std::wstring(tmp) + L"dui_render_surface.png";
+        static const CLSID kPngEncoder = {
+            0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+        {
+            Gdiplus::Bitmap bmp(12, 9, PixelFormat32bppARGB);
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 12; ++x)
+                    bmp.SetPixel(x, y,
+                                 Gdiplus::Color(static_cast<BYTE>((x * 23 + y * 29) % 256), static_cast<BYTE>(x * 21),
+                                                static_cast<BYTE>(255 - y * 28), static_cast<BYTE>((x * y * 7) % 256)));
+            bmp.Save(p.c_str(), &kPngEncoder, nullptr);
+        }
+        return p;
+    }();
+    return path;
+}
+
+class RenderSurface : public ::testing::Test {
+protected:
+    void SetUp() override { CPaintManagerUI::SetResourcePath(TEST_FIXTURES L"/dui/core/"); }
+    CPaintManagerUI m_pm;
+};
+
+// Drawing into an engine surface takes the software path; into a plain DIB section, GDI's. Both
+// must leave the same pixels, stretched, sliced, tinted and clipped alike.
+TEST_F(RenderSurface, SoftwareDrawingMatchesGdiPixelForPixel) {
+    struct Case {
+        const char* what;
+        std::function<void(HDC, CPaintManagerUI*)> draw;
+    };
+    const RECT all = {0, 0, kW, kH};
+    const std::wstring png = TranslucentPng();
+    const std::wstring sliced = L"file='" + png + L"' source='1,1,11,8' corner='2,3,2,1'";
+    const std::wstring tiled = L"file='" + png + L"' xtiled='true' ytiled='true'";
+    const Case cases[] = {
+        {"translucent pixels at their size",
+         [&](HDC dc, CPaintManagerUI* pm) {
+             CRenderEngine::DrawImageString(dc, pm, RECT{5, 6, 17, 15}, all, png.c_str());
+         }},
+        {"translucent pixels stretched",
+         [&](HDC dc, CPaintManagerUI* pm) {
+             CRenderEngine::DrawImageString(dc, pm, RECT{1, 2, 58, 39}, all, png.c_str());
+         }},
+        {"translucent nine-slice",
+         [&](HDC dc, CPaintManagerUI* pm) {
+             CRenderEngine::DrawImageString(dc, pm, RECT{3, 1, 47, 38}, RECT{0, 0, 40, 30}, sliced.c_str());
+         }},
+        {"translucent tiles cut by the paint rectangle",
+         [&](HDC dc, CPaintManagerUI* pm) {
+             CRenderEngine::DrawImageString(dc, pm, RECT{-3, -2, 55, 37}, RECT{5, 3, 44, 33}, tiled.c_str());
+         }},
+        {"translucent light tinted and stretched",
+         [&](HDC dc, CPaintManagerUI* pm) {
+             CRenderEngine::DrawTintedImageString(dc, pm, RECT{4, 0, 60, 40}, all, png.c_str(), 0xC0A030, 230, true);
+         }},
+        {"stretched with alpha",
+         [&](HDC dc, CPaintManagerUI* pm) {
+             CRenderEngine::DrawImageString(dc, pm, RECT{3, 2, 57, 37}, all, L"halfwhite.png");
+         }},
+        {"source, nine-slice corners and fade",
+         [&](HDC dc, CPaintManagerUI* pm) {
+             CRenderEngine::DrawImageString(dc, pm, RECT{0, 0, 50, 33}, all,
+                                            L"file='halfwhite.png' source='0,0,3,4' corner='1,1,1,1' fade='200'");
+         }},
+        {"tiled and cut by the paint rectangle",
+         [&](HDC dc, CPaintManagerUI* pm) {
+             CRenderEngine::DrawImageString(dc, pm, RECT{-5, 4, 55, 30}, RECT{7, 0, 41, 21},
+                                            L"file='halfwhite.png' xtiled='true' ytiled='true'");
+         }},
+        {"tinted light, stretched",
+         [&](HDC dc, CPaintManagerUI* pm) {
+             CRenderEngine::DrawTintedImageString(dc, pm, RECT{2, 3, 52, 39}, all, L"halfwhite.png", 0x3080FF, 200,
+                                                  true);
+         }},
+        {"tinted light inside a clip rectangle and a paint rectangle",
+         [&](HDC dc, CPaintManagerUI* pm) {
+             ::IntersectClipRect(dc, 10, 5, 45, 30);
+             CRenderEngine::DrawTintedImageString(dc, pm, RECT{0, 0, kW, kH}, RECT{0, 8, 40, 40}, L"halfwhite.png",
+                                                  0x00FF40, 90, true);
+         }},
+        {"round clip region",
+         [&](HDC dc, CPaintManagerUI* pm) {
+             HRGN rgn = ::CreateRoundRectRgn(4, 4, 50, 36, 12, 12);
+             ::SelectClipRgn(dc, rgn);
+             ::DeleteObject(rgn);
+             CRenderEngine::DrawTintedImageString(dc, pm, RECT{0, 0, kW, kH}, all, L"halfwhite.png", 0xFF0000, 255,
+                                                  true);
+         }},
+        {"translucent fill",
+         [&](HDC dc, CPaintManagerUI*) {
+             ::IntersectClipRect(dc, 0, 0, 30, 40);
+             CRenderEngine::DrawColor(dc, RECT{5, 5, 50, 35}, 0x7F10C0F0);
+         }},
+    };
+    for (const Case& c : cases) {
+        Canvas soft(true), gdi(false);
+        c.draw(soft.DC(), &m_pm);
+        c.draw(gdi.DC(), &m_pm);
+        int at = soft.FirstDifference(gdi);
+        EXPECT_EQ(-1, at) << c.what << ": first difference at " << at % kW << "," << at / kW;
+        EXPECT_FALSE(soft.Untouched()) << c.what << ": nothing was drawn";
+    }
+}
+
+// The tinted light follows each request although the source image is the same for every key.
+TEST_F(RenderSurface, EachTintIsDrawnWithItsOwnColour) {
+    Canvas a(true), b(true);
+    CRenderEngine::DrawTintedImageString(a.DC(), &m_pm, RECT{0, 0, kW, kH}, RECT{0, 0, kW, kH}, L"halfwhite.png",
+                                         0x0000FF, 255, true);
+    CRenderEngine::DrawTintedImageString(b.DC(), &m_pm, RECT{0, 0, kW, kH}, RECT{0, 0, kW, kH}, L"halfwhite.png",
+                                         0x00FF00, 255, true);
+    EXPECT_NE(-1, a.FirstDifference(b));
+    Canvas c(true);
+    CRenderEngine::DrawTintedImageString(c.DC(), &m_pm, RECT{0, 0, kW, kH}, RECT{0, 0, kW, kH}, L"halfwhite.png",
+                                         0x0000FF, 255, true);
+    EXPECT_EQ(-1, a.FirstDifference(c));
+}
+
+} // namespace
