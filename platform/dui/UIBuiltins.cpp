@@ -3,6 +3,7 @@
 #include "dui/UIButton.h"
 #include "dui/UICheckBox.h"
 #include "dui/UIChildLayout.h"
+#include "dui/UIColorPalette.h"
 #include "dui/UICombo.h"
 #include "dui/UIContainer.h"
 #include "dui/UIControl.h"
@@ -68,6 +69,7 @@ const BuiltinClass g_BuiltinClasses[] = {
     {_T("ListLabelElement"), &Make<CListLabelElementUI>},
     {_T("ListTextElement"), &Make<CListTextElementUI>},
     {_T("ListContainerElement"), &Make<CListContainerElementUI>},
+    {_T("ColorPalette"), &Make<CColorPaletteUI>},
 };
 
 } // namespace

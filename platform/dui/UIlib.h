@@ -40,6 +40,7 @@
 #include "dui/UIList.h"
 #include "dui/UIListEx.h"
 #include "dui/UICombo.h"
+#include "dui/UIColorPalette.h"
 
 // Windows.
 #include "dui/UIBase.h"
