@@ -541,16 +541,8 @@ void CComboUI::DoEvent(TEventUI& event) {
         }
         return;
     case UIEVENT_MOUSEENTER:
-        if (::PtInRect(&m_rcItem, event.ptMouse) && IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        break;
     case UIEVENT_MOUSELEAVE:
-        if ((m_uButtonState & UISTATE_HOT) != 0) {
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
-        }
+        TrackHotState(event, m_uButtonState, ::PtInRect(&m_rcItem, event.ptMouse) != FALSE);
         break;
     default:
         break;

@@ -360,6 +360,20 @@ void CControlUI::DoInit() {}
 
 void CControlUI::Event(TEventUI& event) { DoEvent(event); }
 
+void CControlUI::TrackHotState(const TEventUI& event, UINT& uButtonState, bool bCanBeHot) {
+    if (event.Type == UIEVENT_MOUSEENTER) {
+        if (bCanBeHot && IsEnabled()) {
+            uButtonState |= UISTATE_HOT;
+            Invalidate();
+        }
+    } else if (event.Type == UIEVENT_MOUSELEAVE) {
+        if ((uButtonState & UISTATE_HOT) != 0) {
+            uButtonState &= ~UISTATE_HOT;
+            Invalidate();
+        }
+    }
+}
+
 void CControlUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_SETCURSOR) {
         ::SetCursor(::LoadCursor(nullptr, m_wCursor ? MAKEINTRESOURCE(m_wCursor) : IDC_ARROW));

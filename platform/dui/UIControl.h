@@ -149,6 +149,11 @@ public:
     CDuiString GetVirtualWnd() const;
 
 protected:
+    // The hot flag of a control's own button state: set when the pointer enters the control while it
+    // is enabled (and bCanBeHot), cleared when it leaves, repainting on each change. Other events are
+    // ignored, so callers still pass the event on as before.
+    void TrackHotState(const TEventUI& event, UINT& uButtonState, bool bCanBeHot = true);
+
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
     CDuiString m_sVirtualWnd;

@@ -173,16 +173,8 @@ void CSliderUI::DoEvent(TEventUI& event) {
         }
         return;
     case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        break;
     case UIEVENT_MOUSELEAVE:
-        if ((m_uButtonState & UISTATE_HOT) != 0) {
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
-        }
+        TrackHotState(event, m_uButtonState);
         break;
     case UIEVENT_SETCURSOR:
         ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
