@@ -1,6 +1,5 @@
 #include "dui/UIListElement.h"
 
-#include "dui/UIAttribute.h"
 #include "dui/UIManager.h"
 #include "dui/UIRender.h"
 
@@ -62,107 +61,9 @@ LPCTSTR CListElementUI::GetClass() const {
 }
 
 LPVOID CListElementUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("ListItem")) == 0)
-        return static_cast<IListItemUI*>(this);
     if (_tcsicmp(pstrName, _T("ListElement")) == 0)
         return static_cast<CListElementUI*>(this);
-    return CControlUI::GetInterface(pstrName);
-}
-
-UINT CListElementUI::GetControlFlags() const {
-    return UIFLAG_WANTRETURN;
-}
-
-void CListElementUI::SetEnabled(bool bEnable) {
-    CControlUI::SetEnabled(bEnable);
-    if (!IsEnabled())
-        m_uButtonState = 0;
-}
-
-int CListElementUI::GetIndex() const {
-    return m_iIndex;
-}
-void CListElementUI::SetIndex(int iIndex) {
-    m_iIndex = iIndex;
-}
-IListOwnerUI* CListElementUI::GetOwner() {
-    return m_pOwner;
-}
-void CListElementUI::SetOwner(CControlUI* pOwner) {
-    m_pOwner =
-        pOwner != nullptr ? static_cast<IListOwnerUI*>(pOwner->GetInterface(_T("IListOwner"))) : nullptr;
-}
-bool CListElementUI::IsSelected() const {
-    return m_bSelected;
-}
-
-bool CListElementUI::Select(bool bSelect) {
-    if (bSelect && !IsEnabled())
-        return false;
-    if (bSelect == m_bSelected)
-        return true;
-    m_bSelected = bSelect;
-    Invalidate();
-    return true;
-}
-
-bool CListElementUI::SelectMulti(bool bSelect) {
-    return Select(bSelect);
-}
-
-void CListElementUI::DrawItemText(HDC, const RECT&) {}
-
-bool CListElementUI::Activate() {
-    if (!CControlUI::Activate())
-        return false;
-    if (m_pManager != nullptr)
-        m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
-    return true;
-}
-
-void CListElementUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pOwner != nullptr)
-            m_pOwner->DoEvent(event);
-        else
-            CControlUI::DoEvent(event);
-        return;
-    }
-    if (event.Type == UIEVENT_DBLCLICK) {
-        if (IsEnabled()) {
-            Activate();
-            Invalidate();
-        }
-        return;
-    }
-    if (event.Type == UIEVENT_KEYDOWN && IsEnabled() && event.chKey == VK_RETURN) {
-        Activate();
-        Invalidate();
-        return;
-    }
-    // Keys and the wheel move the owner's selection and scroll position.
-    if (m_pOwner != nullptr && (event.Type == UIEVENT_KEYDOWN || event.Type == UIEVENT_SCROLLWHEEL)) {
-        m_pOwner->DoEvent(event);
-        return;
-    }
-    CControlUI::DoEvent(event);
-}
-
-void CListElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (_tcsicmp(pstrName, _T("selected")) == 0) {
-        bool b = false;
-        if (ParseBool(pstrValue, b))
-            Select(b);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-        return;
-    }
-    CControlUI::SetAttribute(pstrName, pstrValue);
-}
-
-void CListElementUI::DrawItemBk(HDC hDC, const RECT& rcItem) {
-    DrawListItemBk(this, hDC, rcItem, m_pOwner != nullptr ? m_pOwner->GetListInfo() : nullptr, m_uButtonState,
-                   m_bSelected, m_iIndex);
+    return CListItemBaseUI<CControlUI>::GetInterface(pstrName);
 }
 
 } // namespace DuiLib

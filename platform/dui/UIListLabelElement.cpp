@@ -18,49 +18,8 @@ LPVOID CListLabelElementUI::GetInterface(LPCTSTR pstrName) {
 }
 
 void CListLabelElementUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pOwner != nullptr)
-            m_pOwner->DoEvent(event);
-        else
-            CListElementUI::DoEvent(event);
+    if (ForwardWhenMouseDisabled(event) || DoClickableRowEvent(event))
         return;
-    }
-    switch (event.Type) {
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_RBUTTONDOWN:
-        if (IsEnabled() && m_pOwner != nullptr) {
-            if (m_pOwner->IsMultiSelect() && (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-                if (m_bSelected)
-                    m_pOwner->UnSelectItem(m_iIndex);
-                else
-                    m_pOwner->SelectMultiItem(m_iIndex, true);
-            } else {
-                m_pOwner->SelectItem(m_iIndex, true);
-            }
-            Invalidate();
-        }
-        return;
-    case UIEVENT_BUTTONUP:
-        if (IsEnabled() && m_pManager != nullptr)
-            m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
-        return;
-    case UIEVENT_MOUSEMOVE:
-        return;
-    case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        break;
-    case UIEVENT_MOUSELEAVE:
-        if ((m_uButtonState & UISTATE_HOT) != 0) {
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
-        }
-        break;
-    default:
-        break;
-    }
     CListElementUI::DoEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "ControlHost.h"
 #include "dui/UIDlgBuilder.h"
 #include "dui/UIList.h"
+#include "dui/UIListContainerElement.h"
 #include "dui/UIListEx.h"
 #include "dui/UIListTextElement.h"
 #include "dui/UIListLabelElement.h"
@@ -95,18 +96,44 @@ TEST(List, EnsureVisibleScrollsARowIntoTheBody) {
     EXPECT_GT(list->GetScrollPos().cy, 0);
 }
 
+// Text rows and rows holding controls take the mouse the same way.
 TEST(List, ClickOnARowSelectsItAndSendsItemClick) {
-    ControlHost host;
-    CListUI* list = MakeList(host, 3);
-    CControlUI* row = list->GetItemAt(1);
-    POINT pt = {row->GetPos().left + 5, row->GetPos().top + 5};
-    TEventUI down = ControlHost::MouseEvent(UIEVENT_BUTTONDOWN, row, pt);
-    row->DoEvent(down);
-    TEventUI up = ControlHost::MouseEvent(UIEVENT_BUTTONUP, row, pt);
-    row->DoEvent(up);
-    EXPECT_EQ(list->GetCurSel(), 1);
-    EXPECT_EQ(host.Count(L"itemselect"), 1);
-    EXPECT_EQ(host.Count(L"itemclick"), 1);
+    using MakeRow = CControlUI* (*)();
+    const MakeRow kinds[] = {[]() -> CControlUI* { return new CListLabelElementUI; },
+                             []() -> CControlUI* { return new CListContainerElementUI; }};
+    for (MakeRow make : kinds) {
+        ControlHost host;
+        CListUI* list = new CListUI;
+        host.Root()->Add(list);
+        for (int i = 0; i < 3; ++i) {
+            CControlUI* r = make();
+            r->SetFixedHeight(30);
+            list->Add(r);
+        }
+        host.Layout();
+        CControlUI* row = list->GetItemAt(1);
+        SCOPED_TRACE(row->GetClass());
+        POINT pt = {row->GetPos().left + 5, row->GetPos().top + 5};
+        TEventUI down = ControlHost::MouseEvent(UIEVENT_BUTTONDOWN, row, pt);
+        row->DoEvent(down);
+        TEventUI up = ControlHost::MouseEvent(UIEVENT_BUTTONUP, row, pt);
+        row->DoEvent(up);
+        EXPECT_EQ(list->GetCurSel(), 1);
+        EXPECT_EQ(host.Count(L"itemselect"), 1);
+        EXPECT_EQ(host.Count(L"itemclick"), 1);
+        TEventUI dbl = ControlHost::MouseEvent(UIEVENT_DBLCLICK, row, pt);
+        row->DoEvent(dbl);
+        EXPECT_EQ(host.Count(L"itemactivate"), 1);
+
+        CControlUI* off = list->GetItemAt(2);
+        off->SetEnabled(false);
+        TEventUI offDown = ControlHost::MouseEvent(UIEVENT_BUTTONDOWN, off, pt);
+        off->DoEvent(offDown);
+        TEventUI offUp = ControlHost::MouseEvent(UIEVENT_BUTTONUP, off, pt);
+        off->DoEvent(offUp);
+        EXPECT_EQ(list->GetCurSel(), 1);
+        EXPECT_EQ(host.Count(L"itemclick"), 1);
+    }
 }
 
 TEST(ListEx, SkinTagMakesAListThatSelectsTextRows) {
