@@ -75,17 +75,18 @@ bool COptionUI::IsSelected() const {
     return m_bSelected;
 }
 
-void COptionUI::ClearGroupOthers() {
+void COptionUI::ClearGroupOthers(bool bTriggerEvent) {
     const std::vector<CControlUI*>* pGroup = m_pManager->GetOptionGroup(m_sGroupName);
     if (pGroup == nullptr)
         return;
+    // Copied because a notification handler may regroup options.
     std::vector<CControlUI*> others = *pGroup;
     for (CControlUI* p : others) {
         if (p == this)
             continue;
         auto* pOption = static_cast<COptionUI*>(p->GetInterface(_T("Option")));
         if (pOption != nullptr)
-            pOption->Selected(false, false);
+            pOption->Selected(false, bTriggerEvent);
     }
 }
 
@@ -101,18 +102,7 @@ void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
     if (m_pManager != nullptr) {
         if (!m_sGroupName.IsEmpty()) {
             if (m_bSelected) {
-                const std::vector<CControlUI*>* pGroup = m_pManager->GetOptionGroup(m_sGroupName);
-                if (pGroup != nullptr) {
-                    // Copied because a notification handler may regroup options.
-                    std::vector<CControlUI*> others = *pGroup;
-                    for (CControlUI* p : others) {
-                        if (p == this)
-                            continue;
-                        auto* pOption = static_cast<COptionUI*>(p->GetInterface(_T("Option")));
-                        if (pOption != nullptr)
-                            pOption->Selected(false, bTriggerEvent);
-                    }
-                }
+                ClearGroupOthers(bTriggerEvent);
                 if (bTriggerEvent)
                     m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED, 1, 0);
                 BindTriggerTabSel(-1, bTriggerEvent);

@@ -39,8 +39,8 @@ public:
     void PaintText(HDC hDC) override;
 
 protected:
-    // Clears the other options of the group without notifications.
-    void ClearGroupOthers();
+    // Clears the other options of the group; they notify their change only when bTriggerEvent.
+    void ClearGroupOthers(bool bTriggerEvent = false);
 
     bool m_bSelected = false;
     CDuiString m_sGroupName;
