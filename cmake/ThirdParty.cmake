@@ -33,11 +33,16 @@ target_compile_options(gtest_main PRIVATE -w)
 
 include(GoogleTest)
 # One GoogleTest executable per layer; the tests are listed when CTest runs, under Wine.
+# SERIAL: the tests drive the shared display (real input, screen pixels) and run alone.
 function(add_project_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main)
     target_compile_options(${name} PRIVATE ${PROJECT_WARNINGS})
+    set(_props TIMEOUT 300)
+    if(T_SERIAL)
+        list(APPEND _props RUN_SERIAL TRUE)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        WORKING_DIRECTORY $<TARGET_FILE_DIR:${name}> PROPERTIES TIMEOUT 300)
+        WORKING_DIRECTORY $<TARGET_FILE_DIR:${name}> PROPERTIES ${_props})
 endfunction()
