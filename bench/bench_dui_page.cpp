@@ -11,6 +11,7 @@ using std::min;
 #include <gdiplus.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ using namespace DuiLib;
 namespace {
 
 const int kButtons = 170;
-const int kFrames = 100;
+int g_frames = 100;
 
 // The device picture's key button as the pages draw it: status images, then the light image
 // tinted by the key's colour and level.
@@ -150,7 +151,7 @@ public:
                 m_cb->m_buttons[i]->SetLight(RGB(r, g, b), (frame * 9 + static_cast<int>(i)) & 0xFF, true);
             }
             m_pm.GetRoot()->Invalidate();
-            if (m_frame >= kFrames) {
+            if (m_frame >= g_frames) {
                 ::KillTimer(m_hWnd, 77);
                 ::PostQuitMessage(0);
             }
@@ -226,7 +227,11 @@ bool RunRepaint(const std::wstring& xml, const wchar_t* what, bool sameColours, 
 
 } // namespace
 
-int main() {
+// Arguments: a case number (1..4, 0 for all) runs only that repaint case, with no builds, for
+// profiling; a frame count makes the runs longer, as Wine counts thread CPU in 10 ms steps.
+int main(int argc, char** argv) {
+    int only = argc > 1 ? std::atoi(argv[1]) : 0;
+    if (argc > 2) g_frames = std::max(1, std::atoi(argv[2]));
     Gdiplus::GdiplusStartupInput gsi;
     ULONG_PTR gdiplusToken = 0;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gsi, nullptr);
@@ -245,6 +250,15 @@ int main() {
     CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
     CPaintManagerUI::SetResourcePath(dir.c_str());
     std::wstring xml = PageXml();
+    if (only > 0) {
+        bool ok = only == 1   ? RunRepaint(xml, L"every button re-tinted each frame (the target case)", false, false)
+                  : only == 2 ? RunRepaint(xml, L"the same tints each frame (tint cache hits)", true, false)
+                  : only == 3 ? RunRepaint(xml, L"no light image drawn", true, true)
+                              : RunRepaint(PageXml(false), L"buttons without images (the window's own cost)", true,
+                                           true);
+        Gdiplus::GdiplusShutdown(gdiplusToken);
+        return ok ? 0 : 1;
+    }
 
     // Build: a fresh tree into a window's manager each time; images come from the manager's cache
     // after the first build, as on a page built a second time.

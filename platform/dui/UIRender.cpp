@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <emmintrin.h>
 #include <objidl.h>
 #include <gdiplus.h>
 
@@ -229,27 +230,83 @@ struct TintTable {
     DWORD rgb[256];
 };
 
+// x / (255 * 255) rounded down, exact for every x up to 255 * 255 * 255: multiplied by 2^40 / 65025
+// rounded up, the error stays below one 65025th for products that small.
+inline DWORD Div65025(DWORD x) {
+    return static_cast<DWORD>((static_cast<unsigned long long>(x) * 16909061u) >> 40);
+}
+
 void MakeTintTable(DWORD dwColor, int iLevel, TintTable& t) {
-    int level = std::max(0, std::min(255, iLevel));
-    const unsigned kFull = 255u * 255u;
-    unsigned c[3] = {((dwColor >> 16) & 0xFF) * level, ((dwColor >> 8) & 0xFF) * level, (dwColor & 0xFF) * level};
-    // c * i / (255 * 255) for every i, stepped: each c is at most 255 * 255, so a step adds at most 1.
-    unsigned v[3] = {0, 0, 0}, rem[3] = {0, 0, 0};
-    for (unsigned i = 0; i < 256; ++i) {
-        t.rgb[i] = v[0] | (v[1] << 8) | (v[2] << 16);
-        for (int k = 0; k < 3; ++k) {
-            rem[k] += c[k];
-            if (rem[k] >= kFull) {
-                rem[k] -= kFull;
-                ++v[k];
-            }
-        }
-    }
+    DWORD level = static_cast<DWORD>(std::max(0, std::min(255, iLevel)));
+    const DWORD c0 = ((dwColor >> 16) & 0xFF) * level, c1 = ((dwColor >> 8) & 0xFF) * level,
+                c2 = (dwColor & 0xFF) * level;
+    for (DWORD i = 0; i < 256; ++i) t.rgb[i] = Div65025(c0 * i) | (Div65025(c1 * i) << 8) | (Div65025(c2 * i) << 16);
 }
 
 inline DWORD Tinted(DWORD src, const TintTable& t) {
     unsigned i = std::max(src & 0xFF, std::max((src >> 8) & 0xFF, (src >> 16) & 0xFF));
     return t.rgb[i] | (src & 0xFF000000u);
+}
+
+// The row loops in SSE2, which every machine the program runs on has, four pixels at a time. Each
+// channel is worked exactly as BlendOver works it (16-bit products, the same rounding, the source
+// added as a 32-bit word), so the pixels are BlendOver's bit for bit.
+__attribute__((target("sse2"))) inline __m128i BlendOver4(__m128i d, __m128i s) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = _mm_srli_epi32(s, 24);
+    __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), _mm_or_si128(a, _mm_slli_epi32(a, 16)));
+    __m128i bias = _mm_set1_epi16(128);
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(ia, ia)), bias);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(ia, ia)), bias);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    return _mm_add_epi32(s, _mm_packus_epi16(lo, hi));
+}
+
+__attribute__((target("sse2"))) void BlendRow(DWORD* o, const DWORD* s, int w) {
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alpha), alpha)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), src);
+        } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) != 0xFFFF) {
+            __m128i* pd = reinterpret_cast<__m128i*>(o + x);
+            _mm_storeu_si128(pd, BlendOver4(_mm_loadu_si128(pd), src));
+        }
+    }
+    for (; x < w; ++x) {
+        DWORD p = s[x];
+        if ((p >> 24) == 255) o[x] = p;
+        else if (p != 0) o[x] = BlendOver(o[x], p);
+    }
+}
+
+// The light's colour for each pixel's brightness comes from the table, four lookups per step.
+__attribute__((target("sse2"))) void BlendTintedRow(DWORD* o, const DWORD* s, int w, const TintTable& t) {
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;
+        __m128i m = _mm_max_epu8(src, _mm_max_epu8(_mm_srli_epi32(src, 8), _mm_srli_epi32(src, 16)));
+        m = _mm_and_si128(m, low);
+        __m128i light = _mm_set_epi32(static_cast<int>(t.rgb[_mm_extract_epi16(m, 6)]),
+                                      static_cast<int>(t.rgb[_mm_extract_epi16(m, 4)]),
+                                      static_cast<int>(t.rgb[_mm_extract_epi16(m, 2)]),
+                                      static_cast<int>(t.rgb[_mm_extract_epi16(m, 0)]));
+        __m128i p = _mm_or_si128(light, _mm_and_si128(src, alpha));
+        __m128i* pd = reinterpret_cast<__m128i*>(o + x);
+        _mm_storeu_si128(pd, BlendOver4(_mm_loadu_si128(pd), p));
+    }
+    for (; x < w; ++x) {
+        DWORD p = Tinted(s[x], t);
+        if ((p >> 24) == 255) o[x] = p;
+        else if (p != 0) o[x] = BlendOver(o[x], p);
+    }
 }
 
 // Draws src's rectangle (sx, sy, size of rcDst) at rcDst, clipped to rcClip; sizes are equal.
@@ -264,22 +321,9 @@ void SoftBlit(const Target& t, const RECT& rcDst, const DibPixels& src, int sx, 
     for (int y = d.top; y < d.bottom; ++y) {
         const DWORD* s = src.Row(sy + (y - d.top)) + sx;
         DWORD* o = t.px.Row(y) + d.left;
-        if (pTint) {
-            const TintTable& tint = *pTint;
-            for (int x = 0; x < w; ++x) {
-                DWORD p = Tinted(s[x], tint);
-                if ((p >> 24) == 255) o[x] = p;
-                else if (p != 0) o[x] = BlendOver(o[x], p);
-            }
-        } else if (bAlpha) {
-            for (int x = 0; x < w; ++x) {
-                DWORD p = s[x];
-                if ((p >> 24) == 255) o[x] = p;
-                else if (p != 0) o[x] = BlendOver(o[x], p);
-            }
-        } else {
-            std::memcpy(o, s, static_cast<size_t>(w) * 4);
-        }
+        if (pTint) BlendTintedRow(o, s, w, *pTint);
+        else if (bAlpha) BlendRow(o, s, w);
+        else std::memcpy(o, s, static_cast<size_t>(w) * 4);
     }
 }
 
