@@ -136,11 +136,23 @@ void FreeFont(TFontInfo* f) {
     delete f;
 }
 
-// Painting looks every image up by name on every frame; the key is built without a formatter.
-std::wstring ImageKey(LPCTSTR bitmap, DWORD mask) {
-    std::wstring key = Lower(bitmap);
+// Painting looks every image up by name on every frame; the key is built without a formatter, and
+// into a buffer the caller keeps, so that a lookup allocates nothing.
+void BuildImageKey(std::wstring& key, LPCTSTR bitmap, DWORD mask) {
+    key.clear();
+    for (LPCTSTR p = bitmap; p && *p; ++p) {
+        wchar_t c = *p;
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
+        else if (c >= 0x80) c = static_cast<wchar_t>(towlower(c));
+        key += c;
+    }
     key += L'|';
     for (int shift = 28; shift >= 0; shift -= 4) key += L"0123456789ABCDEF"[(mask >> shift) & 0xF];
+}
+
+std::wstring ImageKey(LPCTSTR bitmap, DWORD mask) {
+    std::wstring key;
+    BuildImageKey(key, bitmap, mask);
     return key;
 }
 
@@ -554,7 +566,8 @@ const TImageInfo* CPaintManagerUI::GetImage(LPCTSTR bitmap) {
 
 const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR type, DWORD mask, HINSTANCE instance) {
     if (!bitmap || !*bitmap) return nullptr;
-    std::wstring key = ImageKey(bitmap, mask);
+    thread_local std::wstring key;
+    BuildImageKey(key, bitmap, mask);
     auto it = m_pImpl->images.find(key);
     if (it != m_pImpl->images.end()) return it->second;
     auto& shared = Shared().images;

@@ -12,8 +12,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include <emmintrin.h>
@@ -225,27 +225,41 @@ inline DWORD BlendOver(DWORD dst, DWORD src) {
     return src + (rb | ag);
 }
 
-// Colour of a tinted light for each source brightness (the largest premultiplied channel).
-struct TintTable {
-    DWORD rgb[256];
-};
-
 // x / (255 * 255) rounded down, exact for every x up to 255 * 255 * 255: multiplied by 2^40 / 65025
 // rounded up, the error stays below one 65025th for products that small.
 inline DWORD Div65025(DWORD x) {
     return static_cast<DWORD>((static_cast<unsigned long long>(x) * 16909061u) >> 40);
 }
 
-void MakeTintTable(DWORD dwColor, int iLevel, TintTable& t) {
-    DWORD level = static_cast<DWORD>(std::max(0, std::min(255, iLevel)));
-    const DWORD c0 = ((dwColor >> 16) & 0xFF) * level, c1 = ((dwColor >> 8) & 0xFF) * level,
-                c2 = (dwColor & 0xFF) * level;
-    for (DWORD i = 0; i < 256; ++i) t.rgb[i] = Div65025(c0 * i) | (Div65025(c1 * i) << 8) | (Div65025(c2 * i) << 16);
-}
+// Colour of a tinted light for each source brightness (the largest premultiplied channel), worked
+// out on first use: a light image shows few brightnesses, and every key on a page has its own tint.
+class TintTable {
+public:
+    TintTable(DWORD dwColor, int iLevel) {
+        DWORD level = static_cast<DWORD>(std::max(0, std::min(255, iLevel)));
+        m_c[0] = ((dwColor >> 16) & 0xFF) * level;
+        m_c[1] = ((dwColor >> 8) & 0xFF) * level;
+        m_c[2] = (dwColor & 0xFF) * level;
+        std::fill(m_rgb, m_rgb + 256, kUnset);
+    }
+    DWORD Get(unsigned i) const {
+        DWORD v = m_rgb[i];
+        if (v == kUnset) {
+            v = Div65025(m_c[0] * i) | (Div65025(m_c[1] * i) << 8) | (Div65025(m_c[2] * i) << 16);
+            m_rgb[i] = v;
+        }
+        return v;
+    }
+
+private:
+    static const DWORD kUnset = 0xFFFFFFFFu; // no colour has its top byte set
+    DWORD m_c[3];
+    mutable DWORD m_rgb[256];
+};
 
 inline DWORD Tinted(DWORD src, const TintTable& t) {
     unsigned i = std::max(src & 0xFF, std::max((src >> 8) & 0xFF, (src >> 16) & 0xFF));
-    return t.rgb[i] | (src & 0xFF000000u);
+    return t.Get(i) | (src & 0xFF000000u);
 }
 
 // The row loops in SSE2, which every machine the program runs on has, four pixels at a time. Each
@@ -283,22 +297,35 @@ __attribute__((target("sse2"))) void BlendRow(DWORD* o, const DWORD* s, int w) {
     }
 }
 
-// The light's colour for each pixel's brightness comes from the table, four lookups per step.
+// The light's colour for each pixel's brightness comes from the table: one lookup for four equal
+// pixels (the flat parts of a light), four otherwise.
 __attribute__((target("sse2"))) void BlendTintedRow(DWORD* o, const DWORD* s, int w, const TintTable& t) {
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i low = _mm_set1_epi32(0xFF);
     const __m128i zero = _mm_setzero_si128();
+    DWORD lastSrc = 0;
+    __m128i lastLight = zero;
     int x = 0;
     for (; x + 4 <= w; x += 4) {
         __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;
-        __m128i m = _mm_max_epu8(src, _mm_max_epu8(_mm_srli_epi32(src, 8), _mm_srli_epi32(src, 16)));
-        m = _mm_and_si128(m, low);
-        __m128i light = _mm_set_epi32(static_cast<int>(t.rgb[_mm_extract_epi16(m, 6)]),
-                                      static_cast<int>(t.rgb[_mm_extract_epi16(m, 4)]),
-                                      static_cast<int>(t.rgb[_mm_extract_epi16(m, 2)]),
-                                      static_cast<int>(t.rgb[_mm_extract_epi16(m, 0)]));
-        __m128i p = _mm_or_si128(light, _mm_and_si128(src, alpha));
+        __m128i p;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, _mm_shuffle_epi32(src, 0))) == 0xFFFF) {
+            DWORD first = static_cast<DWORD>(_mm_cvtsi128_si32(src));
+            if (first != lastSrc) {
+                lastSrc = first;
+                lastLight = _mm_set1_epi32(static_cast<int>(Tinted(first, t)));
+            }
+            p = lastLight;
+        } else {
+            __m128i m = _mm_max_epu8(src, _mm_max_epu8(_mm_srli_epi32(src, 8), _mm_srli_epi32(src, 16)));
+            m = _mm_and_si128(m, low);
+            __m128i lo = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t.Get(_mm_extract_epi16(m, 0)))),
+                                            _mm_cvtsi32_si128(static_cast<int>(t.Get(_mm_extract_epi16(m, 2)))));
+            __m128i hi = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t.Get(_mm_extract_epi16(m, 4)))),
+                                            _mm_cvtsi32_si128(static_cast<int>(t.Get(_mm_extract_epi16(m, 6)))));
+            p = _mm_or_si128(_mm_unpacklo_epi64(lo, hi), _mm_and_si128(src, alpha));
+        }
         __m128i* pd = reinterpret_cast<__m128i*>(o + x);
         _mm_storeu_si128(pd, BlendOver4(_mm_loadu_si128(pd), p));
     }
@@ -355,7 +382,17 @@ bool GetStretched(HBITMAP hBitmap, const RECT& rcSrc, int cx, int cy, DibPixels&
         auto d = c.dibs.find(hBitmap);
         if (d == c.dibs.end() || !d->second.bStable) return false;
         auto it = c.scaled.find(key);
-        if (it != c.scaled.end()) hScaled = it->second;
+        if (it != c.scaled.end()) {
+            // Stretched copies never leave the engine, so their registry entries need no check.
+            auto sd = c.dibs.find(it->second);
+            if (sd != c.dibs.end()) {
+                px.pTop = static_cast<DWORD*>(sd->second.pBits);
+                px.cx = px.nStride = sd->second.cx;
+                px.cy = sd->second.cy;
+                return true;
+            }
+            hScaled = it->second;
+        }
     }
     if (!hScaled) {
         // A page shows few sizes of each image; a cache grown this far is being fed by a resize.
@@ -484,12 +521,13 @@ void TilePart(ImageJob& job, const RECT& rcDst, const RECT& rcSrc, bool xtiled, 
 // Nine-slice: corners at their size, edges stretched (or tiled) along one axis, middle both.
 void DrawNineSlice(const Target& target, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint, const RECT& rcBmpPart,
                    const RECT& rcCorners, bool bAlpha, BYTE uFade, bool hole, bool xtiled, bool ytiled,
-                   const TintTable* pTint) {
+                   const TintTable* pTint, const DibPixels* pSrc = nullptr) {
     RECT rcTest;
     if (!::IntersectRect(&rcTest, &rc, &rcPaint)) return;
     ImageJob job = {&target, hBitmap, DibPixels(), false, rcPaint, bAlpha, uFade, pTint};
     if (target.bSoft) {
-        job.bSrcDib = GetDibPixels(hBitmap, job.src);
+        if (pSrc) job.src = *pSrc;
+        job.bSrcDib = pSrc || GetDibPixels(hBitmap, job.src);
         if (job.bSrcDib) ::GdiFlush();
     }
     const LONG cl = rcCorners.left, ct = rcCorners.top, cr = rcCorners.right, cb = rcCorners.bottom;
@@ -652,7 +690,7 @@ namespace {
 
 bool DrawDecoded(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
                  const TDrawInfo& info, const TImageInfo* pImage, const Target* pTarget = nullptr,
-                 const TintTable* pTint = nullptr) {
+                 const TintTable* pTint = nullptr, const DibPixels* pSrc = nullptr) {
     if (!pImage) return false;
     RECT rcDest = rcItem;
     if (info.bDest) {
@@ -676,7 +714,7 @@ bool DrawDecoded(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const R
     if (pTint) {
         // The tinted copy is always drawn with its alpha, as TintImage marks it.
         DrawNineSlice(*pTarget, pImage->hBitmap, rcDest, rcPaint, rcSource, info.rcCorner, true, info.uFade,
-                      info.bHole, info.bTiledX, info.bTiledY, pTint);
+                      info.bHole, info.bTiledX, info.bTiledY, pTint, pSrc);
         return true;
     }
     DrawNineSlice(pTarget ? *pTarget : GetTarget(hDC), pImage->hBitmap, rcDest, rcPaint, rcSource, info.rcCorner,
@@ -692,16 +730,20 @@ struct ParsedDescriptor {
 };
 
 const ParsedDescriptor& ParseCached(LPCTSTR pStrImage, LPCTSTR pStrModify) {
-    thread_local std::unordered_map<std::wstring, ParsedDescriptor> cache;
-    std::wstring key = pStrImage;
+    // Looked up by the text itself (an ordered map takes a view), so a hit builds no key string.
+    thread_local std::map<std::wstring, ParsedDescriptor, std::less<>> cache;
+    std::wstring modified;
+    std::wstring_view key = pStrImage;
     if (pStrModify && *pStrModify) {
-        key += L'\x01';
-        key += pStrModify;
+        modified = pStrImage;
+        modified += L'\x01';
+        modified += pStrModify;
+        key = modified;
     }
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     if (cache.size() >= 4096) cache.clear();
-    ParsedDescriptor& d = cache[key];
+    ParsedDescriptor& d = cache[std::wstring(key)];
     d.bOk = ParseImageDescriptor(pStrImage, pStrModify, d.info);
     return d;
 }
@@ -752,9 +794,8 @@ bool CRenderEngine::DrawTintedImageString(HDC hDC, CPaintManagerUI* pManager, co
     DibPixels src;
     bool bStable = false;
     if (target.bSoft && info.uFade == 255 && GetDibPixels(pImage->hBitmap, src, &bStable) && bStable) {
-        TintTable tint;
-        MakeTintTable(dwColor, iLevel, tint);
-        return DrawDecoded(hDC, pManager, rcItem, rcPaint, info, pImage, &target, &tint);
+        TintTable tint(dwColor, iLevel);
+        return DrawDecoded(hDC, pManager, rcItem, rcPaint, info, pImage, &target, &tint, &src);
     }
     return DrawDecoded(hDC, pManager, rcItem, rcPaint, info, pManager->GetTintedImage(pImage, dwColor, iLevel),
                        hDC ? &target : nullptr);

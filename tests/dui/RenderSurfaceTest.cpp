@@ -69,28 +69,44 @@ private:
     HGDIOBJ m_hOld = nullptr;
 };
 
+// A PNG in the temporary folder with the colour of each pixel given by colour(x, y).
+std::wstring TestPng(const wchar_t* name, int cx, int cy, const std::function<Gdiplus::Color(int, int)>& colour) {
+    Gdiplus::GdiplusStartupInput gsi;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &gsi, nullptr);
+    wchar_t tmp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, tmp);
+    std::wstring p = std::wstring(tmp) + name;
+    static const CLSID kPngEncoder = {
+        0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    Gdiplus::Bitmap bmp(cx, cy, PixelFormat32bppARGB);
+    for (int y = 0; y < cy; ++y)
+        for (int x = 0; x < cx; ++x) bmp.SetPixel(x, y, colour(x, y));
+    bmp.Save(p.c_str(), &kPngEncoder, nullptr);
+    return p;
+}
+
 // A 12 x 9 PNG whose alpha and colours vary per pixel, so that every blend is exercised.
 std::wstring TranslucentPng() {
-    static std::wstring path = [] {
-        Gdiplus::GdiplusStartupInput gsi;
-        ULONG_PTR token = 0;
-        Gdiplus::GdiplusStartup(&token, &gsi, nullptr);
-        wchar_t tmp[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, tmp);
-        std::wstring p = std::wstring(tmp) + L"dui_render_surface.png";
-        static const CLSID kPngEncoder = {
-            0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-        {
-            Gdiplus::Bitmap bmp(12, 9, PixelFormat32bppARGB);
-            for (int y = 0; y < 9; ++y)
-                for (int x = 0; x < 12; ++x)
-                    bmp.SetPixel(x, y,
-                                 Gdiplus::Color(static_cast<BYTE>((x * 23 + y * 29) % 256), static_cast<BYTE>(x * 21),
-                                                static_cast<BYTE>(255 - y * 28), static_cast<BYTE>((x * y * 7) % 256)));
-            bmp.Save(p.c_str(), &kPngEncoder, nullptr);
+    static std::wstring path = TestPng(L"dui_render_surface.png", 12, 9, [](int x, int y) {
+        return Gdiplus::Color(static_cast<BYTE>((x * 23 + y * 29) % 256), static_cast<BYTE>(x * 21),
+                              static_cast<BYTE>(255 - y * 28), static_cast<BYTE>((x * y * 7) % 256));
+    });
+    return path;
+}
+
+// A 32 x 16 light: on the left every brightness from 0 to 255 once, opaque; on the right runs of
+// four equal translucent pixels, as in the flat parts of a light.
+std::wstring EveryBrightnessPng() {
+    static std::wstring path = TestPng(L"dui_render_brightness.png", 32, 16, [](int x, int y) {
+        if (x < 16) {
+            BYTE v = static_cast<BYTE>(y * 16 + x);
+            return Gdiplus::Color(255, v, static_cast<BYTE>(v / 2), static_cast<BYTE>(v / 3));
         }
-        return p;
-    }();
+        int run = (x - 16) / 4 + y * 4;
+        return Gdiplus::Color(static_cast<BYTE>(run * 37 % 256), static_cast<BYTE>(run * 53 % 256),
+                              static_cast<BYTE>(255 - run * 3), static_cast<BYTE>(run * 11 % 256));
+    });
     return path;
 }
 
@@ -145,6 +161,13 @@ TEST_F(RenderSurface, SoftwareDrawingMatchesGdiPixelForPixel) {
          [&](HDC dc, CPaintManagerUI* pm) {
              CRenderEngine::DrawImageString(dc, pm, RECT{-5, 4, 55, 30}, RECT{7, 0, 41, 21},
                                             L"file='halfwhite.png' xtiled='true' ytiled='true'");
+         }},
+        {"every brightness of a light, tinted at its size",
+         [&](HDC dc, CPaintManagerUI* pm) {
+             CRenderEngine::DrawTintedImageString(dc, pm, RECT{3, 5, 35, 21}, all, EveryBrightnessPng().c_str(),
+                                                  0xFFFFFF, 255, true);
+             CRenderEngine::DrawTintedImageString(dc, pm, RECT{25, 21, 57, 37}, all, EveryBrightnessPng().c_str(),
+                                                  0x1080F0, 77, true);
          }},
         {"tinted light, stretched",
          [&](HDC dc, CPaintManagerUI* pm) {
