@@ -427,27 +427,26 @@ BOOL EmuBusCore::CloseHandle(HANDLE file) {
     return TRUE;
 }
 
-BOOLEAN EmuBusCore::FailHidD(HANDLE file, EmuOpenFault fault) {
-    std::lock_guard<std::mutex> lock(m_Lock);
+EmuBusCore::OpenHandle* EmuBusCore::HidDHandle(HANDLE file, EmuOpenFault fault) {
     OpenHandle* handle = FindHandle(file);
-    if (!handle)
-        return Fail(ERROR_INVALID_HANDLE);
-    if (handle->disconnected)
-        return Fail(ERROR_DEVICE_NOT_CONNECTED);
-    if (handle->iface->m_OpenFault == fault)
-        return Fail(ERROR_GEN_FAILURE);
-    return TRUE;
+    DWORD error = !handle                               ? ERROR_INVALID_HANDLE
+                  : handle->disconnected                ? ERROR_DEVICE_NOT_CONNECTED
+                  : handle->iface->m_OpenFault == fault ? ERROR_GEN_FAILURE
+                                                        : ERROR_SUCCESS;
+    if (error != ERROR_SUCCESS) {
+        Fail(error);
+        return nullptr;
+    }
+    return handle;
 }
 
 BOOLEAN EmuBusCore::GetPreparsedData(HANDLE file, PHIDP_PREPARSED_DATA* preparsed) {
     if (!preparsed)
         return Fail(ERROR_INVALID_PARAMETER);
-    if (!FailHidD(file, EmuOpenFault::PreparsedData))
-        return FALSE;
     std::lock_guard<std::mutex> lock(m_Lock);
-    OpenHandle* handle = FindHandle(file);
+    OpenHandle* handle = HidDHandle(file, EmuOpenFault::PreparsedData);
     if (!handle)
-        return Fail(ERROR_INVALID_HANDLE);
+        return FALSE;
     *preparsed = reinterpret_cast<PHIDP_PREPARSED_DATA>(new EmuPreparsed{kPreparsedMagic, handle->iface});
     ++m_PreparsedCount;
     return TRUE;
@@ -467,12 +466,10 @@ BOOLEAN EmuBusCore::FreePreparsedData(PHIDP_PREPARSED_DATA preparsed) {
 BOOLEAN EmuBusCore::GetAttributes(HANDLE file, HIDD_ATTRIBUTES* attributes) {
     if (!attributes)
         return Fail(ERROR_INVALID_PARAMETER);
-    if (!FailHidD(file, EmuOpenFault::Attributes))
-        return FALSE;
     std::lock_guard<std::mutex> lock(m_Lock);
-    OpenHandle* handle = FindHandle(file);
+    OpenHandle* handle = HidDHandle(file, EmuOpenFault::Attributes);
     if (!handle)
-        return Fail(ERROR_INVALID_HANDLE);
+        return FALSE;
     const EmuHidDescriptor& d = handle->iface->GetDescriptor();
     attributes->Size = sizeof(HIDD_ATTRIBUTES);
     attributes->VendorID = d.vendorId;

@@ -100,7 +100,9 @@ private:
     BOOL StartTransfer(HANDLE file, OpenHandle& handle, void* buffer, DWORD length, DWORD* transferred,
                        OVERLAPPED* overlapped, bool isWrite, std::unique_lock<std::mutex>& lock);
     BOOL Deliver(HANDLE file, const void* buffer, DWORD length, DWORD* transferred, OVERLAPPED* overlapped);
-    BOOLEAN FailHidD(HANDLE file, EmuOpenFault fault);
+    // Under m_Lock: the handle a HidD_* call works on, or null with the error set (unknown or
+    // unplugged handle, or the fault injected for that call).
+    OpenHandle* HidDHandle(HANDLE file, EmuOpenFault fault);
 
     mutable std::mutex m_Lock;
     std::vector<PluggedInterface> m_Plugged;
