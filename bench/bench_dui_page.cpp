@@ -162,11 +162,11 @@ public:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
         if (uMsg != WM_PAINT)
             return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+        // Only wall time per paint: under Wine GetThreadTimes costs tens of microseconds a call, so
+        // CPU time is taken once around the whole run.
         double t0 = NowMs();
-        ULONGLONG c0 = ThreadCpu100ns();
         LRESULT r = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
         m_paintWallMs += NowMs() - t0;
-        m_paintCpu100ns += ThreadCpu100ns() - c0;
         ++m_paints;
         return r;
     }
@@ -175,7 +175,6 @@ public:
     int m_frame = 0;
     int m_paints = 0;
     double m_paintWallMs = 0;
-    ULONGLONG m_paintCpu100ns = 0;
 
 private:
     std::wstring m_xml;
@@ -203,7 +202,6 @@ bool RunRepaint(const std::wstring& xml, const wchar_t* what, bool sameColours, 
     }
     wnd.m_paints = 0;
     wnd.m_paintWallMs = 0;
-    wnd.m_paintCpu100ns = 0;
     double t0 = NowMs();
     ULONGLONG cpu0 = ThreadCpu100ns();
     ULONGLONG proc0 = ProcessCpu100ns();
@@ -216,8 +214,8 @@ bool RunRepaint(const std::wstring& xml, const wchar_t* what, bool sameColours, 
     std::printf("repaint every 50 ms, %ls: %d frames, %d paints in %.0f ms\n", what, wnd.m_frame,
                 wnd.m_paints, wallMs);
     if (wnd.m_paints > 0)
-        std::printf("  per paint: %.3f ms wall, %.3f ms CPU\n", wnd.m_paintWallMs / wnd.m_paints,
-                    static_cast<double>(wnd.m_paintCpu100ns) / 10000.0 / wnd.m_paints);
+        std::printf("  per paint: %.3f ms wall; UI thread CPU per frame (paint, tinting, timer): %.3f ms\n",
+                    wnd.m_paintWallMs / wnd.m_paints, uiCpuMs / std::max(1, wnd.m_frame));
     std::printf("  UI thread CPU: %.1f ms = %.2f %% of one core (target under 5 %%)\n", uiCpuMs,
                 100.0 * uiCpuMs / wallMs);
     std::printf("  process CPU: %.1f ms = %.2f %% of one core\n", procCpuMs, 100.0 * procCpuMs / wallMs);
