@@ -2,6 +2,7 @@
 
 #include "dui/UIAttribute.h"
 #include "dui/UIManager.h"
+#include "dui/UIRenderClip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -357,8 +358,7 @@ void CColorPaletteUI::PaintThumb(HDC hDC, POINT pt) {
     // Without an image: a white ring inside a black one, visible on any colour, with the picked
     // pixel itself left uncovered.
     RECT rcClip = m_rcPaint;
-    const int saved = ::SaveDC(hDC);
-    ::IntersectClipRect(hDC, rcClip.left, rcClip.top, rcClip.right, rcClip.bottom);
+    CRenderClip clip(hDC, rcClip);
     HGDIOBJ hOldBrush = ::SelectObject(hDC, ::GetStockObject(NULL_BRUSH));
     HPEN hBlack = ::CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
     HPEN hWhite = ::CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
@@ -370,7 +370,6 @@ void CColorPaletteUI::PaintThumb(HDC hDC, POINT pt) {
     ::SelectObject(hDC, hOldBrush);
     ::DeleteObject(hBlack);
     ::DeleteObject(hWhite);
-    ::RestoreDC(hDC, saved);
 }
 
 } // namespace DuiLib

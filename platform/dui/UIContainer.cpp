@@ -2,10 +2,12 @@
 
 #include "dui/UIAttribute.h"
 #include "dui/UIManager.h"
+#include "dui/UIRenderClip.h"
 #include "dui/UIScrollBar.h"
 
 #include <algorithm>
 #include <cwchar>
+#include <optional>
 
 namespace DuiLib {
 
@@ -255,66 +257,39 @@ void CContainerUI::Move(SIZE szOffset, bool bNeedInvalidate) {
 bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
     RECT rcTemp;
     if (!::IntersectRect(&rcTemp, &rcPaint, &m_rcItem)) return true;
-    int saved = ::SaveDC(hDC);
-    ::IntersectClipRect(hDC, rcTemp.left, rcTemp.top, rcTemp.right, rcTemp.bottom);
-    if (!CControlUI::DoPaint(hDC, rcTemp, pStopControl)) {
-        ::RestoreDC(hDC, saved);
-        return false;
-    }
+    CRenderClip clip(hDC, rcTemp);
+    if (!CControlUI::DoPaint(hDC, rcTemp, pStopControl)) return false;
     if (!m_items.empty()) {
         RECT rc = GetClientPos();
         RECT rcClient;
         bool clientVisible = ::IntersectRect(&rcClient, &rcTemp, &rc) != FALSE;
         // Every non-float child paints clipped to the client area: the clip is set once for a run of
         // them and lifted for a float child, not saved and restored around each child.
-        int savedClient = 0;
+        std::optional<CRenderClip> clientClip;
         for (CControlUI* pControl : m_items) {
-            if (pControl == pStopControl) {
-                ::RestoreDC(hDC, saved);
-                return false;
-            }
+            if (pControl == pStopControl) return false;
             if (!pControl->IsVisible()) continue;
             const RECT& rcItem = pControl->GetPos();
             RECT rcChild;
             if (pControl->IsFloat()) {
                 if (!::IntersectRect(&rcChild, &rcTemp, &rcItem)) continue;
-                if (savedClient) {
-                    ::RestoreDC(hDC, savedClient);
-                    savedClient = 0;
-                }
-                if (!pControl->Paint(hDC, rcTemp, pStopControl)) {
-                    ::RestoreDC(hDC, saved);
-                    return false;
-                }
+                clientClip.reset();
+                if (!pControl->Paint(hDC, rcTemp, pStopControl)) return false;
             } else {
                 if (!clientVisible || !::IntersectRect(&rcChild, &rcClient, &rcItem)) continue;
-                if (!savedClient) {
-                    savedClient = ::SaveDC(hDC);
-                    ::IntersectClipRect(hDC, rcClient.left, rcClient.top, rcClient.right, rcClient.bottom);
-                }
-                if (!pControl->Paint(hDC, rcClient, pStopControl)) {
-                    ::RestoreDC(hDC, saved);
-                    return false;
-                }
+                if (!clientClip) clientClip.emplace(hDC, rcClient);
+                if (!pControl->Paint(hDC, rcClient, pStopControl)) return false;
             }
         }
-        if (savedClient) ::RestoreDC(hDC, savedClient);
     }
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
-        if (m_pVerticalScrollBar == pStopControl) {
-            ::RestoreDC(hDC, saved);
-            return false;
-        }
+        if (m_pVerticalScrollBar == pStopControl) return false;
         m_pVerticalScrollBar->Paint(hDC, rcTemp, pStopControl);
     }
     if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
-        if (m_pHorizontalScrollBar == pStopControl) {
-            ::RestoreDC(hDC, saved);
-            return false;
-        }
+        if (m_pHorizontalScrollBar == pStopControl) return false;
         m_pHorizontalScrollBar->Paint(hDC, rcTemp, pStopControl);
     }
-    ::RestoreDC(hDC, saved);
     return true;
 }
 

@@ -3,9 +3,11 @@
 #include "dui/UIAttribute.h"
 #include "dui/UIManager.h"
 #include "dui/UIRender.h"
+#include "dui/UIRenderClip.h"
 #include "dui/UIResourceManager.h"
 
 #include <cwchar>
+#include <optional>
 #include <vector>
 
 namespace DuiLib {
@@ -545,19 +547,14 @@ bool CControlUI::Paint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
 bool CControlUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* /*pStopControl*/) {
     m_rcPaint = rcPaint;
     SIZE round = GetBorderRound();
-    int saved = 0;
-    if (round.cx > 0 || round.cy > 0) {
-        saved = ::SaveDC(hDC);
-        HRGN hRgn = ::CreateRoundRectRgn(m_rcItem.left, m_rcItem.top, m_rcItem.right + 1, m_rcItem.bottom + 1,
-                                         round.cx, round.cy);
-        ::ExtSelectClipRgn(hDC, hRgn, RGN_AND);
-        ::DeleteObject(hRgn);
+    {
+        std::optional<CRenderClip> roundClip;
+        if (round.cx > 0 || round.cy > 0) roundClip.emplace(hDC, m_rcItem, round.cx, round.cy);
+        PaintBkColor(hDC);
+        PaintBkImage(hDC);
+        PaintStatusImage(hDC);
+        PaintText(hDC);
     }
-    PaintBkColor(hDC);
-    PaintBkImage(hDC);
-    PaintStatusImage(hDC);
-    PaintText(hDC);
-    if (saved) ::RestoreDC(hDC, saved);
     PaintBorder(hDC);
     return true;
 }

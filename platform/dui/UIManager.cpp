@@ -4,6 +4,7 @@
 #include "dui/UIContainer.h"
 #include "dui/UIControl.h"
 #include "dui/UIRender.h"
+#include "dui/UIRenderClip.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -1182,11 +1183,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         HDC hdc = ::BeginPaint(d.hWndPaint, &ps);
         if (!::IsRectEmpty(&ps.rcPaint)) {
             d.EnsureOffscreen(rcClient.right - rcClient.left, rcClient.bottom - rcClient.top);
-            int saved = ::SaveDC(d.hDcOffscreen);
-            ::IntersectClipRect(d.hDcOffscreen, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right,
-                                ps.rcPaint.bottom);
-            d.pRoot->Paint(d.hDcOffscreen, ps.rcPaint, nullptr);
-            ::RestoreDC(d.hDcOffscreen, saved);
+            {
+                CRenderClip clip = CRenderClip::BeginSurface(d.hDcOffscreen, ps.rcPaint);
+                d.pRoot->Paint(d.hDcOffscreen, ps.rcPaint, nullptr);
+            }
             ::BitBlt(hdc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
                      ps.rcPaint.bottom - ps.rcPaint.top, d.hDcOffscreen, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
         }

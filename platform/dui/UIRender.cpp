@@ -193,25 +193,45 @@ struct Target {
     RECT rcClip = {0, 0, 0, 0}; // the DC's clip within the section, device coordinates
 };
 
-Target GetTarget(HDC hDC) {
-    Target t;
-    t.hDC = hDC;
-    if (::GetMapMode(hDC) != MM_TEXT || ::GetGraphicsMode(hDC) != GM_COMPATIBLE || ::GetLayout(hDC) != 0) return t;
+thread_local TRenderSurface t_surface;
+
+bool ReadTarget(HDC hDC, Target& t) {
+    if (::GetMapMode(hDC) != MM_TEXT || ::GetGraphicsMode(hDC) != GM_COMPATIBLE || ::GetLayout(hDC) != 0)
+        return false;
     POINT vp = {0, 0}, wo = {0, 0};
     ::GetViewportOrgEx(hDC, &vp);
     ::GetWindowOrgEx(hDC, &wo);
-    if (vp.x != 0 || vp.y != 0 || wo.x != 0 || wo.y != 0) return t;
-    if (!GetDibPixels(static_cast<HBITMAP>(::GetCurrentObject(hDC, OBJ_BITMAP)), t.px)) return t;
+    if (vp.x != 0 || vp.y != 0 || wo.x != 0 || wo.y != 0) return false;
+    if (!GetDibPixels(static_cast<HBITMAP>(::GetCurrentObject(hDC, OBJ_BITMAP)), t.px)) return false;
     RECT box;
     int type = ::GetClipBox(hDC, &box);
     if (type == NULLREGION) {
-        t.bSoft = true;
-        return t;
+        t.rcClip = RECT{0, 0, 0, 0};
+        return true;
     }
-    if (type != SIMPLEREGION) return t;
+    if (type != SIMPLEREGION) return false;
     RECT bounds = {0, 0, t.px.cx, t.px.cy};
     if (!::IntersectRect(&t.rcClip, &box, &bounds)) t.rcClip = RECT{0, 0, 0, 0};
-    t.bSoft = true;
+    return true;
+}
+
+// The paint path's own surface with a clip it vouches for is taken as recorded: under Wine the
+// queries below cost about a microsecond per image. Every other DC, and the surface while its
+// clip is not a rectangle the library set, is asked.
+Target GetTarget(HDC hDC) {
+    Target t;
+    t.hDC = hDC;
+    const TRenderSurface& s = t_surface;
+    if (hDC == s.hDC && s.bClipKnown) {
+        t.bSoft = true;
+        t.px.pTop = s.pBits;
+        t.px.cx = s.cx;
+        t.px.cy = s.cy;
+        t.px.nStride = s.cx;
+        t.rcClip = s.rcClip;
+        return t;
+    }
+    t.bSoft = ReadTarget(hDC, t);
     return t;
 }
 
@@ -674,6 +694,20 @@ HBITMAP CRenderEngine::CreateARGB32Bitmap(HDC /*hDC*/, int cx, int cy, BYTE** pB
 
 void CRenderEngine::DeleteARGB32Bitmap(HBITMAP hBitmap) {
     if (hBitmap) Bitmaps().Delete(hBitmap);
+}
+
+TRenderSurface& CRenderEngine::CurrentSurface() { return t_surface; }
+
+bool CRenderEngine::ReadSurface(HDC hDC, TRenderSurface& s) {
+    Target t;
+    if (!hDC || !ReadTarget(hDC, t)) return false;
+    s.hDC = hDC;
+    s.pBits = t.px.pTop;
+    s.cx = t.px.cx;
+    s.cy = t.px.cy;
+    s.rcClip = t.rcClip;
+    s.bClipKnown = true;
+    return true;
 }
 
 void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint, const RECT& rcBmpPart,

@@ -3,6 +3,17 @@
 
 namespace DuiLib {
 
+// The engine surface a paint on this thread draws into, with the clip its paint path set through
+// CRenderClip; image drawing into hDC takes the clip from here instead of asking GDI.
+struct TRenderSurface {
+    HDC hDC = nullptr;
+    DWORD* pBits = nullptr;
+    int cx = 0;
+    int cy = 0;
+    RECT rcClip = {0, 0, 0, 0};
+    bool bClipKnown = false;
+};
+
 // Every drawing of the library goes through here: GDI for fills, lines and text, GDI+ for decoding
 // images, AlphaBlend for drawing them. Colours are 0xAARRGGBB.
 class CRenderEngine {
@@ -23,6 +34,11 @@ public:
     // engine the handle is gone (a later bitmap may get the same handle and address).
     static HBITMAP CreateARGB32Bitmap(HDC hDC, int cx, int cy, BYTE** pBits);
     static void DeleteARGB32Bitmap(HBITMAP hBitmap);
+    // The thread's surface being painted (hDC null outside a paint); set by CRenderClip.
+    static TRenderSurface& CurrentSurface();
+    // Fills s from hDC when it draws into an engine surface in plain device coordinates with a
+    // rectangular clip (or none left); otherwise returns false.
+    static bool ReadSurface(HDC hDC, TRenderSurface& s);
 
     static void DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint, const RECT& rcBmpPart,
                           const RECT& rcCorners, bool bAlpha, BYTE uFade = 255, bool hole = false,

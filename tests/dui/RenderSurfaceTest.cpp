@@ -1,5 +1,7 @@
 #include "dui/UIManager.h"
+#include "dui/UIHorizontalLayout.h"
 #include "dui/UIRender.h"
+#include "dui/UIRenderClip.h"
 
 #include <objidl.h>
 
@@ -216,6 +218,90 @@ TEST_F(RenderSurface, EachTintIsDrawnWithItsOwnColour) {
     CRenderEngine::DrawTintedImageString(c.DC(), &m_pm, RECT{0, 0, kW, kH}, RECT{0, 0, kW, kH}, L"halfwhite.png",
                                          0x0000FF, 255, true);
     EXPECT_EQ(-1, a.FirstDifference(c));
+}
+
+// A control that draws a light over its whole rectangle inside a clip of its own, as a key
+// button showing only part of its light does.
+class CClippedLightUI : public CControlUI {
+public:
+    CClippedLightUI(CPaintManagerUI* pm, RECT rcClip) : m_pm(pm), m_rcClip(rcClip) {}
+    void PaintStatusImage(HDC hDC) override {
+        CRenderClip clip(hDC, m_rcClip);
+        CRenderEngine::DrawTintedImageString(hDC, m_pm, m_rcItem, m_rcPaint, L"halfwhite.png", 0x2060FF, 220, true);
+    }
+
+private:
+    CPaintManagerUI* m_pm;
+    RECT m_rcClip;
+};
+
+// Inside a paint of an engine surface the clip comes from the library's record, not from GDI:
+// clips set through CRenderClip, nested, lifted, rounded or empty, must cut the drawing exactly
+// as GDI clips it on a plain DIB section.
+TEST_F(RenderSurface, ClipsSetThroughTheClipObjectAreHonouredInAPaint) {
+    const RECT all = {0, 0, kW, kH};
+    auto light = [&](HDC dc, RECT rc, DWORD colour) {
+        CRenderEngine::DrawTintedImageString(dc, &m_pm, rc, all, L"halfwhite.png", colour, 200, true);
+        CRenderEngine::DrawImageString(dc, &m_pm, rc, all, TranslucentPng().c_str());
+    };
+    struct Case {
+        const char* what;
+        std::function<void(HDC)> draw;
+    };
+    const Case cases[] = {
+        {"nested clips, then the outer one again",
+         [&](HDC dc) {
+             CRenderClip outer(dc, RECT{10, 5, 45, 30});
+             {
+                 CRenderClip inner(dc, RECT{20, 0, 60, 20});
+                 light(dc, all, 0x00FF40);
+             }
+             light(dc, RECT{0, 10, 40, 40}, 0xFF2000);
+         }},
+        {"a clip that leaves nothing",
+         [&](HDC dc) {
+             CRenderClip a(dc, RECT{0, 0, 20, 20});
+             CRenderClip b(dc, RECT{30, 25, 50, 35});
+             light(dc, all, 0xFFFFFF);
+         }},
+        {"a round clip inside a rectangle, and the rectangle after it",
+         [&](HDC dc) {
+             CRenderClip rect(dc, RECT{2, 2, 55, 38});
+             {
+                 CRenderClip round(dc, RECT{5, 5, 40, 30}, 12, 12);
+                 light(dc, all, 0x4080C0);
+             }
+             light(dc, RECT{30, 20, 60, 40}, 0xC08040);
+         }},
+        {"a control clipping its own light inside a container's client area",
+         [&](HDC dc) {
+             CHorizontalLayoutUI box;
+             box.SetInset(RECT{4, 3, 4, 3});
+             auto* key = new CClippedLightUI(&m_pm, RECT{10, 0, 33, 25});
+             box.Add(key);
+             box.SetPos(RECT{0, 0, kW, kH}, false);
+             box.Paint(dc, RECT{0, 0, 50, 36}, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        Canvas soft(true), gdi(false);
+        {
+            CRenderClip paint = CRenderClip::BeginSurface(soft.DC(), RECT{1, 1, 58, 39});
+            ASSERT_EQ(soft.DC(), CRenderEngine::CurrentSurface().hDC) << c.what;
+            c.draw(soft.DC());
+        }
+        EXPECT_EQ(nullptr, CRenderEngine::CurrentSurface().hDC) << c.what;
+        {
+            CRenderClip paint = CRenderClip::BeginSurface(gdi.DC(), RECT{1, 1, 58, 39});
+            c.draw(gdi.DC());
+        }
+        int at = soft.FirstDifference(gdi);
+        EXPECT_EQ(-1, at) << c.what << ": first difference at " << at % kW << "," << at / kW;
+        // Drawing after the paint is clipped by GDI alone again.
+        light(soft.DC(), all, 0x102030);
+        light(gdi.DC(), all, 0x102030);
+        EXPECT_EQ(-1, soft.FirstDifference(gdi)) << c.what << ": after the paint";
+    }
 }
 
 } // namespace
