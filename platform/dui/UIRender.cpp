@@ -5,6 +5,7 @@
 #include "dui/UIResourceManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <cwchar>
@@ -59,15 +60,19 @@ struct EngineBitmaps {
     std::mutex lock;
     std::map<HBITMAP, EngineDib> dibs;
     std::map<ScaledKey, HBITMAP> scaled;
+    // Changes whenever an entry is added, changed or dropped, so that a thread may keep answers.
+    std::atomic<unsigned> generation{0};
 
     void Add(HBITMAP hBitmap, LPVOID pBits, int cx, int cy) {
         std::lock_guard<std::mutex> g(lock);
         dibs[hBitmap] = EngineDib{pBits, cx, cy, false};
+        ++generation;
     }
     void SetStable(HBITMAP hBitmap) {
         std::lock_guard<std::mutex> g(lock);
         auto it = dibs.find(hBitmap);
         if (it != dibs.end()) it->second.bStable = true;
+        ++generation;
     }
     bool Find(HBITMAP hBitmap, EngineDib& d) {
         std::lock_guard<std::mutex> g(lock);
@@ -81,6 +86,7 @@ struct EngineBitmaps {
             std::lock_guard<std::mutex> g(lock);
             dibs.erase(hBitmap);
             ForgetScaledLocked(hBitmap);
+            ++generation;
         }
         ::DeleteObject(hBitmap);
     }
@@ -97,6 +103,7 @@ struct EngineBitmaps {
     }
     void DropLocked(HBITMAP hScaled) {
         dibs.erase(hScaled);
+        ++generation;
         ::DeleteObject(hScaled);
     }
     // Entries of bitmaps deleted behind the engine's back are dropped once the table grows.
@@ -106,6 +113,7 @@ struct EngineBitmaps {
             if (::GetObjectW(it->first, sizeof(ds), &ds) != static_cast<int>(sizeof(ds)) ||
                 ds.dsBm.bmBits != it->second.pBits) {
                 it = dibs.erase(it);
+                ++generation;
             } else {
                 ++it;
             }
@@ -167,13 +175,43 @@ struct DibPixels {
     DWORD* Row(int y) const { return pTop + static_cast<ptrdiff_t>(y) * nStride; }
 };
 
+// Stable images found lately on this thread. Only the engine frees them (FreeImage), so while
+// the registry is unchanged they need neither its lock nor a check with GDI; a page draws the same
+// few images hundreds of times a paint.
+struct StableSeen {
+    HBITMAP hBitmap = nullptr;
+    unsigned generation = 0;
+    EngineDib d = {};
+};
+thread_local StableSeen t_stableSeen[4];
+thread_local unsigned t_stableNext = 0;
+
 bool GetDibPixels(HBITMAP hBitmap, DibPixels& px, bool* pStable = nullptr) {
+    if (!hBitmap) return false;
+    EngineBitmaps& reg = Bitmaps();
+    const unsigned generation = reg.generation.load(std::memory_order_acquire);
     EngineDib d;
-    if (!hBitmap || !Bitmaps().Find(hBitmap, d)) return false;
-    BITMAP bm;
-    if (::GetObjectW(hBitmap, sizeof(bm), &bm) != static_cast<int>(sizeof(bm)) || bm.bmBits != d.pBits ||
-        bm.bmWidth != d.cx || bm.bmHeight != d.cy || bm.bmBitsPixel != 32) {
-        return false;
+    bool bSeen = false;
+    for (const StableSeen& seen : t_stableSeen) {
+        if (seen.hBitmap == hBitmap && seen.generation == generation) {
+            d = seen.d;
+            bSeen = true;
+            break;
+        }
+    }
+    if (!bSeen) {
+        if (!reg.Find(hBitmap, d)) return false;
+        BITMAP bm;
+        if (::GetObjectW(hBitmap, sizeof(bm), &bm) != static_cast<int>(sizeof(bm)) || bm.bmBits != d.pBits ||
+            bm.bmWidth != d.cx || bm.bmHeight != d.cy || bm.bmBitsPixel != 32) {
+            return false;
+        }
+        if (d.bStable) {
+            StableSeen& slot = t_stableSeen[t_stableNext++ % 4];
+            slot.hBitmap = hBitmap;
+            slot.generation = generation;
+            slot.d = d;
+        }
     }
     px.pTop = static_cast<DWORD*>(d.pBits);
     px.cx = d.cx;
