@@ -1178,7 +1178,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 }
             }
         }
-        if (d.bFocusNeeded) SetNextTabControl();
+        // Without a focus, the first tab stop takes it once; moving it on every paint would walk the
+        // tree and hand the focus round the page frame by frame.
+        if (d.bFocusNeeded && (d.pFocus || SetNextTabControl())) d.bFocusNeeded = false;
         PAINTSTRUCT ps;
         HDC hdc = ::BeginPaint(d.hWndPaint, &ps);
         if (!::IsRectEmpty(&ps.rcPaint)) {

@@ -1,7 +1,11 @@
+#include "dui/UIButton.h"
 #include "dui/UIManager.h"
 #include "dui/UIRender.h"
 
 #include <gtest/gtest.h>
+
+#include "ControlHost.h"
+#include "PumpMessages.h"
 
 using namespace DuiLib;
 
@@ -115,6 +119,35 @@ TEST_F(Render, TintedLightTakesColourAndLevel) {
                                          255, true);
     EXPECT_EQ(0xFFFFFFu, t.At(3, 10));
     EXPECT_EQ(0x0000FFu, t.At(23, 10));
+}
+
+// The first paint gives the focus to the first tab stop; later paints leave it where it is.
+TEST(PaintFocus, FirstPaintFocusesTheFirstTabStopOnce) {
+    ControlHost host;
+    auto* first = new CButtonUI;
+    auto* second = new CButtonUI;
+    host.Root()->Add(first);
+    host.Root()->Add(second);
+    host.Layout();
+    for (int i = 0; i < 3; ++i) {
+        LRESULT lRes = 0;
+        host.Manager().MessageHandler(WM_PAINT, 0, 0, lRes);
+        EXPECT_EQ(first, host.Manager().GetFocus()) << "after paint " << i + 1;
+    }
+    PumpMessagesFor(50);
+    EXPECT_EQ(1, host.Count(DUI_MSGTYPE_SETFOCUS));
+
+    // A focus chosen before the first paint stays.
+    ControlHost chosen;
+    auto* a = new CButtonUI;
+    auto* b = new CButtonUI;
+    chosen.Root()->Add(a);
+    chosen.Root()->Add(b);
+    chosen.Layout();
+    chosen.Manager().SetFocus(b, false);
+    LRESULT lRes = 0;
+    chosen.Manager().MessageHandler(WM_PAINT, 0, 0, lRes);
+    EXPECT_EQ(b, chosen.Manager().GetFocus());
 }
 
 } // namespace
