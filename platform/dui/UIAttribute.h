@@ -33,4 +33,16 @@ void ReportUnknownAttribute(LPCTSTR pstrClass, LPCTSTR pstrName, LPCTSTR pstrVal
 // "bad value 'value' for attribute 'name' on Class".
 void ReportBadAttributeValue(LPCTSTR pstrClass, LPCTSTR pstrName, LPCTSTR pstrValue);
 
+// Parses pstrValue with parse and hands the result to set; a malformed value is reported on pstrClass
+// and set is not called.
+template <typename T, typename Set>
+void ApplyAttribute(bool (*parse)(LPCTSTR, T&), LPCTSTR pstrClass, LPCTSTR pstrName, LPCTSTR pstrValue,
+                    Set set) {
+    T value{};
+    if (parse(pstrValue, value))
+        set(value);
+    else
+        ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
+}
+
 } // namespace DuiLib

@@ -257,20 +257,13 @@ bool CButtonUI::SetButtonAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     };
     for (const ColorAttr& a : kColors) {
         if (_tcsicmp(pstrName, a.name) == 0) {
-            DWORD c = 0;
-            if (ParseColor(pstrValue, c))
-                this->*a.member = c;
-            else
-                ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+            ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue,
+                           [&](DWORD c) { this->*a.member = c; });
             return true;
         }
     }
     if (_tcsicmp(pstrName, _T("bindtabindex")) == 0) {
-        int n = 0;
-        if (ParseInt(pstrValue, n))
-            BindTabIndex(n);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { BindTabIndex(n); });
         return true;
     }
     if (_tcsicmp(pstrName, _T("bindtablayoutname")) == 0) {

@@ -554,17 +554,9 @@ void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (SetListInfoAttribute(m_ListInfo, GetClass(), pstrName, pstrValue))
         return;
     if (_tcsicmp(pstrName, _T("textpadding")) == 0) {
-        RECT rc = {};
-        if (ParseRect(pstrValue, rc))
-            SetTextPadding(rc);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseRect, GetClass(), pstrName, pstrValue, [&](RECT rc) { SetTextPadding(rc); });
     } else if (_tcsicmp(pstrName, _T("dropboxsize")) == 0) {
-        SIZE sz = {};
-        if (ParseSize(pstrValue, sz))
-            SetDropBoxSize(sz);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseSize, GetClass(), pstrName, pstrValue, [&](SIZE sz) { SetDropBoxSize(sz); });
     } else if (_tcsicmp(pstrName, _T("dropbox")) == 0) {
         SetDropBoxAttributeList(pstrValue);
     } else if (_tcsicmp(pstrName, _T("normalimage")) == 0) {

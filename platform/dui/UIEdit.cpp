@@ -456,11 +456,7 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     for (const BoolAttr& a : kBools) {
         if (_tcsicmp(pstrName, a.name) != 0)
             continue;
-        bool b = false;
-        if (ParseBool(pstrValue, b))
-            (this->*a.set)(b);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { (this->*a.set)(b); });
         return;
     }
     struct IntAttr {
@@ -472,11 +468,7 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     for (const IntAttr& a : kInts) {
         if (_tcsicmp(pstrName, a.name) != 0)
             continue;
-        int n = 0;
-        if (ParseInt(pstrValue, n))
-            (this->*a.set)(n);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { (this->*a.set)(n); });
         return;
     }
     if (_tcsicmp(pstrName, _T("maxchar")) == 0) {

@@ -128,35 +128,16 @@ void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (SetLabelTextAttribute(m_uTextStyle, GetClass(), pstrName, pstrValue))
         return;
     if (_tcsicmp(pstrName, _T("font")) == 0) {
-        int n = 0;
-        if (ParseInt(pstrValue, n))
-            SetFont(n);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetFont(n); });
     } else if (_tcsicmp(pstrName, _T("textcolor")) == 0) {
-        DWORD c = 0;
-        if (ParseColor(pstrValue, c))
-            SetTextColor(c);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetTextColor(c); });
     } else if (_tcsicmp(pstrName, _T("disabledtextcolor")) == 0) {
-        DWORD c = 0;
-        if (ParseColor(pstrValue, c))
-            SetDisabledTextColor(c);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue,
+                       [&](DWORD c) { SetDisabledTextColor(c); });
     } else if (_tcsicmp(pstrName, _T("textpadding")) == 0) {
-        RECT rc = {};
-        if (ParseRect(pstrValue, rc))
-            SetTextPadding(rc);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseRect, GetClass(), pstrName, pstrValue, [&](RECT rc) { SetTextPadding(rc); });
     } else if (_tcsicmp(pstrName, _T("showhtml")) == 0) {
-        bool b = false;
-        if (ParseBool(pstrValue, b))
-            SetShowHtml(b);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetShowHtml(b); });
     } else {
         CControlUI::SetAttribute(pstrName, pstrValue);
     }

@@ -23,11 +23,7 @@ bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrClass, LPCTSTR pstrName
     for (const ColorAttr& a : kColors) {
         if (_tcsicmp(pstrName, a.name) != 0)
             continue;
-        DWORD c = 0;
-        if (ParseColor(pstrValue, c))
-            info.*a.member = c;
-        else
-            ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
+        ApplyAttribute(ParseColor, pstrClass, pstrName, pstrValue, [&](DWORD c) { info.*a.member = c; });
         return true;
     }
     struct ImageAttr {
@@ -60,27 +56,15 @@ bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrClass, LPCTSTR pstrName
     for (const BoolAttr& a : kBools) {
         if (_tcsicmp(pstrName, a.name) != 0)
             continue;
-        bool b = false;
-        if (ParseBool(pstrValue, b))
-            info.*a.member = b;
-        else
-            ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
+        ApplyAttribute(ParseBool, pstrClass, pstrName, pstrValue, [&](bool b) { info.*a.member = b; });
         return true;
     }
     if (_tcsicmp(pstrName, _T("itemfont")) == 0) {
-        int n = 0;
-        if (ParseInt(pstrValue, n))
-            info.nFont = n;
-        else
-            ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
+        ApplyAttribute(ParseInt, pstrClass, pstrName, pstrValue, [&](int n) { info.nFont = n; });
         return true;
     }
     if (_tcsicmp(pstrName, _T("itemtextpadding")) == 0) {
-        RECT rc = {};
-        if (ParseRect(pstrValue, rc))
-            info.rcTextPadding = rc;
-        else
-            ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
+        ApplyAttribute(ParseRect, pstrClass, pstrName, pstrValue, [&](RECT rc) { info.rcTextPadding = rc; });
         return true;
     }
     if (_tcsicmp(pstrName, _T("itemalign")) == 0 || _tcsicmp(pstrName, _T("itemvalign")) == 0) {

@@ -184,11 +184,7 @@ void CListHeaderItemUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (SetLabelTextAttribute(m_uTextStyle, GetClass(), pstrName, pstrValue))
         return;
     if (_tcsicmp(pstrName, _T("dragable")) == 0) {
-        bool b = false;
-        if (ParseBool(pstrValue, b))
-            SetDragable(b);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetDragable(b); });
     } else if (_tcsicmp(pstrName, _T("sepwidth")) == 0 || _tcsicmp(pstrName, _T("font")) == 0) {
         int n = 0;
         if (!ParseInt(pstrValue, n))
@@ -198,17 +194,9 @@ void CListHeaderItemUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         else
             SetSepWidth(n);
     } else if (_tcsicmp(pstrName, _T("textcolor")) == 0) {
-        DWORD c = 0;
-        if (ParseColor(pstrValue, c))
-            SetTextColor(c);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetTextColor(c); });
     } else if (_tcsicmp(pstrName, _T("textpadding")) == 0) {
-        RECT rc = {};
-        if (ParseRect(pstrValue, rc))
-            SetTextPadding(rc);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseRect, GetClass(), pstrName, pstrValue, [&](RECT rc) { SetTextPadding(rc); });
     } else if (_tcsicmp(pstrName, _T("normalimage")) == 0) {
         SetNormalImage(pstrValue);
     } else if (_tcsicmp(pstrName, _T("hotimage")) == 0) {

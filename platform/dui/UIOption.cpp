@@ -155,11 +155,7 @@ void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (_tcsicmp(pstrName, _T("group")) == 0) {
         SetGroup(pstrValue);
     } else if (_tcsicmp(pstrName, _T("selected")) == 0) {
-        bool b = false;
-        if (ParseBool(pstrValue, b))
-            Selected(b, false);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { Selected(b, false); });
     } else if (_tcsicmp(pstrName, _T("selectedimage")) == 0) {
         SetSelectedImage(pstrValue);
     } else if (_tcsicmp(pstrName, _T("selectedhotimage")) == 0) {

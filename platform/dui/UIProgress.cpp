@@ -112,11 +112,7 @@ void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         return;
     }
     if (_tcsicmp(pstrName, _T("forecolor")) == 0) {
-        DWORD c = 0;
-        if (ParseColor(pstrValue, c))
-            SetForeColor(c);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetForeColor(c); });
         return;
     }
     CLabelUI::SetAttribute(pstrName, pstrValue);

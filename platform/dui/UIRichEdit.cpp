@@ -36,11 +36,7 @@ DWORD CRichEditUI::GetEditStyle() const {
 
 void CRichEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (_tcsicmp(pstrName, _T("wantreturn")) == 0) {
-        bool b = false;
-        if (ParseBool(pstrValue, b))
-            SetWantReturn(b);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetWantReturn(b); });
         return;
     }
     CEditUI::SetAttribute(pstrName, pstrValue);

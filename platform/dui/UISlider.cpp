@@ -193,11 +193,7 @@ void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     } else if (_tcsicmp(pstrName, _T("thumbpushedimage")) == 0) {
         SetThumbPushedImage(pstrValue);
     } else if (_tcsicmp(pstrName, _T("thumbsize")) == 0) {
-        SIZE sz = {};
-        if (ParseSize(pstrValue, sz))
-            SetThumbSize(sz);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseSize, GetClass(), pstrName, pstrValue, [&](SIZE sz) { SetThumbSize(sz); });
     } else if (_tcsicmp(pstrName, _T("step")) == 0) {
         int n = 0;
         if (ParseInt(pstrValue, n) && n > 0)
@@ -205,11 +201,7 @@ void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         else
             ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("sendmove")) == 0) {
-        bool b = false;
-        if (ParseBool(pstrValue, b))
-            SetCanSendMove(b);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetCanSendMove(b); });
     } else {
         CProgressUI::SetAttribute(pstrName, pstrValue);
     }
