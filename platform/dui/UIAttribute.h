@@ -45,4 +45,15 @@ void ApplyAttribute(bool (*parse)(LPCTSTR, T&), LPCTSTR pstrClass, LPCTSTR pstrN
         ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
 }
 
+// As above, and a well-formed value that accept refuses is reported as bad too.
+template <typename T, typename Accept, typename Set>
+void ApplyAttribute(bool (*parse)(LPCTSTR, T&), LPCTSTR pstrClass, LPCTSTR pstrName, LPCTSTR pstrValue,
+                    Accept accept, Set set) {
+    T value{};
+    if (parse(pstrValue, value) && accept(value))
+        set(value);
+    else
+        ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
+}
+
 } // namespace DuiLib

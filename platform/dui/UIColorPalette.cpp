@@ -230,14 +230,12 @@ void CColorPaletteUI::DoEvent(TEventUI& event) {
 }
 
 void CColorPaletteUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (_tcsicmp(pstrName, _T("palletheight")) == 0 || _tcsicmp(pstrName, _T("barheight")) == 0) {
-        int n = 0;
-        if (!ParseInt(pstrValue, n) || n < 0)
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-        else if (_tcsicmp(pstrName, _T("palletheight")) == 0)
-            SetPalletHeight(n);
-        else
-            SetBarHeight(n);
+    if (_tcsicmp(pstrName, _T("palletheight")) == 0) {
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [](int n) { return n >= 0; },
+                       [&](int n) { SetPalletHeight(n); });
+    } else if (_tcsicmp(pstrName, _T("barheight")) == 0) {
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [](int n) { return n >= 0; },
+                       [&](int n) { SetBarHeight(n); });
     } else if (_tcsicmp(pstrName, _T("thumbimage")) == 0) {
         TDrawInfo info;
         if (pstrValue[0] == _T('\0') || ParseImageDescriptor(pstrValue, nullptr, info))

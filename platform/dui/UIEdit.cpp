@@ -472,11 +472,8 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         return;
     }
     if (_tcsicmp(pstrName, _T("maxchar")) == 0) {
-        int n = 0;
-        if (ParseInt(pstrValue, n) && n >= 0)
-            SetMaxChar(static_cast<UINT>(n));
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [](int n) { return n >= 0; },
+                       [&](int n) { SetMaxChar(static_cast<UINT>(n)); });
     } else if (_tcsicmp(pstrName, _T("passwordchar")) == 0) {
         if (pstrValue[0] != 0)
             SetPasswordChar(pstrValue[0]);
@@ -484,14 +481,11 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
             ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("tipvalue")) == 0) {
         SetTipValue(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("tipvaluecolor")) == 0 || _tcsicmp(pstrName, _T("nativebkcolor")) == 0) {
-        DWORD c = 0;
-        if (!ParseColor(pstrValue, c))
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-        else if (_tcsicmp(pstrName, _T("tipvaluecolor")) == 0)
-            SetTipValueColor(c);
-        else
-            SetNativeEditBkColor(c);
+    } else if (_tcsicmp(pstrName, _T("tipvaluecolor")) == 0) {
+        ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetTipValueColor(c); });
+    } else if (_tcsicmp(pstrName, _T("nativebkcolor")) == 0) {
+        ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue,
+                       [&](DWORD c) { SetNativeEditBkColor(c); });
     } else if (_tcsicmp(pstrName, _T("normalimage")) == 0) {
         SetNormalImage(pstrValue);
     } else if (_tcsicmp(pstrName, _T("hotimage")) == 0) {

@@ -448,14 +448,10 @@ void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
             ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
     } else if (_tcsicmp(pstrName, _T("headerbkimage")) == 0) {
         m_pHeader->SetBkImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("multiselect")) == 0 || _tcsicmp(pstrName, _T("scrollselect")) == 0) {
-        bool b = false;
-        if (!ParseBool(pstrValue, b))
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-        else if (_tcsicmp(pstrName, _T("multiselect")) == 0)
-            SetMultiSelect(b);
-        else
-            m_bScrollSelect = b;
+    } else if (_tcsicmp(pstrName, _T("multiselect")) == 0) {
+        ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetMultiSelect(b); });
+    } else if (_tcsicmp(pstrName, _T("scrollselect")) == 0) {
+        ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { m_bScrollSelect = b; });
     } else if (_tcsicmp(pstrName, _T("vscrollbar")) == 0 || _tcsicmp(pstrName, _T("hscrollbar")) == 0 ||
                _tcsicmp(pstrName, _T("vscrollbarstyle")) == 0 ||
                _tcsicmp(pstrName, _T("hscrollbarstyle")) == 0 ||

@@ -185,14 +185,10 @@ void CListHeaderItemUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         return;
     if (_tcsicmp(pstrName, _T("dragable")) == 0) {
         ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetDragable(b); });
-    } else if (_tcsicmp(pstrName, _T("sepwidth")) == 0 || _tcsicmp(pstrName, _T("font")) == 0) {
-        int n = 0;
-        if (!ParseInt(pstrValue, n))
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-        else if (_tcsicmp(pstrName, _T("font")) == 0)
-            SetFont(n);
-        else
-            SetSepWidth(n);
+    } else if (_tcsicmp(pstrName, _T("sepwidth")) == 0) {
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetSepWidth(n); });
+    } else if (_tcsicmp(pstrName, _T("font")) == 0) {
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetFont(n); });
     } else if (_tcsicmp(pstrName, _T("textcolor")) == 0) {
         ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetTextColor(c); });
     } else if (_tcsicmp(pstrName, _T("textpadding")) == 0) {

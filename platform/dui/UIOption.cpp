@@ -162,15 +162,11 @@ void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetSelectedHotImage(pstrValue);
     } else if (_tcsicmp(pstrName, _T("selectedforeimage")) == 0) {
         SetSelectedForedImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("selectedbkcolor")) == 0 ||
-               _tcsicmp(pstrName, _T("selectedtextcolor")) == 0) {
-        DWORD c = 0;
-        if (!ParseColor(pstrValue, c))
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-        else if (_tcsicmp(pstrName, _T("selectedbkcolor")) == 0)
-            SetSelectedBkColor(c);
-        else
-            SetSelectedTextColor(c);
+    } else if (_tcsicmp(pstrName, _T("selectedbkcolor")) == 0) {
+        ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetSelectedBkColor(c); });
+    } else if (_tcsicmp(pstrName, _T("selectedtextcolor")) == 0) {
+        ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue,
+                       [&](DWORD c) { SetSelectedTextColor(c); });
     } else {
         CButtonUI::SetAttribute(pstrName, pstrValue);
     }

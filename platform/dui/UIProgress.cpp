@@ -88,27 +88,24 @@ void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetForeImage(pstrValue);
         return;
     }
-    if (_tcsicmp(pstrName, _T("hor")) == 0 || _tcsicmp(pstrName, _T("isstretchfore")) == 0) {
-        bool b = false;
-        if (!ParseBool(pstrValue, b))
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-        else if (_tcsicmp(pstrName, _T("hor")) == 0)
-            SetHorizontal(b);
-        else
-            SetStretchForeImage(b);
+    if (_tcsicmp(pstrName, _T("hor")) == 0) {
+        ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetHorizontal(b); });
         return;
     }
-    if (_tcsicmp(pstrName, _T("min")) == 0 || _tcsicmp(pstrName, _T("max")) == 0 ||
-        _tcsicmp(pstrName, _T("value")) == 0) {
-        int n = 0;
-        if (!ParseInt(pstrValue, n))
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-        else if (_tcsicmp(pstrName, _T("min")) == 0)
-            SetMinValue(n);
-        else if (_tcsicmp(pstrName, _T("max")) == 0)
-            SetMaxValue(n);
-        else
-            SetValue(n);
+    if (_tcsicmp(pstrName, _T("isstretchfore")) == 0) {
+        ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetStretchForeImage(b); });
+        return;
+    }
+    if (_tcsicmp(pstrName, _T("min")) == 0) {
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetMinValue(n); });
+        return;
+    }
+    if (_tcsicmp(pstrName, _T("max")) == 0) {
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetMaxValue(n); });
+        return;
+    }
+    if (_tcsicmp(pstrName, _T("value")) == 0) {
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetValue(n); });
         return;
     }
     if (_tcsicmp(pstrName, _T("forecolor")) == 0) {

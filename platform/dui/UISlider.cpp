@@ -195,11 +195,8 @@ void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     } else if (_tcsicmp(pstrName, _T("thumbsize")) == 0) {
         ApplyAttribute(ParseSize, GetClass(), pstrName, pstrValue, [&](SIZE sz) { SetThumbSize(sz); });
     } else if (_tcsicmp(pstrName, _T("step")) == 0) {
-        int n = 0;
-        if (ParseInt(pstrValue, n) && n > 0)
-            SetChangeStep(n);
-        else
-            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [](int n) { return n > 0; },
+                       [&](int n) { SetChangeStep(n); });
     } else if (_tcsicmp(pstrName, _T("sendmove")) == 0) {
         ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetCanSendMove(b); });
     } else {

@@ -105,9 +105,7 @@ void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
 
 void CTabLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (_wcsicmp(pstrName, _T("selectedid")) == 0) {
-        int n;
-        if (!ParseInt(pstrValue, n)) return ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-        SelectItem(n, false);
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SelectItem(n, false); });
         return;
     }
     CContainerUI::SetAttribute(pstrName, pstrValue);

@@ -85,13 +85,10 @@ void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
 
 void CTileLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (_wcsicmp(pstrName, _T("itemsize")) == 0) {
-        SIZE sz;
-        if (!ParseSize(pstrValue, sz)) return ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-        SetItemSize(sz);
+        ApplyAttribute(ParseSize, GetClass(), pstrName, pstrValue, [&](SIZE sz) { SetItemSize(sz); });
     } else if (_wcsicmp(pstrName, _T("columns")) == 0) {
-        int n;
-        if (!ParseInt(pstrValue, n) || n <= 0) return ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-        SetColumns(n);
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [](int n) { return n > 0; },
+                       [&](int n) { SetColumns(n); });
     } else {
         CContainerUI::SetAttribute(pstrName, pstrValue);
     }
