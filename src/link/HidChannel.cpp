@@ -90,12 +90,16 @@ int CHidChannel::TransactQuiet(const uint8_t* request, unsigned requestLength, u
 
 int CHidChannel::RunTransaction(const uint8_t* request, unsigned requestLength, uint8_t* reply,
                                 unsigned replyLength, DWORD* bytesRead, bool quiet) {
-    m_Busy.fetch_add(1);
+    // Busy for the whole call, whichever way it returns.
+    struct BusyScope {
+        std::atomic<int>& busy;
+        explicit BusyScope(std::atomic<int>& b) : busy(b) { busy.fetch_add(1); }
+        ~BusyScope() { busy.fetch_sub(1); }
+    } busyScope(m_Busy);
     if (bytesRead) {
         *bytesRead = 0;
     }
     if (!m_Open || !request || !reply || replyLength == 0) {
-        m_Busy.fetch_sub(1);
         return HID_RESULT_TIMEOUT;
     }
 
@@ -122,7 +126,6 @@ int CHidChannel::RunTransaction(const uint8_t* request, unsigned requestLength, 
         device.FlushInput();
         DWORD written = 0;
         if (device.WriteReport(report, kPacketSize, &written, timeout) <= 0) {
-            m_Busy.fetch_sub(1);
             return HID_RESULT_WRITE_FAILED;
         }
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -134,7 +137,6 @@ int CHidChannel::RunTransaction(const uint8_t* request, unsigned requestLength, 
                 if (got < replyLength) {
                     std::memset(reply + got, 0, replyLength - got);
                 }
-                result = HID_RESULT_TIMEOUT;
                 if (got < kDataOffset) {
                     // Too short to carry a command byte and a status.
                     if (!quiet) {
@@ -151,7 +153,6 @@ int CHidChannel::RunTransaction(const uint8_t* request, unsigned requestLength, 
                     break;
                 }
             } else {
-                result = HID_RESULT_TIMEOUT;
                 // What the buffer still holds is the reply to an earlier chunk of this command.
                 if (replyLength > 3 && reply[3] == command) {
                     break;
@@ -165,7 +166,6 @@ int CHidChannel::RunTransaction(const uint8_t* request, unsigned requestLength, 
         std::memcpy(shown, reply, replyLength < kPacketSize ? replyLength : kPacketSize);
         TraceReport(L"返回", shown);
     }
-    m_Busy.fetch_sub(1);
     return result;
 }
 
