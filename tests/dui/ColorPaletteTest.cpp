@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlHost.h"
+#include "TestSurface.h"
 #include "dui/UIColorPalette.h"
 #include "dui/UIDlgBuilder.h"
 
@@ -28,49 +29,16 @@ CColorPaletteUI* MakePalette(ControlHost& host) {
     return p;
 }
 
-// The control painted into a 32-bit surface the size of the host, read back as 0x00RRGGBB.
-class Surface {
+// The control painted into a 32-bit surface the size of the host.
+class Surface : public CTestSurface {
 public:
-    Surface() {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = 400;
-        bmi.bmiHeader.biHeight = -300;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        m_hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        m_pBits = static_cast<DWORD*>(bits);
-        m_hDC = ::CreateCompatibleDC(nullptr);
-        m_hOld = ::SelectObject(m_hDC, m_hBitmap);
-    }
-    ~Surface() {
-        ::SelectObject(m_hDC, m_hOld);
-        ::DeleteDC(m_hDC);
-        ::DeleteObject(m_hBitmap);
-    }
+    Surface() : CTestSurface(400, 300) {}
     void Paint(CControlUI* p) {
-        std::fill(m_pBits, m_pBits + 400 * 300, 0x00123456u);
-        p->Paint(m_hDC, p->GetPos());
-        ::GdiFlush();
+        Fill(0x00123456u);
+        p->Paint(DC(), p->GetPos());
     }
-    DWORD At(POINT pt) const { return m_pBits[pt.y * 400 + pt.x] & 0xFFFFFF; }
-
-private:
-    HBITMAP m_hBitmap;
-    HDC m_hDC;
-    HGDIOBJ m_hOld;
-    DWORD* m_pBits;
+    DWORD At(POINT pt) const { return CTestSurface::At(pt.x, pt.y); }
 };
-
-bool Near(DWORD a, DWORD b, int tol) {
-    for (int s = 0; s < 24; s += 8) {
-        const int d = static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF);
-        if (d > tol || d < -tol)
-            return false;
-    }
-    return true;
-}
 
 void Click(CColorPaletteUI* p, POINT pt) {
     TEventUI down = ControlHost::MouseEvent(UIEVENT_BUTTONDOWN, p, pt);
@@ -104,7 +72,7 @@ TEST(ColorPalette, SetColourReadsBackOpaqueSilentlyAndSitsWhereItsHueAndSaturati
         EXPECT_EQ(p->GetSelectColor(), c.expect) << std::hex << c.set;
         EXPECT_TRUE(host.Notes().empty()) << std::hex << c.set;
         Click(p, {p->GetPos().left + c.x, p->GetPos().top + c.y});
-        EXPECT_TRUE(Near(p->GetSelectColor(), c.expect, 3))
+        EXPECT_TRUE(NearRgb(p->GetSelectColor(), c.expect, 3))
             << std::hex << c.set << " picked back as " << p->GetSelectColor();
         EXPECT_EQ(p->GetSelectColor() >> 24, 0xFFu);
     }
@@ -127,7 +95,7 @@ TEST(ColorPalette, ClickPicksThePaintedColourUnderThePointAndTheBarSetsBrightnes
         EXPECT_EQ(host.Count(L"colorchanged"), 1) << i;
         ASSERT_FALSE(host.Notes().empty());
         EXPECT_EQ(host.Notes()[0].sender, p);
-        EXPECT_TRUE(Near(p->GetSelectColor(), bright[i], 1))
+        EXPECT_TRUE(NearRgb(p->GetSelectColor(), bright[i], 1))
             << i << std::hex << ": picked " << p->GetSelectColor() << ", painted " << bright[i];
     }
 
@@ -143,9 +111,9 @@ TEST(ColorPalette, ClickPicksThePaintedColourUnderThePointAndTheBarSetsBrightnes
     s.Paint(p);
     for (int i = 0; i < 2; ++i) {
         const DWORD dim = s.At(points[i]);
-        EXPECT_FALSE(Near(dim, bright[i], 20)) << i << ": field not redrawn at the new brightness";
+        EXPECT_FALSE(NearRgb(dim, bright[i], 20)) << i << ": field not redrawn at the new brightness";
         Click(p, points[i]);
-        EXPECT_TRUE(Near(p->GetSelectColor(), dim, 1)) << i;
+        EXPECT_TRUE(NearRgb(p->GetSelectColor(), dim, 1)) << i;
     }
 }
 

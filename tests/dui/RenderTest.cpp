@@ -6,54 +6,19 @@
 
 #include "ControlHost.h"
 #include "PumpMessages.h"
+#include "TestSurface.h"
 
 using namespace DuiLib;
 
 namespace {
 
-// A 40 x 20 32-bit surface filled with one colour, read back pixel by pixel.
-class Surface {
+// A 40 x 20 surface filled with one colour.
+class Surface : public CTestSurface {
 public:
-    explicit Surface(COLORREF fill) {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = 40;
-        bmi.bmiHeader.biHeight = -20;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        m_hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        m_pBits = static_cast<DWORD*>(bits);
-        m_hDC = ::CreateCompatibleDC(nullptr);
-        m_hOld = ::SelectObject(m_hDC, m_hBitmap);
-        for (int i = 0; i < 40 * 20; ++i) m_pBits[i] = ((fill & 0xFF) << 16) | (fill & 0xFF00) | ((fill >> 16) & 0xFF);
+    explicit Surface(COLORREF fill) : CTestSurface(40, 20) {
+        Fill(((fill & 0xFF) << 16) | (fill & 0xFF00) | ((fill >> 16) & 0xFF));
     }
-    ~Surface() {
-        ::SelectObject(m_hDC, m_hOld);
-        ::DeleteDC(m_hDC);
-        ::DeleteObject(m_hBitmap);
-    }
-    HDC DC() const { return m_hDC; }
-    // 0x00RRGGBB
-    DWORD At(int x, int y) {
-        ::GdiFlush();
-        return m_pBits[y * 40 + x] & 0xFFFFFF;
-    }
-
-private:
-    HBITMAP m_hBitmap;
-    HDC m_hDC;
-    HGDIOBJ m_hOld;
-    DWORD* m_pBits;
 };
-
-bool Near(DWORD a, DWORD b, int tol = 3) {
-    for (int s = 0; s < 24; s += 8) {
-        int d = static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF);
-        if (d > tol || d < -tol) return false;
-    }
-    return true;
-}
 
 class Render : public ::testing::Test {
 protected:
@@ -68,7 +33,7 @@ TEST_F(Render, ColourFillsBlendAndStayInsideTheirRectangle) {
     CRenderEngine::DrawColor(s.DC(), RECT{10, 0, 20, 10}, 0x8000FF00);
     CRenderEngine::DrawColor(s.DC(), RECT{20, 0, 30, 10}, 0x000000FF);
     EXPECT_EQ(0xFF0000u, s.At(5, 5));
-    EXPECT_TRUE(Near(0x008000, s.At(15, 5))) << std::hex << s.At(15, 5);
+    EXPECT_TRUE(NearRgb(0x008000, s.At(15, 5), 3)) << std::hex << s.At(15, 5);
     EXPECT_EQ(0u, s.At(25, 5)) << "a fully transparent colour draws nothing";
     EXPECT_EQ(0u, s.At(5, 15));
     CRenderEngine::DrawRect(s.DC(), RECT{0, 10, 40, 20}, 2, 0xFF0000FF);
@@ -86,7 +51,7 @@ TEST_F(Render, PngWithAlphaStretchedSourcedAndFaded) {
     Surface t(RGB(0, 0, 0));
     ASSERT_TRUE(CRenderEngine::DrawImageString(t.DC(), &m_pm, RECT{0, 0, 40, 20}, m_all,
                                                L"file='halfwhite.png' source='0,0,2,4' dest='10,0,20,10' fade='128'"));
-    EXPECT_TRUE(Near(0x808080, t.At(15, 5))) << std::hex << t.At(15, 5);
+    EXPECT_TRUE(NearRgb(0x808080, t.At(15, 5), 3)) << std::hex << t.At(15, 5);
     EXPECT_EQ(0u, t.At(5, 5));
     EXPECT_EQ(0u, t.At(15, 15));
 
@@ -108,7 +73,7 @@ TEST_F(Render, TintedLightTakesColourAndLevel) {
     ASSERT_TRUE(CRenderEngine::DrawTintedImageString(s.DC(), &m_pm, RECT{20, 0, 40, 20}, m_all, L"halfwhite.png",
                                                      0x00FF00, 128, true));
     EXPECT_EQ(0xFF0000u, s.At(3, 10));
-    EXPECT_TRUE(Near(0x008000, s.At(23, 10))) << std::hex << s.At(23, 10);
+    EXPECT_TRUE(NearRgb(0x008000, s.At(23, 10), 3)) << std::hex << s.At(23, 10);
     EXPECT_EQ(0u, s.At(15, 10)) << "the transparent half stays dark";
 
     // Unlit draws the image as it is; the shared tinted copy follows each request.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PumpMessages.h"
+#include "TestSurface.h"
 #include "dui/UIControl.h"
 #include "dui/UISlider.h"
 #include "dui/WinImplBase.h"
@@ -88,14 +89,6 @@ private:
     std::vector<DWORD> m_bits;
 };
 
-bool Near(DWORD a, DWORD b) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        int da = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (da < -8 || da > 8)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -122,7 +115,7 @@ TEST(WindowEndToEnd, MouseClickDragAndPixels) {
         {300, 120, 0x00FF00, "slider track"},
     };
     for (const Sample& s : samples)
-        EXPECT_TRUE(Near(shot.At(s.x, s.y), s.rgb)) << s.what << ": " << std::hex << shot.At(s.x, s.y);
+        EXPECT_TRUE(NearRgb(shot.At(s.x, s.y), s.rgb, 8)) << s.what << ": " << std::hex << shot.At(s.x, s.y);
 
     CControlUI* pButton = wnd.Manager().FindControl(L"red_btn");
     ASSERT_TRUE(pButton);
