@@ -42,13 +42,8 @@ void CButtonUI::SetEnabled(bool bEnable) {
 }
 
 void CButtonUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent != nullptr)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
+    if (PassOnIgnoredMouseEvent<CLabelUI>(event))
         return;
-    }
     switch (event.Type) {
     case UIEVENT_SETFOCUS:
     case UIEVENT_KILLFOCUS:

@@ -190,13 +190,8 @@ void CColorPaletteUI::PickAt(POINT pt) {
 }
 
 void CColorPaletteUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent != nullptr)
-            m_pParent->DoEvent(event);
-        else
-            CControlUI::DoEvent(event);
+    if (PassOnIgnoredMouseEvent<CControlUI>(event))
         return;
-    }
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK: {

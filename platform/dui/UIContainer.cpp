@@ -106,11 +106,8 @@ void CContainerUI::RemoveAll() {
 }
 
 void CContainerUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        else CControlUI::DoEvent(event);
+    if (PassOnIgnoredMouseEvent<CControlUI>(event))
         return;
-    }
     if (event.Type == UIEVENT_SETFOCUS) {
         m_bFocused = true;
         return;

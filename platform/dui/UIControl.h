@@ -154,6 +154,18 @@ protected:
     // ignored, so callers still pass the event on as before.
     void TrackHotState(const TEventUI& event, UINT& uButtonState, bool bCanBeHot = true);
 
+    // A control that takes no mouse input hands its mouse events on: to its parent, or to its
+    // base class TBase when it has none. True when the event was handed on.
+    template <class TBase> bool PassOnIgnoredMouseEvent(TEventUI& event) {
+        if (IsMouseEnabled() || event.Type <= UIEVENT__MOUSEBEGIN || event.Type >= UIEVENT__MOUSEEND)
+            return false;
+        if (m_pParent != nullptr)
+            m_pParent->DoEvent(event);
+        else
+            static_cast<TBase*>(this)->TBase::DoEvent(event);
+        return true;
+    }
+
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
     CDuiString m_sVirtualWnd;

@@ -399,13 +399,8 @@ SIZE CEditUI::EstimateSize(SIZE szAvailable) {
 }
 
 void CEditUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent != nullptr)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
+    if (PassOnIgnoredMouseEvent<CLabelUI>(event))
         return;
-    }
     switch (event.Type) {
     case UIEVENT_SETCURSOR:
         if (IsEnabled()) {

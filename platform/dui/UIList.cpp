@@ -390,13 +390,8 @@ void CListUI::SetPos(RECT rc, bool bNeedInvalidate) {
 }
 
 void CListUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent != nullptr)
-            m_pParent->DoEvent(event);
-        else
-            CVerticalLayoutUI::DoEvent(event);
+    if (PassOnIgnoredMouseEvent<CVerticalLayoutUI>(event))
         return;
-    }
     if (event.Type == UIEVENT_KEYDOWN && IsKeyboardEnabled() && IsEnabled()) {
         const int iCount = GetCount();
         switch (event.chKey) {

@@ -104,13 +104,8 @@ RECT CListHeaderItemUI::GetThumbRect() const {
 }
 
 void CListHeaderItemUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent != nullptr)
-            m_pParent->DoEvent(event);
-        else
-            CContainerUI::DoEvent(event);
+    if (PassOnIgnoredMouseEvent<CContainerUI>(event))
         return;
-    }
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK: {

@@ -118,13 +118,8 @@ void CSliderUI::SetCanSendMove(bool bCanSend) {
 }
 
 void CSliderUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent != nullptr)
-            m_pParent->DoEvent(event);
-        else
-            CProgressUI::DoEvent(event);
+    if (PassOnIgnoredMouseEvent<CProgressUI>(event))
         return;
-    }
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:
