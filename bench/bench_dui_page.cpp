@@ -15,11 +15,7 @@ using std::min;
 #include <string>
 #include <vector>
 
-#include "dui/UIButton.h"
-#include "dui/UIDlgBuilder.h"
-#include "dui/UIManager.h"
-#include "dui/UIRender.h"
-#include "dui/WinImplBase.h"
+#include "dui/UIlib.h"
 
 using namespace DuiLib;
 

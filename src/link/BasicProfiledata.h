@@ -6,7 +6,7 @@
 
 #include <json/json.h>
 
-#include "dui/UIString.h"
+#include "dui/UIlib.h"
 #include "link/AudioLightColors.h"
 #include "link/JsonFileHelper.h"
 #include "link/KeyRecord.h"

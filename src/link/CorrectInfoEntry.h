@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "dui/UIString.h"
+#include "dui/UIlib.h"
 
 // One sensor correction entry of a mouse profile ("CorrectInfo").
 struct CorrectInfoEntry {

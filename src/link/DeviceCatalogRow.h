@@ -1,5 +1,5 @@
 #pragma once
-#include "dui/UIString.h"
+#include "dui/UIlib.h"
 
 // One supported model: which tab and page the program builds for it and how it
 // is identified.

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "dui/UIString.h"
+#include "dui/UIlib.h"
 
 // One HID collection that the program recognises, and in the main window's
 // copy of the table the interface that has claimed it.

@@ -1,5 +1,5 @@
 #pragma once
-#include "dui/UIString.h"
+#include "dui/UIlib.h"
 
 // The sizes and files of one model's page; same index as its DeviceCatalogRow.
 struct DevicePageRow {

@@ -1,5 +1,5 @@
 #pragma once
-#include "dui/UIString.h"
+#include "dui/UIlib.h"
 
 // One firmware-update entry of the settings window.
 struct FirmwareCatalogRow {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dui/UIString.h"
+#include "dui/UIlib.h"
 #include "link/BasicProfiledata.h"
 #include "link/Hs6533SystemSetStages.h"
 

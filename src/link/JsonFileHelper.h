@@ -3,7 +3,7 @@
 
 #include <json/json.h>
 
-#include "dui/UIString.h"
+#include "dui/UIlib.h"
 
 // Reads and writes the program's JSON files and makes the time-stamp ids used as
 // profile ids and macro "Guid" values. Stateless; objects may be embedded freely.

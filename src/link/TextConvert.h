@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dui/UIString.h"
+#include "dui/UIlib.h"
 
 // JSON files hold UTF-8; the UI library holds wide strings. Every text that crosses
 // over goes through these two.

@@ -1,4 +1,4 @@
-#include "dui/UIAttribute.h"
+#include "dui/core/UIAttribute.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "ControlHost.h"
 #include "TestSurface.h"
-#include "dui/UIColorPalette.h"
-#include "dui/UIDlgBuilder.h"
+#include "dui/controls/UIColorPalette.h"
+#include "dui/core/UIDlgBuilder.h"
 
 #include <string>
 

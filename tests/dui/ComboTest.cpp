@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ControlHost.h"
-#include "dui/UICombo.h"
-#include "dui/UIListLabelElement.h"
+#include "dui/controls/UICombo.h"
+#include "dui/controls/UIListLabelElement.h"
 
 using namespace DuiLib;
 

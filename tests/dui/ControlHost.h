@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "dui/UIManager.h"
-#include "dui/UIVerticalLayout.h"
+#include "dui/core/UIManager.h"
+#include "dui/layout/UIVerticalLayout.h"
 
 // A real window with its own paint manager, a vertical root layout and a record of every
 // notification, for tests that drive controls directly.

@@ -1,5 +1,5 @@
 #pragma once
-#include "dui/UIManager.h"
+#include "dui/core/UIManager.h"
 
 #include <functional>
 

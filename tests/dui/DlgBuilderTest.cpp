@@ -1,9 +1,9 @@
-#include "dui/UIContainer.h"
-#include "dui/UIControl.h"
-#include "dui/UIControlFactory.h"
-#include "dui/UIDlgBuilder.h"
-#include "dui/UIManager.h"
-#include "dui/UIResourceManager.h"
+#include "dui/core/UIContainer.h"
+#include "dui/core/UIControl.h"
+#include "dui/core/UIControlFactory.h"
+#include "dui/core/UIDlgBuilder.h"
+#include "dui/core/UIManager.h"
+#include "dui/core/UIResourceManager.h"
 
 #include <gtest/gtest.h>
 

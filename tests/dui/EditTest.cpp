@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ControlHost.h"
-#include "dui/UIEdit.h"
-#include "dui/UIRichEdit.h"
+#include "dui/controls/UIEdit.h"
+#include "dui/controls/UIRichEdit.h"
 
 using namespace DuiLib;
 

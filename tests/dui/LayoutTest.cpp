@@ -1,6 +1,6 @@
-#include "dui/UIDlgBuilder.h"
-#include "dui/UIManager.h"
-#include "dui/UITabLayout.h"
+#include "dui/core/UIDlgBuilder.h"
+#include "dui/core/UIManager.h"
+#include "dui/layout/UITabLayout.h"
 
 #include <gtest/gtest.h>
 

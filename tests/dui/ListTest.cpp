@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "ControlHost.h"
-#include "dui/UIDlgBuilder.h"
-#include "dui/UIList.h"
-#include "dui/UIListContainerElement.h"
-#include "dui/UIListEx.h"
-#include "dui/UIListTextElement.h"
-#include "dui/UIListLabelElement.h"
+#include "dui/core/UIDlgBuilder.h"
+#include "dui/controls/UIList.h"
+#include "dui/controls/UIListContainerElement.h"
+#include "dui/controls/UIListEx.h"
+#include "dui/controls/UIListTextElement.h"
+#include "dui/controls/UIListLabelElement.h"
 
 using namespace DuiLib;
 

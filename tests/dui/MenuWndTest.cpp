@@ -3,9 +3,9 @@
 #include <string>
 
 #include "PumpMessages.h"
-#include "dui/UIControl.h"
-#include "dui/UIMenu.h"
-#include "dui/WinImplBase.h"
+#include "dui/core/UIControl.h"
+#include "dui/windows/UIMenu.h"
+#include "dui/windows/WinImplBase.h"
 
 using namespace DuiLib;
 

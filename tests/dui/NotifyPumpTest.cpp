@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "dui/UIControl.h"
-#include "dui/UINotifyPump.h"
+#include "dui/core/UIControl.h"
+#include "dui/windows/UINotifyPump.h"
 
 using namespace DuiLib;
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ControlHost.h"
-#include "dui/UICheckBox.h"
-#include "dui/UIOption.h"
-#include "dui/UITabLayout.h"
+#include "dui/controls/UICheckBox.h"
+#include "dui/controls/UIOption.h"
+#include "dui/layout/UITabLayout.h"
 
 using namespace DuiLib;
 

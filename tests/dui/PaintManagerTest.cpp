@@ -1,10 +1,10 @@
 #include "CoreTestWindow.h"
 
-#include "dui/UIButton.h"
-#include "dui/UIContainer.h"
-#include "dui/UIControl.h"
-#include "dui/UIDlgBuilder.h"
-#include "dui/UIVerticalLayout.h"
+#include "dui/controls/UIButton.h"
+#include "dui/core/UIContainer.h"
+#include "dui/core/UIControl.h"
+#include "dui/core/UIDlgBuilder.h"
+#include "dui/layout/UIVerticalLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include "dui/UIManager.h"
+#include "dui/core/UIManager.h"
 
 // Runs the UI library's message handling until done() holds or timeoutMs passes; returns done().
 template <class Done> bool PumpMessagesUntil(Done done, DWORD timeoutMs = 5000) {

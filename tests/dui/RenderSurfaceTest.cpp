@@ -1,7 +1,7 @@
-#include "dui/UIManager.h"
-#include "dui/UIHorizontalLayout.h"
-#include "dui/UIRender.h"
-#include "dui/UIRenderClip.h"
+#include "dui/core/UIManager.h"
+#include "dui/layout/UIHorizontalLayout.h"
+#include "dui/render/UIRender.h"
+#include "dui/render/UIRenderClip.h"
 
 #include <objidl.h>
 

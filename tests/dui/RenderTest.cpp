@@ -1,6 +1,6 @@
-#include "dui/UIButton.h"
-#include "dui/UIManager.h"
-#include "dui/UIRender.h"
+#include "dui/controls/UIButton.h"
+#include "dui/core/UIManager.h"
+#include "dui/render/UIRender.h"
 
 #include <gtest/gtest.h>
 

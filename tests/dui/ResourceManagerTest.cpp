@@ -1,6 +1,6 @@
-#include "dui/UIControl.h"
-#include "dui/UIManager.h"
-#include "dui/UIResourceManager.h"
+#include "dui/core/UIControl.h"
+#include "dui/core/UIManager.h"
+#include "dui/core/UIResourceManager.h"
 
 #include <gtest/gtest.h>
 

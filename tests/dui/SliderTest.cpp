@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlHost.h"
-#include "dui/UISlider.h"
+#include "dui/controls/UISlider.h"
 
 using namespace DuiLib;
 

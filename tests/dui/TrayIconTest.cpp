@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dui/UIManager.h"
-#include "dui/UITrayIcon.h"
+#include "dui/core/UIManager.h"
+#include "dui/windows/UITrayIcon.h"
 
 using namespace DuiLib;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dui/UIString.h"
+#include "dui/core/UIString.h"
 
 using DuiLib::CDuiString;
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "PumpMessages.h"
-#include "dui/UIControl.h"
-#include "dui/WinImplBase.h"
+#include "dui/core/UIControl.h"
+#include "dui/windows/WinImplBase.h"
 
 using namespace DuiLib;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PumpMessages.h"
-#include "dui/UIBase.h"
+#include "dui/windows/UIBase.h"
 
 using namespace DuiLib;
 

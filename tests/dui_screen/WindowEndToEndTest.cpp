@@ -5,9 +5,7 @@
 
 #include "PumpMessages.h"
 #include "TestSurface.h"
-#include "dui/UIControl.h"
-#include "dui/UISlider.h"
-#include "dui/WinImplBase.h"
+#include "dui/UIlib.h"
 
 using namespace DuiLib;
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dui/UIString.h"
+#include "dui/UIlib.h"
 
 // A fresh folder under %TEMP% for one test; fixtures are copied into it before a test
 // writes, and everything is removed afterwards.

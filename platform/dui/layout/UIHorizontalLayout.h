@@ -1,0 +1,17 @@
+#pragma once
+#include "dui/core/UIContainer.h"
+
+namespace DuiLib {
+
+class CHorizontalLayoutUI : public CContainerUI {
+public:
+    CHorizontalLayoutUI();
+
+    LPCTSTR GetClass() const override;
+    LPVOID GetInterface(LPCTSTR pstrName) override;
+    UINT GetControlFlags() const override;
+
+    void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+};
+
+} // namespace DuiLib

@@ -1,0 +1,68 @@
+#pragma once
+#include "dui/core/UIDefine.h"
+
+namespace DuiLib {
+
+// The engine surface a paint on this thread draws into, with the clip its paint path set through
+// CRenderClip; image drawing into hDC takes the clip from here instead of asking GDI.
+struct TRenderSurface {
+    HDC hDC = nullptr;
+    DWORD* pBits = nullptr;
+    int cx = 0;
+    int cy = 0;
+    RECT rcClip = {0, 0, 0, 0};
+    bool bClipKnown = false;
+};
+
+// Every drawing of the library goes through here: GDI for fills, lines and text, GDI+ for decoding
+// images, AlphaBlend for drawing them. Colours are 0xAARRGGBB.
+class CRenderEngine {
+public:
+    // Decodes a file (absolute, or relative to the resource path) into a premultiplied 32-bit DIB.
+    // mask is a colour made transparent (0 for none). Returns nullptr when the file does not decode.
+    static TImageInfo* LoadImage(STRINGorID bitmap, LPCTSTR type = nullptr, DWORD mask = 0,
+                                 HINSTANCE instance = nullptr);
+    static void FreeImage(TImageInfo* bitmap, bool bDelete = true);
+    // A copy of an image with its light replaced by a colour (0x00BBGGRR) at a level 0..255; the
+    // source's alpha and brightness shape the light.
+    static TImageInfo* TintImage(const TImageInfo* pSource, DWORD dwColor, int iLevel);
+    // The same into an image of the source's size made by TintImage, reusing its bitmap.
+    static bool TintImageInto(const TImageInfo* pSource, TImageInfo* pDest, DWORD dwColor, int iLevel);
+
+    // A 32-bit top-down DIB section to draw into, such as a window's back buffer: images drawn into a
+    // DC that holds one are blended in software. Freed with DeleteARGB32Bitmap, which tells the
+    // engine the handle is gone (a later bitmap may get the same handle and address).
+    static HBITMAP CreateARGB32Bitmap(HDC hDC, int cx, int cy, BYTE** pBits);
+    static void DeleteARGB32Bitmap(HBITMAP hBitmap);
+    // The thread's surface being painted (hDC null outside a paint); set by CRenderClip.
+    static TRenderSurface& CurrentSurface();
+    // Fills s from hDC when it draws into an engine surface in plain device coordinates with a
+    // rectangular clip (or none left); otherwise returns false.
+    static bool ReadSurface(HDC hDC, TRenderSurface& s);
+
+    static void DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint, const RECT& rcBmpPart,
+                          const RECT& rcCorners, bool bAlpha, BYTE uFade = 255, bool hole = false,
+                          bool xtiled = false, bool ytiled = false);
+    static bool DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
+                              const TDrawInfo* pDrawInfo, HINSTANCE instance = nullptr);
+    static bool DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
+                                LPCTSTR pStrImage, LPCTSTR pStrModify = nullptr, HINSTANCE instance = nullptr);
+    // The image descriptor drawn with its light tinted; with bLit false the image is drawn as it is.
+    static bool DrawTintedImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
+                                      const RECT& rcPaint, LPCTSTR pStrImage, DWORD dwColor, int iLevel,
+                                      bool bLit);
+
+    static void DrawColor(HDC hDC, const RECT& rc, DWORD color);
+    static void DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD dwSecond, bool bVertical, int nSteps);
+    static void DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor, int nStyle = PS_SOLID);
+    static void DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor, int nStyle = PS_SOLID);
+    static void DrawRoundRect(HDC hDC, const RECT& rc, int width, int height, int nSize, DWORD dwPenColor,
+                              int nStyle = PS_SOLID);
+    // Text in the manager's font iFont (-1 for the default font); uStyle takes DT_* flags, with
+    // DT_CALCRECT returning the needed rectangle in rc.
+    static void DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText, DWORD dwTextColor,
+                         int iFont, UINT uStyle);
+    static SIZE GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont, UINT uStyle);
+};
+
+} // namespace DuiLib
