@@ -128,12 +128,19 @@ bool JsonFileHelper::WriteJsonFile(const CDuiString& path, const Json::Value& va
         return false;
     }
 
+    return WriteFileReplacing(path, text);
+}
+
+bool JsonFileHelper::WriteFileReplacing(const CDuiString& path, const std::string& text) {
+    if (path.IsEmpty()) {
+        return false;
+    }
     static LONG s_Counter = 0;
     CDuiString temp;
     temp.Format(L"%s.%lu_%ld.tmp", path.GetData(), GetCurrentProcessId(), InterlockedIncrement(&s_Counter));
     HANDLE file = CreateFileW(temp.GetData(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        DebugLogF(L"WriteJsonFile: cannot create %s (%lu)\n", temp.GetData(), GetLastError());
+        DebugLogF(L"WriteFileReplacing: cannot create %s (%lu)\n", temp.GetData(), GetLastError());
         return false;
     }
     bool ok = true;
@@ -153,7 +160,7 @@ bool JsonFileHelper::WriteJsonFile(const CDuiString& path, const Json::Value& va
     }
     if (!ok) {
         DeleteFileW(temp.GetData());
-        DebugLogF(L"WriteJsonFile: %s not written (%lu)\n", path.GetData(), error);
+        DebugLogF(L"WriteFileReplacing: %s not written (%lu)\n", path.GetData(), error);
     }
     return ok;
 }
@@ -205,4 +212,74 @@ bool JsonFileHelper::KeepBadCopy(const CDuiString& path) {
     }
     DebugLogF(L"cannot keep a copy of %s (%lu); it is left as it is\n", path.GetData(), GetLastError());
     return false;
+}
+
+bool JsonFileHelper::ReadWholeFile(const CDuiString& path, std::string& bytes) {
+    HANDLE file = CreateFileW(path.GetData(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    LARGE_INTEGER size = {};
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (1LL << 30);
+    std::string data;
+    if (ok) {
+        try {
+            data.resize(static_cast<size_t>(size.QuadPart));
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    size_t done = 0;
+    while (ok && done < data.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 20));
+        DWORD got = 0;
+        ok = ReadFile(file, &data[done], chunk, &got, nullptr) && got == chunk;
+        done += got;
+    }
+    CloseHandle(file);
+    if (ok) {
+        bytes.swap(data);
+    }
+    return ok;
+}
+
+bool JsonFileHelper::IsSameFile(const CDuiString& a, const CDuiString& b) {
+    wchar_t fullA[MAX_PATH * 2] = {}, fullB[MAX_PATH * 2] = {};
+    DWORD na = GetFullPathNameW(a.GetData(), MAX_PATH * 2, fullA, nullptr);
+    DWORD nb = GetFullPathNameW(b.GetData(), MAX_PATH * 2, fullB, nullptr);
+    if (na && nb && na < MAX_PATH * 2 && nb < MAX_PATH * 2 && lstrcmpiW(fullA, fullB) == 0) {
+        return true;
+    }
+    // Two names of one file (a short name, a link) are caught by the volume and file index.
+    auto identity = [](const CDuiString& p, BY_HANDLE_FILE_INFORMATION& info) {
+        HANDLE h = CreateFileW(p.GetData(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        bool ok = GetFileInformationByHandle(h, &info) != 0;
+        CloseHandle(h);
+        return ok;
+    };
+    BY_HANDLE_FILE_INFORMATION ia = {}, ib = {};
+    if (!identity(a, ia) || !identity(b, ib)) {
+        return false;
+    }
+    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+           ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+bool JsonFileHelper::CopyFileReplacing(const CDuiString& source, const CDuiString& destination) {
+    if (source.IsEmpty() || destination.IsEmpty()) {
+        return false;
+    }
+    if (IsSameFile(source, destination)) {
+        DebugLogF(L"CopyFileReplacing: %s is its own destination\n", source.GetData());
+        return false;
+    }
+    std::string bytes;
+    if (!ReadWholeFile(source, bytes)) {
+        DebugLogF(L"CopyFileReplacing: cannot read %s (%lu)\n", source.GetData(), GetLastError());
+        return false;
+    }
+    return WriteFileReplacing(destination, bytes);
 }

@@ -26,6 +26,20 @@ public:
     // leaves the old file whole. False on any failure.
     static bool WriteJsonFile(const DuiLib::CDuiString& path, const Json::Value& value);
 
+    // Writes bytes into a temporary file beside the target, flushes it and replaces the
+    // target in one step. False on any failure, with the old file left whole.
+    static bool WriteFileReplacing(const DuiLib::CDuiString& path, const std::string& bytes);
+
+    // The whole file; false (bytes untouched) when it cannot be opened or fully read.
+    static bool ReadWholeFile(const DuiLib::CDuiString& path, std::string& bytes);
+
+    // True when both paths name one file (same full path, or the same file on disk).
+    static bool IsSameFile(const DuiLib::CDuiString& a, const DuiLib::CDuiString& b);
+
+    // Reads the source whole, then replaces the destination through WriteFileReplacing.
+    // Refuses a copy onto itself; any failure leaves the destination as it was.
+    static bool CopyFileReplacing(const DuiLib::CDuiString& source, const DuiLib::CDuiString& destination);
+
     // The file name without folder and extension.
     static DuiLib::CDuiString FileTitle(const DuiLib::CDuiString& path);
 

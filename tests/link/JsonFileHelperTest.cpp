@@ -136,3 +136,33 @@ TEST(JsonFileHelper, KeepBadCopyNeverOverwritesAnEarlierCopy) {
     EXPECT_EQ("second", folder.Read(L"p.json.bad.2"));
     EXPECT_TRUE(JsonFileHelper::KeepBadCopy(folder.Path(L"missing.json")));
 }
+
+TEST(JsonFileHelper, CopyReplacesTheDestinationOnlyFromAWholeSource) {
+    ProfileTestFolder folder;
+    folder.Write(L"src.mac", "{\r\n   \"Version\" : 64\r\n}\r\n");
+    folder.Write(L"dst.mac", "old");
+    ASSERT_TRUE(JsonFileHelper::CopyFileReplacing(folder.Path(L"src.mac"), folder.Path(L"dst.mac")));
+    EXPECT_EQ(folder.Read(L"src.mac"), folder.Read(L"dst.mac"));
+
+    struct Case {
+        const char* what;
+        std::wstring source;
+        std::wstring destination;
+    };
+    folder.Write(L"dst.mac", "old");
+    for (const Case& c : {Case{"missing source", L"none.mac", L"dst.mac"},
+                          Case{"copy onto itself", L"dst.mac", L"dst.mac"},
+                          Case{"itself through another spelling", L"DST.MAC", L".\\..\\" + folder.PathOf(L"").filename().wstring() + L"\\dst.mac"}}) {
+        SCOPED_TRACE(c.what);
+        CDuiString destination = c.destination.rfind(L".\\", 0) == 0 ? CDuiString(folder.PathOf(L"").wstring() + c.destination) : folder.Path(c.destination);
+        EXPECT_FALSE(JsonFileHelper::CopyFileReplacing(folder.Path(c.source), destination));
+        EXPECT_EQ("old", folder.Read(L"dst.mac"));
+    }
+    {
+        FileHeldOpen held(folder.PathOf(L"dst.mac").wstring());
+        ASSERT_TRUE(held.IsOpen());
+        EXPECT_FALSE(JsonFileHelper::CopyFileReplacing(folder.Path(L"src.mac"), folder.Path(L"dst.mac")));
+    }
+    EXPECT_EQ("old", folder.Read(L"dst.mac"));
+    EXPECT_EQ(2u, folder.FileCount()) << "a temporary file was left behind";
+}

@@ -1,0 +1,71 @@
+#include "pages/PageControls.h"
+
+#include <vector>
+
+// One include and one line per table for each class.
+
+namespace {
+
+using namespace DuiLib;
+
+struct ClassEntry {
+    LPCTSTR tag;        // the skin tag the main window resolves ("LightControl"), or nullptr
+    LPCTSTR registered; // the class name in the control factory ("CLightControlUI")
+    CreateClass create;
+};
+
+struct CompositeEntry {
+    LPCTSTR tag; // "LightSetControlUI"
+    LPCTSTR file;
+};
+
+const std::vector<ClassEntry>& Classes() {
+    static const std::vector<ClassEntry> classes = {
+        // Profile strip, power row, headset panels.
+        // Lighting panel.
+        // Key assignment panel, device picture.
+        // Macro editor.
+        // Recoil editor, widgets, list rows.
+    };
+    return classes;
+}
+
+const std::vector<CompositeEntry>& Composites() {
+    static const std::vector<CompositeEntry> composites = {
+        // Profile strip, power row, headset panels.
+        // Lighting panel.
+        // Key assignment panel.
+        // Macro editor.
+        // Recoil editor.
+    };
+    return composites;
+}
+
+} // namespace
+
+void RegisterPageControls() {
+    for (const ClassEntry& e : Classes()) {
+        CControlFactory::GetInstance()->RegistControl(e.registered, e.create);
+    }
+}
+
+LPCTSTR PageControlSkinFile(LPCTSTR tag) {
+    if (!tag) return nullptr;
+    for (const CompositeEntry& e : Composites()) {
+        if (_wcsicmp(tag, e.tag) == 0) return e.file;
+    }
+    return nullptr;
+}
+
+CControlUI* CreatePageControl(LPCTSTR tag, CPaintManagerUI* pm) {
+    if (!tag) return nullptr;
+    for (const ClassEntry& e : Classes()) {
+        if (e.tag && _wcsicmp(tag, e.tag) == 0) return e.create();
+    }
+    if (LPCTSTR file = PageControlSkinFile(tag)) {
+        // The panel's own file holds only registered classes, so it is built without a callback.
+        CDialogBuilder builder;
+        return builder.Create(file, nullptr, nullptr, pm, nullptr);
+    }
+    return nullptr;
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dui/ControlHost.h"
+#include "dui/UIlib.h"
+#include "pages/PageControls.h"
+
+// A hidden window whose paint manager is set up as the main window's will be: resources
+// from resources/skin, the shared theme, the English texts and the page classes registered.
+// Build() builds a skin file (or a composite tag) into the root and keeps its errors.
+class PanelHost : public ControlHost, public DuiLib::IDialogBuilderCallback {
+public:
+    explicit PanelHost(int cx = 1000, int cy = 640) : ControlHost(false, cx, cy), m_cx(cx), m_cy(cy) {
+        DuiLib::CPaintManagerUI::SetResourcePath(SkinFolder().c_str());
+        RegisterPageControls();
+        DuiLib::CResourceManager::GetInstance()->LoadLanguage(L"lan_en.xml");
+        DuiLib::CDialogBuilder theme;
+        theme.Create(L"XML\\Theme.xml", nullptr, this, &Manager(), nullptr);
+        m_errors = theme.GetErrors();
+    }
+
+    static std::wstring SkinFolder() {
+        std::wstring s = RESOURCES_DIR L"/skin/";
+        for (wchar_t& c : s)
+            if (c == L'/') c = L'\\';
+        return s;
+    }
+    static std::wstring DefaultDataFolder() {
+        std::wstring s = RESOURCES_DIR L"/DefaultData/";
+        for (wchar_t& c : s)
+            if (c == L'/') c = L'\\';
+        return s;
+    }
+
+    // Builds a skin file relative to the skin folder into the root; the root control or nullptr.
+    DuiLib::CControlUI* Build(LPCTSTR file) {
+        DuiLib::CDialogBuilder builder;
+        DuiLib::CControlUI* p = builder.Create(file, nullptr, this, &Manager(), Root());
+        for (const DuiLib::CDuiString& e : builder.GetErrors())
+            m_errors.push_back(e);
+        Layout(m_cx, m_cy);
+        return p;
+    }
+    // Builds a composite tag ("LightSetControlUI") the way the main window does.
+    DuiLib::CControlUI* BuildTag(LPCTSTR tag) {
+        std::wstring xml = std::wstring(L"<VerticalLayout><") + tag + L"/></VerticalLayout>";
+        DuiLib::CControlUI* outer = Build(xml.c_str());
+        DuiLib::CContainerUI* c = outer ? static_cast<DuiLib::CContainerUI*>(outer->GetInterface(L"Container")) : nullptr;
+        return c && c->GetCount() > 0 ? c->GetItemAt(0) : nullptr;
+    }
+
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override { return CreatePageControl(pstrClass, &Manager()); }
+
+    template <class T>
+    T* Find(LPCTSTR name) {
+        return dynamic_cast<T*>(Manager().FindControl(name));
+    }
+
+    // Paints the whole window once into a memory surface, as WM_PAINT would.
+    void PaintOnce() {
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bmp = CreateCompatibleBitmap(screen, m_cx, m_cy);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        RECT rc = {0, 0, m_cx, m_cy};
+        Root()->DoPaint(dc, rc, nullptr);
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+    }
+
+    const std::vector<DuiLib::CDuiString>& Errors() const { return m_errors; }
+    std::wstring ErrorText() const {
+        std::wstring s;
+        for (const DuiLib::CDuiString& e : m_errors)
+            s += e.GetData() + std::wstring(L"\n");
+        return s;
+    }
+
+private:
+    int m_cx;
+    int m_cy;
+    std::vector<DuiLib::CDuiString> m_errors;
+};
