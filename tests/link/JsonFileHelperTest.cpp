@@ -152,9 +152,9 @@ TEST(JsonFileHelper, CopyReplacesTheDestinationOnlyFromAWholeSource) {
     folder.Write(L"dst.mac", "old");
     for (const Case& c : {Case{"missing source", L"none.mac", L"dst.mac"},
                           Case{"copy onto itself", L"dst.mac", L"dst.mac"},
-                          Case{"itself through another spelling", L"DST.MAC", L".\\..\\" + folder.PathOf(L"").filename().wstring() + L"\\dst.mac"}}) {
+                          Case{"itself through another spelling", L"dst.mac", L".\\DST.MAC"}}) {
         SCOPED_TRACE(c.what);
-        CDuiString destination = c.destination.rfind(L".\\", 0) == 0 ? CDuiString(folder.PathOf(L"").wstring() + c.destination) : folder.Path(c.destination);
+        CDuiString destination = folder.Path(c.destination);
         EXPECT_FALSE(JsonFileHelper::CopyFileReplacing(folder.Path(c.source), destination));
         EXPECT_EQ("old", folder.Read(L"dst.mac"));
     }

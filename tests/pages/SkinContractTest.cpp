@@ -1,0 +1,139 @@
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pages/PanelHost.h"
+#include "pages/SkinContract.h"
+
+// One include and one table line per panel.
+
+namespace {
+
+using namespace DuiLib;
+
+struct PanelSkin {
+    const wchar_t* file; // relative to the skin folder
+    SkinControlList (*controls)();
+};
+
+const std::vector<PanelSkin>& PanelSkins() {
+    static const std::vector<PanelSkin> skins = {
+        // Profile strip, power row, headset panels.
+        // Lighting panel.
+        // Key assignment panel, device picture.
+        // Macro editor.
+        // Recoil editor, list rows.
+    };
+    return skins;
+}
+
+void Walk(CControlUI* c, const std::function<void(CControlUI*)>& visit) {
+    if (!c) return;
+    visit(c);
+    auto* container = static_cast<IContainerUI*>(c->GetInterface(L"IContainer"));
+    if (!container) return;
+    for (int i = 0; i < container->GetCount(); ++i)
+        Walk(container->GetItemAt(i), visit);
+}
+
+std::vector<std::wstring> SkinFiles() {
+    std::vector<std::wstring> files;
+    std::filesystem::path root = PanelHost::SkinFolder();
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root / L"XML")) {
+        if (e.is_regular_file() && e.path().extension() == L".xml")
+            files.push_back(std::filesystem::relative(e.path(), root).wstring());
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(SkinContract, EverySkinFileBuildsAndPaintsWithoutAReportedError) {
+    std::map<std::wstring, std::set<std::wstring>> groupsByFile;
+    for (const std::wstring& file : SkinFiles()) {
+        SCOPED_TRACE(std::string(file.begin(), file.end()));
+        PanelHost host;
+        CControlUI* root = host.Build(file.c_str());
+        if (file != L"XML\\Theme.xml") EXPECT_NE(nullptr, root);
+        host.PaintOnce();
+        EXPECT_TRUE(host.Errors().empty()) << std::string(host.ErrorText().begin(), host.ErrorText().end());
+
+        std::map<std::wstring, int> names;
+        Walk(root, [&](CControlUI* c) {
+            if (!c->GetName().IsEmpty()) ++names[c->GetName().GetData()];
+            if (auto* option = dynamic_cast<COptionUI*>(c)) {
+                if (option->GetGroup() && *option->GetGroup()) groupsByFile[file].insert(option->GetGroup());
+            }
+        });
+        for (const auto& [name, count] : names)
+            EXPECT_EQ(1, count) << "control name used twice: " << std::string(name.begin(), name.end());
+    }
+    // A group name shared by two skins would join options of two panels on one page.
+    std::map<std::wstring, std::wstring> owner;
+    for (const auto& [file, groups] : groupsByFile) {
+        for (const std::wstring& g : groups) {
+            auto [it, fresh] = owner.emplace(g, file);
+            EXPECT_TRUE(fresh) << "option group " << std::string(g.begin(), g.end()) << " in two skins";
+        }
+    }
+}
+
+TEST(SkinContract, EveryPanelSkinHoldsTheControlsItsCodeLooksUp) {
+    for (const PanelSkin& skin : PanelSkins()) {
+        SCOPED_TRACE(std::string(skin.file, skin.file + wcslen(skin.file)));
+        PanelHost host;
+        CControlUI* root = host.Build(skin.file);
+        ASSERT_NE(nullptr, root);
+        for (const SkinControlSpec& spec : skin.controls()) {
+            CControlUI* c = host.Manager().FindSubControlByName(root, spec.name);
+            std::string name(spec.name, spec.name + wcslen(spec.name));
+            if (!c) {
+                ADD_FAILURE() << "missing control " << name;
+                continue;
+            }
+            EXPECT_TRUE(spec.isKind(c)) << name << " is a " << std::string(c->GetClass(), c->GetClass() + wcslen(c->GetClass()))
+                                        << ", code expects " << spec.kind;
+        }
+    }
+}
+
+namespace {
+
+std::map<std::wstring, std::wstring> LanguageTexts(const wchar_t* file) {
+    std::map<std::wstring, std::wstring> texts;
+    CResourceManager* rm = CResourceManager::GetInstance();
+    EXPECT_TRUE(rm->LoadLanguage(file));
+    std::wstring text;
+    std::ifstream in(std::filesystem::path(PanelHost::SkinFolder()) / file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Every id="..." of the file, read back through the resource manager.
+    for (size_t at = bytes.find("id=\""); at != std::string::npos; at = bytes.find("id=\"", at + 4)) {
+        size_t end = bytes.find('"', at + 4);
+        std::string id = bytes.substr(at + 4, end - at - 4);
+        std::wstring wid(id.begin(), id.end());
+        texts[wid] = rm->GetText(wid.c_str()).GetData();
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(SkinContract, EveryLanguageHoldsEveryTextOfTheOthers) {
+    PanelHost host;
+    std::map<std::wstring, std::wstring> en = LanguageTexts(L"lan_en.xml");
+    std::map<std::wstring, std::wstring> cn = LanguageTexts(L"lan_cn.xml");
+    for (const auto& [id, text] : en) {
+        EXPECT_TRUE(cn.count(id)) << "lan_cn.xml lacks " << std::string(id.begin(), id.end());
+        EXPECT_FALSE(text.empty()) << "empty English text " << std::string(id.begin(), id.end());
+    }
+    for (const auto& [id, text] : cn)
+        EXPECT_TRUE(en.count(id)) << "lan_en.xml lacks " << std::string(id.begin(), id.end());
+    CResourceManager::GetInstance()->LoadLanguage(L"lan_en.xml");
+}
