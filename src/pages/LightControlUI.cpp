@@ -55,8 +55,8 @@ struct DeviceLayout {
 const DeviceLayout& KeyboardLayout() {
     static const DeviceLayout layout = {
         {"===E==",
-         kCustomHidden | kSameModeHidden | kSpeedShown | kPresetHidden | kColorCardEnabled | kAudioModeHidden |
-             kColorPage0,
+         kCustomHidden | kSameModeHidden | kSpeedShown | kPresetHidden | kColorCardEnabled |
+             kAudioModeHidden | kColorPage0,
          L"light_set_right_to_left_text", L"light_set_left_to_right_text"},
         {
             {{1, 2}, {"EEE=EE", 0}},
@@ -70,7 +70,8 @@ const DeviceLayout& KeyboardLayout() {
             {{16}, {"EEE-E-", 0}},
             {{17}, {"----EE", kSpeedHidden | kPresetShown | kColorCardDisabled}},
             {{18, 22},
-             {"---EE-", kColorCardDisabled, L"light_set_outside_to_inside_text", L"light_set_inside_to_outside_text"}},
+             {"---EE-", kColorCardDisabled, L"light_set_outside_to_inside_text",
+              L"light_set_inside_to_outside_text"}},
             {{20}, {"-EE-E-", kCustomShown | kSpeedHidden}},
             {{21}, {kAllOff, kSameModeShown}},
             {{27}, {"----EE", 0}},
@@ -85,8 +86,8 @@ const DeviceLayout& KeyboardLayout() {
 
 const DeviceLayout& MouseLayout() {
     static const DeviceLayout layout = {
-        {"===E==", kAudioModeHidden | kColorPage0 | kSpeedShown | kSameModeHidden, L"light_set_down_to_up_text",
-         L"light_set_up_to_down_text"},
+        {"===E==", kAudioModeHidden | kColorPage0 | kSpeedShown | kSameModeHidden,
+         L"light_set_down_to_up_text", L"light_set_up_to_down_text"},
         {
             {{0, 5}, {"EEE=EE", 0}},
             {{1}, {"----EE", 0}},
@@ -132,20 +133,26 @@ const DeviceLayout& Type5Layout() {
 
 const DeviceLayout* LayoutForType(int type) {
     switch (type) {
-    case 1: return &KeyboardLayout();
-    case 2: return &MouseLayout();
+    case 1:
+        return &KeyboardLayout();
+    case 2:
+        return &MouseLayout();
     case 3:
     case 4:
-    case 7: return &PadLayout();
-    case 5: return &Type5Layout();
-    default: return nullptr;
+    case 7:
+        return &PadLayout();
+    case 5:
+        return &Type5Layout();
+    default:
+        return nullptr;
     }
 }
 
 const LayoutStep& StepForMode(const DeviceLayout& layout, int mode) {
     for (const ModeLayout& row : layout.rows) {
         for (int m : row.modes) {
-            if (m == mode) return row.step;
+            if (m == mode)
+                return row.step;
         }
     }
     return layout.otherwise;
@@ -157,14 +164,17 @@ CDuiString Decimal(int value) {
     return s;
 }
 
-DuiLib::CDuiString EditText(CEditUI* edit) { return edit ? edit->GetText() : CDuiString(); }
+DuiLib::CDuiString EditText(CEditUI* edit) {
+    return edit ? edit->GetText() : CDuiString();
+}
 
 } // namespace
 
 CLightControlUI::CLightControlUI() = default;
 
 CLightControlUI::~CLightControlUI() {
-    if (m_NotifyManager) m_NotifyManager->RemoveNotifier(this);
+    if (m_NotifyManager)
+        m_NotifyManager->RemoveNotifier(this);
 }
 
 SkinControlList CLightControlUI::SkinControls() {
@@ -227,45 +237,59 @@ SkinControlList CLightControlUI::SkinControls() {
 
 void CLightControlUI::DoInit() {
     CHorizontalLayoutUI::DoInit();
-    if (m_NotifyManager == m_pManager) return;
-    if (m_NotifyManager) m_NotifyManager->RemoveNotifier(this);
+    if (m_NotifyManager == m_pManager)
+        return;
+    if (m_NotifyManager)
+        m_NotifyManager->RemoveNotifier(this);
     m_NotifyManager = m_pManager;
-    if (m_NotifyManager) m_NotifyManager->AddNotifier(this);
+    if (m_NotifyManager)
+        m_NotifyManager->AddNotifier(this);
 }
 
 void CLightControlUI::Notify(TNotifyUI& msg) {
-    if (msg.sType != DUI_MSGTYPE_VALUECHANGED && msg.sType != DUI_MSGTYPE_VALUECHANGED_MOVE) return;
-    if (!msg.pSender || msg.pSender->GetManager() != m_pManager) return;
+    if (msg.sType != DUI_MSGTYPE_VALUECHANGED && msg.sType != DUI_MSGTYPE_VALUECHANGED_MOVE)
+        return;
+    if (!msg.pSender || msg.pSender->GetManager() != m_pManager)
+        return;
     // Filtered by name first, so that other sliders of the window cause no lookup here.
     if (_wcsicmp(msg.pSender->GetName().GetData(), m_LightSlider.Name()) == 0) {
-        if (CSliderUI* s = m_LightSlider.Get(this); s == msg.pSender) ShowValue(m_LightValue.Get(this), s->GetValue());
+        if (CSliderUI* s = m_LightSlider.Get(this); s == msg.pSender)
+            ShowValue(m_LightValue.Get(this), s->GetValue());
     } else if (_wcsicmp(msg.pSender->GetName().GetData(), m_SpeedSlider.Name()) == 0) {
-        if (CSliderUI* s = m_SpeedSlider.Get(this); s == msg.pSender) ShowValue(m_SpeedValue.Get(this), s->GetValue());
+        if (CSliderUI* s = m_SpeedSlider.Get(this); s == msg.pSender)
+            ShowValue(m_SpeedValue.Get(this), s->GetValue());
     }
 }
 
 void CLightControlUI::ShowValue(CLabelUI* label, int value) {
-    if (label) label->SetText(Decimal(value));
+    if (label)
+        label->SetText(Decimal(value));
 }
 
 void CLightControlUI::SetVisible(CControlUI* c, bool visible) {
-    if (c) c->SetVisible(visible);
+    if (c)
+        c->SetVisible(visible);
 }
 
 void CLightControlUI::SetEnabled(CControlUI* c, bool enabled) {
-    if (c) c->SetEnabled(enabled);
+    if (c)
+        c->SetEnabled(enabled);
 }
 
 void CLightControlUI::SelectOption(COptionUI* c, bool selected) {
-    if (c) c->Selected(selected, false);
+    if (c)
+        c->Selected(selected, false);
 }
 
-void CLightControlUI::SetDeviceType(int type) { m_DeviceType = type; }
+void CLightControlUI::SetDeviceType(int type) {
+    m_DeviceType = type;
+}
 
 void CLightControlUI::SetModeList(const std::vector<CDuiString>& names, const std::vector<int>& visible,
                                   int maxBrightness, int maxSpeed) {
     CComboUI* combo = m_ModeCombo.Get(this);
-    if (!combo) return;
+    if (!combo)
+        return;
     combo->RemoveAll();
     for (size_t i = 0; i < names.size(); ++i) {
         auto* item = new CListLabelElementUI;
@@ -277,8 +301,10 @@ void CLightControlUI::SetModeList(const std::vector<CDuiString>& names, const st
         item->SetVisible(i >= visible.size() || visible[i] != 0);
         combo->Add(item);
     }
-    if (CSliderUI* s = m_LightSlider.Get(this)) s->SetMaxValue(maxBrightness);
-    if (CSliderUI* s = m_SpeedSlider.Get(this)) s->SetMaxValue(maxSpeed);
+    if (CSliderUI* s = m_LightSlider.Get(this))
+        s->SetMaxValue(maxBrightness);
+    if (CSliderUI* s = m_SpeedSlider.Get(this))
+        s->SetMaxValue(maxSpeed);
 }
 
 void CLightControlUI::SetLightInfo(LightInfoRecord info) {
@@ -299,7 +325,8 @@ void CLightControlUI::SetLightInfo(LightInfoRecord info) {
 
 void CLightControlUI::SetLightMode(int mode) {
     CComboUI* combo = m_ModeCombo.Get(this);
-    if (!combo) return;
+    if (!combo)
+        return;
     combo->SelectItem1(mode, false, false);
     UpdateModeLayout(m_DeviceType, mode);
 }
@@ -310,7 +337,8 @@ int CLightControlUI::GetLightMode() {
 }
 
 void CLightControlUI::SetCustomMode(int group) {
-    if (CComboUI* combo = m_CustomCombo.Get(this)) combo->SelectItem1(group, false, false);
+    if (CComboUI* combo = m_CustomCombo.Get(this))
+        combo->SelectItem1(group, false, false);
 }
 
 int CLightControlUI::GetCustomMode() {
@@ -320,7 +348,8 @@ int CLightControlUI::GetCustomMode() {
 
 void CLightControlUI::SetBrightness(int level) {
     CSliderUI* s = m_LightSlider.Get(this);
-    if (!s) return;
+    if (!s)
+        return;
     s->SetValue(level);
     ShowValue(m_LightValue.Get(this), s->GetValue());
 }
@@ -332,7 +361,8 @@ int CLightControlUI::GetBrightness() {
 
 void CLightControlUI::SetSpeed(int speed) {
     CSliderUI* s = m_SpeedSlider.Get(this);
-    if (!s) return;
+    if (!s)
+        return;
     s->SetValue(speed);
     ShowValue(m_SpeedValue.Get(this), s->GetValue());
 }
@@ -343,23 +373,33 @@ int CLightControlUI::GetSpeed() {
 }
 
 void CLightControlUI::SetRedText(LPCTSTR text) {
-    if (CEditUI* e = m_EditR.Get(this)) e->SetText(text);
+    if (CEditUI* e = m_EditR.Get(this))
+        e->SetText(text);
 }
 
 void CLightControlUI::SetGreenText(LPCTSTR text) {
-    if (CEditUI* e = m_EditG.Get(this)) e->SetText(text);
+    if (CEditUI* e = m_EditG.Get(this))
+        e->SetText(text);
 }
 
 void CLightControlUI::SetBlueText(LPCTSTR text) {
-    if (CEditUI* e = m_EditB.Get(this)) e->SetText(text);
+    if (CEditUI* e = m_EditB.Get(this))
+        e->SetText(text);
 }
 
-CDuiString CLightControlUI::GetRedText() { return EditText(m_EditR.Get(this)); }
-CDuiString CLightControlUI::GetGreenText() { return EditText(m_EditG.Get(this)); }
-CDuiString CLightControlUI::GetBlueText() { return EditText(m_EditB.Get(this)); }
+CDuiString CLightControlUI::GetRedText() {
+    return EditText(m_EditR.Get(this));
+}
+CDuiString CLightControlUI::GetGreenText() {
+    return EditText(m_EditG.Get(this));
+}
+CDuiString CLightControlUI::GetBlueText() {
+    return EditText(m_EditB.Get(this));
+}
 
 void CLightControlUI::SetWKPXMode(int mode) {
-    if (CComboUI* combo = m_WKPXCombo.Get(this)) combo->SelectItem1(mode, false, false);
+    if (CComboUI* combo = m_WKPXCombo.Get(this))
+        combo->SelectItem1(mode, false, false);
 }
 
 int CLightControlUI::GetWKPXMode() {
@@ -369,7 +409,8 @@ int CLightControlUI::GetWKPXMode() {
 
 void CLightControlUI::SetPaletteColor(DWORD argb) {
     CColorPaletteUI* palette = m_Palette.Get(this);
-    if (!palette) return;
+    if (!palette)
+        return;
     palette->SetSelectColor(argb);
     SetColorButtonColor(argb);
 }
@@ -380,7 +421,8 @@ DWORD CLightControlUI::GetPaletteColor() {
 }
 
 void CLightControlUI::SetColorButtonColor(DWORD argb) {
-    if (CButtonUI* b = m_ColorButton.Get(this)) b->SetBkColor(argb);
+    if (CButtonUI* b = m_ColorButton.Get(this))
+        b->SetBkColor(argb);
 }
 
 DWORD CLightControlUI::GetColorOptionColor(int n) {
@@ -388,7 +430,9 @@ DWORD CLightControlUI::GetColorOptionColor(int n) {
     return b ? b->GetBkColor() : 0;
 }
 
-void CLightControlUI::SetSevenColor(bool on) { SelectOption(m_SevenColor.Get(this), on); }
+void CLightControlUI::SetSevenColor(bool on) {
+    SelectOption(m_SevenColor.Get(this), on);
+}
 
 bool CLightControlUI::IsSevenColor() {
     COptionUI* o = m_SevenColor.Get(this);
@@ -398,12 +442,15 @@ bool CLightControlUI::IsSevenColor() {
 void CLightControlUI::SetDirection(int fx) {
     COptionUI* left = m_FxLeft.Get(this);
     COptionUI* right = m_FxRight.Get(this);
-    if (!left || !right) return;
+    if (!left || !right)
+        return;
     left->Selected(fx != 0, false);
     right->Selected(fx == 0, false);
 }
 
-void CLightControlUI::ShowSameMode(bool show) { SetVisible(m_SameMode.Get(this), m_SameModeAllowed && show); }
+void CLightControlUI::ShowSameMode(bool show) {
+    SetVisible(m_SameMode.Get(this), m_SameModeAllowed && show);
+}
 
 void CLightControlUI::SetSameModeAllowed(bool allowed) {
     m_SameModeAllowed = allowed;
@@ -412,27 +459,37 @@ void CLightControlUI::SetSameModeAllowed(bool allowed) {
 
 void CLightControlUI::UpdateModeLayout(int type, int mode) {
     const DeviceLayout* layout = LayoutForType(type);
-    if (!layout) return;
+    if (!layout)
+        return;
     ApplyLayoutStep(layout->preamble, false);
     ApplyLayoutStep(StepForMode(*layout, mode), true);
 }
 
 CControlUI* CLightControlUI::LayoutGroup(size_t i) {
     switch (i) {
-    case 0: return m_SevenColor.Get(this);
-    case 1: return m_ColorLayout.Get(this);
-    case 2: return m_PaletteLayout.Get(this);
-    case 3: return m_FxLayout.Get(this);
-    case 4: return m_LightLayout.Get(this);
-    case 5: return m_SpeedLayout.Get(this);
-    default: return nullptr;
+    case 0:
+        return m_SevenColor.Get(this);
+    case 1:
+        return m_ColorLayout.Get(this);
+    case 2:
+        return m_PaletteLayout.Get(this);
+    case 3:
+        return m_FxLayout.Get(this);
+    case 4:
+        return m_LightLayout.Get(this);
+    case 5:
+        return m_SpeedLayout.Get(this);
+    default:
+        return nullptr;
     }
 }
 
 void CLightControlUI::ApplyLayoutStep(const LayoutStep& step, bool modeRow) {
-    if (modeRow) SetEnabled(m_EffectLayout.Get(this), true);
+    if (modeRow)
+        SetEnabled(m_EffectLayout.Get(this), true);
     for (size_t i = 0; step.groups[i] != '\0'; ++i) {
-        if (step.groups[i] != '=') SetEnabled(LayoutGroup(i), step.groups[i] == 'E');
+        if (step.groups[i] != '=')
+            SetEnabled(LayoutGroup(i), step.groups[i] == 'E');
     }
     const unsigned a = step.actions;
     struct Switch {
@@ -444,18 +501,23 @@ void CLightControlUI::ApplyLayoutStep(const LayoutStep& step, bool modeRow) {
                             {kCustomShown, kCustomHidden, &m_CustomLayout},
                             {kAudioModeShown, kAudioModeHidden, &m_AudioModeLayout}};
     for (const Switch& s : shows) {
-        if (a & (s.on | s.off)) SetVisible(s.control->Get(this), (a & s.on) != 0);
+        if (a & (s.on | s.off))
+            SetVisible(s.control->Get(this), (a & s.on) != 0);
     }
-    if (a & (kColorCardEnabled | kColorCardDisabled)) SetEnabled(m_ColorCard.Get(this), (a & kColorCardEnabled) != 0);
+    if (a & (kColorCardEnabled | kColorCardDisabled))
+        SetEnabled(m_ColorCard.Get(this), (a & kColorCardEnabled) != 0);
     if (a & (kColorPage0 | kColorPage1)) {
-        if (CTabLayoutUI* tabs = m_ColorTabs.Get(this)) tabs->SelectItem((a & kColorPage1) ? 1 : 0, false);
+        if (CTabLayoutUI* tabs = m_ColorTabs.Get(this))
+            tabs->SelectItem((a & kColorPage1) ? 1 : 0, false);
     }
-    if (a & (kSameModeShown | kSameModeHidden)) ShowSameMode((a & kSameModeShown) != 0);
+    if (a & (kSameModeShown | kSameModeHidden))
+        ShowSameMode((a & kSameModeShown) != 0);
     if (step.leftText && step.rightText) {
         COptionUI* left = m_FxLeft.Get(this);
         COptionUI* right = m_FxRight.Get(this);
         for (auto [option, text] : {std::pair{left, step.leftText}, std::pair{right, step.rightText}}) {
-            if (!option) continue;
+            if (!option)
+                continue;
             option->SetResourceText(true);
             option->SetText(text);
         }
@@ -490,11 +552,15 @@ void CLightControlUI::SetAudioLightInfo(AudioLightColors colors) {
         // The background is one plain colour: the seven-colour choice keeps its state for later.
         SetEnabled(seven, false);
     }
-    if (CEditUI* e = m_AudioEditR.Get(this)) e->SetText(Decimal(r));
-    if (CEditUI* e = m_AudioEditG.Get(this)) e->SetText(Decimal(g));
-    if (CEditUI* e = m_AudioEditB.Get(this)) e->SetText(Decimal(b));
+    if (CEditUI* e = m_AudioEditR.Get(this))
+        e->SetText(Decimal(r));
+    if (CEditUI* e = m_AudioEditG.Get(this))
+        e->SetText(Decimal(g));
+    if (CEditUI* e = m_AudioEditB.Get(this))
+        e->SetText(Decimal(b));
     const DWORD argb = ToArgb(r, g, b);
-    if (CColorPaletteUI* p = m_AudioPalette.Get(this)) p->SetSelectColor(argb);
+    if (CColorPaletteUI* p = m_AudioPalette.Get(this))
+        p->SetSelectColor(argb);
     colorButton->SetBkColor(argb);
     const bool layoutsOn = colors.AudioMode != 3;
     SetEnabled(m_AudioColorLayout.Get(this), layoutsOn);
@@ -513,7 +579,8 @@ AudioLightColors CLightControlUI::GetAudioLightInfo(bool readColour) {
     }
     AudioLightColors& c = m_AudioColors;
     // A combo without a selected row leaves the stored style rather than storing 255.
-    if (modeCombo->GetCurSel() >= 0) c.AudioMode = static_cast<uint8_t>(modeCombo->GetCurSel());
+    if (modeCombo->GetCurSel() >= 0)
+        c.AudioMode = static_cast<uint8_t>(modeCombo->GetCurSel());
     c.SevenColorFlags = seven->IsSelected() ? 1 : 0;
     // With exactly one option selected the flag follows it; both selected means the user has just
     // selected the other one (flip); neither keeps the flag.
