@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "pages/LightControlUI.h"
+
 // One include and one line per table for each class.
 
 namespace {
@@ -23,6 +25,7 @@ const std::vector<ClassEntry>& Classes() {
     static const std::vector<ClassEntry> classes = {
         // Profile strip, power row, headset panels.
         // Lighting panel.
+        {L"LightControl", L"CLightControlUI", &CLightControlUI::CreateControl},
         // Key assignment panel, device picture.
         // Macro editor.
         // Recoil editor, widgets, list rows.
@@ -34,6 +37,7 @@ const std::vector<CompositeEntry>& Composites() {
     static const std::vector<CompositeEntry> composites = {
         // Profile strip, power row, headset panels.
         // Lighting panel.
+        {L"LightSetControlUI", L"XML\\CustomControlXML\\LightControl.xml"},
         // Key assignment panel.
         // Macro editor.
         // Recoil editor.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pages/LightControlUI.h"
 #include "pages/PanelHost.h"
 #include "pages/SkinContract.h"
 
@@ -27,6 +28,7 @@ const std::vector<PanelSkin>& PanelSkins() {
     static const std::vector<PanelSkin> skins = {
         // Profile strip, power row, headset panels.
         // Lighting panel.
+        {L"XML\\CustomControlXML\\LightControl.xml", &CLightControlUI::SkinControls},
         // Key assignment panel, device picture.
         // Macro editor.
         // Recoil editor, list rows.
@@ -61,9 +63,12 @@ TEST(SkinContract, EverySkinFileBuildsAndPaintsWithoutAReportedError) {
         SCOPED_TRACE(std::string(file.begin(), file.end()));
         PanelHost host;
         CControlUI* root = host.Build(file.c_str());
-        if (file != L"XML\\Theme.xml") EXPECT_NE(nullptr, root);
+        if (file != L"XML\\Theme.xml") {
+            EXPECT_NE(nullptr, root);
+        }
         host.PaintOnce();
-        EXPECT_TRUE(host.Errors().empty()) << std::string(host.ErrorText().begin(), host.ErrorText().end());
+        const std::wstring errors = host.ErrorText();
+        EXPECT_TRUE(host.Errors().empty()) << std::string(errors.begin(), errors.end());
 
         std::map<std::wstring, int> names;
         Walk(root, [&](CControlUI* c) {
