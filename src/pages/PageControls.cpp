@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "pages/DeviceKeyButtonUI.h"
+#include "pages/KeySetControlUI.h"
+#include "pages/SelectPanelUI.h"
+
 // One include and one line per table for each class.
 
 namespace {
@@ -24,6 +28,9 @@ const std::vector<ClassEntry>& Classes() {
         // Profile strip, power row, headset panels.
         // Lighting panel.
         // Key assignment panel, device picture.
+        {L"KeySetControl", L"CKeySetControlUI", &CKeySetControlUI::CreateControl},
+        {L"DeviceKeyButton", L"CDeviceKeyButtonUI", &CDeviceKeyButtonUI::CreateControl},
+        {L"SelectPanel", L"CSelectPanelUI", &CSelectPanelUI::CreateControl},
         // Macro editor.
         // Recoil editor, widgets, list rows.
     };
@@ -35,6 +42,7 @@ const std::vector<CompositeEntry>& Composites() {
         // Profile strip, power row, headset panels.
         // Lighting panel.
         // Key assignment panel.
+        {L"KeySetControlUI", L"XML\\CustomControlXML\\KeySetControl.xml"},
         // Macro editor.
         // Recoil editor.
     };

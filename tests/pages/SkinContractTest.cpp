@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pages/KeySetControlUI.h"
 #include "pages/PanelHost.h"
 #include "pages/SkinContract.h"
 
@@ -28,6 +29,7 @@ const std::vector<PanelSkin>& PanelSkins() {
         // Profile strip, power row, headset panels.
         // Lighting panel.
         // Key assignment panel, device picture.
+        {L"XML\\CustomControlXML\\KeySetControl.xml", &CKeySetControlUI::SkinControls},
         // Macro editor.
         // Recoil editor, list rows.
     };
