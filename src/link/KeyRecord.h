@@ -3,14 +3,22 @@
 #include <cstddef>
 #include <cstdint>
 
-// The function types of a KeyRecord that the device side acts on; the key-assignment
-// panel knows more, and the field keeps any value it is given.
+// The function types of a KeyRecord; the field keeps any value it is given.
 enum KeyFunctionType : uint8_t {
     KEY_FUNCTION_MOUSE_BUTTON = 0x10, // parameter 1: the button bit
+    KEY_FUNCTION_SWING = 0x11,        // parameter 1: delay << 4 | speed, parameter 2: count, bit 7 direction
+    KEY_FUNCTION_WHEEL = 0x12,        // parameter 1: delay << 4 | speed, parameter 2: count or 0x80 | -count
     KEY_FUNCTION_DPI = 0x13,          // parameter 1: 1 to 3
     KEY_FUNCTION_FIRE = 0x14,         // parameter 1: interval, parameter 2: count
+    KEY_FUNCTION_KEYBOARD = 0x20,     // parameter 1: HID modifier bits, parameter 2: HID keyboard usage
+    KEY_FUNCTION_MEDIA = 0x30,        // consumer usage: parameter 1 low byte, parameter 2 high byte
+    KEY_FUNCTION_SYSTEM = 0x40,       // parameter 1: 1 power down, 2 sleep, 4 wake up
     KEY_FUNCTION_MACRO = 0x70,        // parameter 1: the macro's number in "macro.config"
     KEY_FUNCTION_MACRO_REPEAT = 0x71, // parameter 1: the macro's number in "macro.config"
+    KEY_FUNCTION_GUN_KEY = 0x72,      // parameter 1: the gun-key row
+    KEY_FUNCTION_FN = 0xA0,           // the keyboard's Fn key
+    KEY_FUNCTION_COMBO_KEY = 0xB0,    // a combination key
+    KEY_FUNCTION_M_KEY = 0xD0,        // M1 to M5: parameter 1 0xA2, parameter 2 the key's number
 };
 
 // One key assignment, 6 bytes: key index (little-endian), function type, two parameters, spare.

@@ -2,7 +2,13 @@
 
 #include <vector>
 
+<<<<<<< HEAD
 #include "pages/LightControlUI.h"
+=======
+#include "pages/DeviceKeyButtonUI.h"
+#include "pages/KeySetControlUI.h"
+#include "pages/SelectPanelUI.h"
+>>>>>>> keys
 
 // One include and one line per table for each class.
 
@@ -27,6 +33,9 @@ const std::vector<ClassEntry>& Classes() {
         // Lighting panel.
         {L"LightControl", L"CLightControlUI", &CLightControlUI::CreateControl},
         // Key assignment panel, device picture.
+        {L"KeySetControl", L"CKeySetControlUI", &CKeySetControlUI::CreateControl},
+        {L"DeviceKeyButton", L"CDeviceKeyButtonUI", &CDeviceKeyButtonUI::CreateControl},
+        {L"SelectPanel", L"CSelectPanelUI", &CSelectPanelUI::CreateControl},
         // Macro editor.
         // Recoil editor, widgets, list rows.
     };
@@ -39,6 +48,7 @@ const std::vector<CompositeEntry>& Composites() {
         // Lighting panel.
         {L"LightSetControlUI", L"XML\\CustomControlXML\\LightControl.xml"},
         // Key assignment panel.
+        {L"KeySetControlUI", L"XML\\CustomControlXML\\KeySetControl.xml"},
         // Macro editor.
         // Recoil editor.
     };

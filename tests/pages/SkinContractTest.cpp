@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "pages/LightControlUI.h"
+#include "pages/KeySetControlUI.h"
 #include "pages/PanelHost.h"
 #include "pages/SkinContract.h"
 
@@ -30,6 +31,7 @@ const std::vector<PanelSkin>& PanelSkins() {
         // Lighting panel.
         {L"XML\\CustomControlXML\\LightControl.xml", &CLightControlUI::SkinControls},
         // Key assignment panel, device picture.
+        {L"XML\\CustomControlXML\\KeySetControl.xml", &CKeySetControlUI::SkinControls},
         // Macro editor.
         // Recoil editor, list rows.
     };

@@ -1,0 +1,127 @@
+#include "pages/DeviceKeyButtonUI.h"
+
+#include <cwchar>
+
+namespace DuiLib {
+
+IMPLEMENT_DUICONTROL(CDeviceKeyButtonUI)
+
+namespace {
+
+// "RRGGBB" or "AARRGGBB" in hexadecimal, with or without a leading "#".
+bool IsHexColour(LPCTSTR value) {
+    if (!value)
+        return false;
+    if (*value == L'#')
+        ++value;
+    size_t n = wcslen(value);
+    if (n == 0 || n > 8)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!iswxdigit(value[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CDeviceKeyButtonUI::CDeviceKeyButtonUI() = default;
+
+CDeviceKeyButtonUI::~CDeviceKeyButtonUI() = default;
+
+LPCTSTR CDeviceKeyButtonUI::GetClass() const {
+    return L"DeviceKeyButton";
+}
+
+LPVOID CDeviceKeyButtonUI::GetInterface(LPCTSTR pstrName) {
+    if (pstrName && _wcsicmp(pstrName, L"DeviceKeyButton") == 0)
+        return this;
+    return CButtonUI::GetInterface(pstrName);
+}
+
+void CDeviceKeyButtonUI::DoInit() {}
+
+void CDeviceKeyButtonUI::DoEvent(TEventUI& event) {
+    if (event.Type == UIEVENT_DBLCLICK && IsMouseEnabled() && IsEnabled() &&
+        ::PtInRect(&m_rcItem, event.ptMouse)) {
+        m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+        if (m_pManager)
+            m_pManager->SendNotify(this, L"dbclick");
+        Invalidate();
+        return;
+    }
+    CButtonUI::DoEvent(event);
+}
+
+void CDeviceKeyButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    if (_wcsicmp(pstrName, L"lightimage") == 0) {
+        SetLightImage(pstrValue);
+    } else if (_wcsicmp(pstrName, L"keysetimage") == 0) {
+        SetKeySetImage(pstrValue);
+    } else if (_wcsicmp(pstrName, L"keyunsetimage") == 0) {
+        SetKeyUnsetImage(pstrValue);
+    } else if (_wcsicmp(pstrName, L"gmnametextcolor") == 0) {
+        // Older device skins name a text colour the picture does not draw; it is accepted and unused.
+        if (!IsHexColour(pstrValue))
+            ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
+    } else {
+        CButtonUI::SetAttribute(pstrName, pstrValue);
+    }
+}
+
+void CDeviceKeyButtonUI::PaintBkColor(HDC hDC) {
+    CButtonUI::PaintBkColor(hDC);
+}
+
+void CDeviceKeyButtonUI::PaintStatusImage(HDC hDC) {
+    CButtonUI::PaintStatusImage(hDC);
+    if (m_bLit && !m_sLightImage.IsEmpty())
+        DrawImage(hDC, m_sLightImage, m_dwLightColour, m_iLightLevel, m_bLit);
+    if (m_iKeyUnsetFlag == 0 && !m_sKeyUnsetImage.IsEmpty())
+        DrawImage(hDC, m_sKeyUnsetImage);
+    if (m_iKeySetFlag == 0 && !m_sKeySetImage.IsEmpty())
+        DrawImage(hDC, m_sKeySetImage);
+}
+
+void CDeviceKeyButtonUI::SetLightImage(LPCTSTR image) {
+    m_sLightImage = image ? image : L"";
+    Invalidate();
+}
+
+void CDeviceKeyButtonUI::SetKeySetImage(LPCTSTR image) {
+    m_sKeySetImage = image ? image : L"";
+    Invalidate();
+}
+
+void CDeviceKeyButtonUI::SetKeyUnsetImage(LPCTSTR image) {
+    m_sKeyUnsetImage = image ? image : L"";
+    Invalidate();
+}
+
+void CDeviceKeyButtonUI::SetLight(DWORD colour, int level, bool lit) {
+    m_dwLightColour = colour;
+    m_iLightLevel = level;
+    m_bLit = lit;
+}
+
+void CDeviceKeyButtonUI::SetFlag(int& member, int flag) {
+    if (member == flag)
+        return;
+    member = flag;
+    Invalidate();
+}
+
+void CDeviceKeyButtonUI::SetKeySetFlag(int flag) {
+    SetFlag(m_iKeySetFlag, flag);
+}
+
+void CDeviceKeyButtonUI::SetKeyUnsetFlag(int flag) {
+    SetFlag(m_iKeyUnsetFlag, flag);
+}
+
+void CDeviceKeyButtonUI::SetEditingFlag(int flag) {
+    SetFlag(m_iEditingFlag, flag);
+}
+
+} // namespace DuiLib
