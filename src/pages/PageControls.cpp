@@ -2,13 +2,10 @@
 
 #include <vector>
 
-<<<<<<< HEAD
 #include "pages/LightControlUI.h"
-=======
 #include "pages/DeviceKeyButtonUI.h"
 #include "pages/KeySetControlUI.h"
 #include "pages/SelectPanelUI.h"
->>>>>>> keys
 
 // One include and one line per table for each class.
 

@@ -1,0 +1,805 @@
+#!/usr/bin/env python3
+# Draws the skin's PNG images from signed distance shapes (anti-aliased, straight alpha) and writes
+# them byte for byte the same on every run; called by make-images.sh, Python 3 standard library only.
+import math
+import os
+import struct
+import sys
+import zlib
+
+# The palette of resources/skin/XML/Theme.xml.
+WINDOW = "#121419"
+PANEL = "#1B1E25"
+RAISED = "#232730"
+FIELD = "#2A2F3A"
+FIELD_HOT = "#2F3440"
+LINE = "#363C49"
+LINE_HOT = "#4A5262"
+TEXT = "#E8EAEE"
+MUTED = "#98A0AE"
+DISABLED = "#5B6270"
+ACCENT = "#1FB8FF"
+ACCENT_HOT = "#4CC8FF"
+ACCENT_PRESSED = "#1693CC"
+DANGER = "#FF5468"
+INK = "#0B1016"
+WHITE = "#FFFFFF"
+BLACK = "#000000"
+
+
+def rgb(c):
+    c = c.lstrip("#")
+    return (int(c[0:2], 16) / 255.0, int(c[2:4], 16) / 255.0, int(c[4:6], 16) / 255.0)
+
+
+def mix(a, b, t):
+    """Colour a moved towards b by t (0..1), as a hex string."""
+    ca, cb = rgb(a), rgb(b)
+    return "#" + "".join("%02X" % round((x + (y - x) * t) * 255) for x, y in zip(ca, cb))
+
+
+def clamp(v, lo=0.0, hi=1.0):
+    return lo if v < lo else hi if v > hi else v
+
+
+# ---- shapes: functions (x, y) -> signed distance in pixels, negative inside ----
+
+
+def rrect(x0, y0, x1, y1, r=0.0):
+    cx, cy = (x0 + x1) / 2.0, (y0 + y1) / 2.0
+    hw, hh = (x1 - x0) / 2.0 - r, (y1 - y0) / 2.0 - r
+
+    def f(x, y):
+        qx, qy = abs(x - cx) - hw, abs(y - cy) - hh
+        ox, oy = max(qx, 0.0), max(qy, 0.0)
+        return math.hypot(ox, oy) + min(max(qx, qy), 0.0) - r
+
+    return f
+
+
+def circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def seg_dist(x, y, ax, ay, bx, by):
+    ex, ey = bx - ax, by - ay
+    wx, wy = x - ax, y - ay
+    ll = ex * ex + ey * ey
+    t = clamp((wx * ex + wy * ey) / ll) if ll > 0 else 0.0
+    return math.hypot(wx - ex * t, wy - ey * t)
+
+
+def polyline(pts, width, closed=False):
+    """A stroke along the points with round caps and joins."""
+    segs = list(zip(pts, pts[1:] + ([pts[0]] if closed else [])))
+    h = width / 2.0
+
+    def f(x, y):
+        return min(seg_dist(x, y, a[0], a[1], b[0], b[1]) for a, b in segs) - h
+
+    return f
+
+
+def polygon(pts):
+    n = len(pts)
+
+    def f(x, y):
+        d = (x - pts[0][0]) ** 2 + (y - pts[0][1]) ** 2
+        s = 1.0
+        j = n - 1
+        for i in range(n):
+            vi, vj = pts[i], pts[j]
+            ex, ey = vj[0] - vi[0], vj[1] - vi[1]
+            wx, wy = x - vi[0], y - vi[1]
+            t = clamp((wx * ex + wy * ey) / (ex * ex + ey * ey))
+            bx, by = wx - ex * t, wy - ey * t
+            d = min(d, bx * bx + by * by)
+            c1, c2, c3 = y >= vi[1], y < vj[1], ex * wy > ey * wx
+            if (c1 and c2 and c3) or not (c1 or c2 or c3):
+                s = -s
+            j = i
+        return s * math.sqrt(d)
+
+    return f
+
+
+def arc(cx, cy, r, a0, a1, width):
+    """A stroke along a circle from angle a0 to a1 (degrees, clockwise on screen, 0 = right)."""
+    h = width / 2.0
+    span = (a1 - a0) % 360.0
+    p0 = (cx + r * math.cos(math.radians(a0)), cy + r * math.sin(math.radians(a0)))
+    p1 = (cx + r * math.cos(math.radians(a1)), cy + r * math.sin(math.radians(a1)))
+
+    def f(x, y):
+        t = (math.degrees(math.atan2(y - cy, x - cx)) - a0) % 360.0
+        if t <= span:
+            d = abs(math.hypot(x - cx, y - cy) - r)
+        else:
+            d = min(math.hypot(x - p0[0], y - p0[1]), math.hypot(x - p1[0], y - p1[1]))
+        return d - h
+
+    return f
+
+
+def union(*fs):
+    return lambda x, y: min(f(x, y) for f in fs)
+
+
+def inter(*fs):
+    return lambda x, y: max(f(x, y) for f in fs)
+
+
+def sub(a, b):
+    return lambda x, y: max(a(x, y), -b(x, y))
+
+
+def grow(f, k):
+    return lambda x, y: f(x, y) - k
+
+
+def outline(f, width):
+    """The band of the given width just inside the shape's edge."""
+    return sub(f, grow(f, -width))
+
+
+# ---- canvas ----
+
+
+class Image:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.p = [0.0] * (w * h * 4)  # premultiplied RGBA
+
+    def paint(self, shape, color, alpha=1.0, soft=1.0):
+        """Paints colour over the canvas where the shape lies; colour and alpha may depend on (x, y)."""
+        fixed = None if callable(color) else rgb(color)
+        p = self.p
+        for y in range(self.h):
+            for x in range(self.w):
+                cx, cy = x + 0.5, y + 0.5
+                cov = clamp(0.5 - shape(cx, cy) / soft)
+                if cov <= 0.0:
+                    continue
+                a = cov * (alpha(cx, cy) if callable(alpha) else alpha)
+                if a <= 0.0:
+                    continue
+                c = fixed if fixed else rgb(color(cx, cy))
+                i = (y * self.w + x) * 4
+                k = 1.0 - a
+                p[i] = c[0] * a + p[i] * k
+                p[i + 1] = c[1] * a + p[i + 1] * k
+                p[i + 2] = c[2] * a + p[i + 2] * k
+                p[i + 3] = a + p[i + 3] * k
+
+    def erase(self, shape, soft=1.0):
+        p = self.p
+        for y in range(self.h):
+            for x in range(self.w):
+                cov = clamp(0.5 - shape(x + 0.5, y + 0.5) / soft)
+                if cov > 0.0:
+                    i = (y * self.w + x) * 4
+                    for j in range(4):
+                        p[i + j] *= 1.0 - cov
+
+    def field(self, color, alpha_fn):
+        """Sets every pixel to colour at an alpha computed per pixel (for glows)."""
+        c = rgb(color)
+        for y in range(self.h):
+            for x in range(self.w):
+                a = clamp(alpha_fn(x + 0.5, y + 0.5))
+                i = (y * self.w + x) * 4
+                self.p[i : i + 4] = [c[0] * a, c[1] * a, c[2] * a, a]
+
+    def rows(self):
+        out = []
+        for y in range(self.h):
+            row = bytearray()
+            for x in range(self.w):
+                i = (y * self.w + x) * 4
+                a = self.p[i + 3]
+                a8 = round(clamp(a) * 255)
+                if a8 == 0:
+                    row += b"\0\0\0\0"
+                    continue
+                row += bytes(round(clamp(self.p[i + j] / a) * 255) for j in range(3)) + bytes([a8])
+            out.append(bytes(row))
+        return out
+
+    def save(self, path):
+        write_png(path, self.w, self.h, self.rows())
+
+
+def write_png(path, w, h, rows):
+    raw = b"".join(b"\0" + r for r in rows)
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def vgrad(y0, c0, y1, c1):
+    return lambda x, y: mix(c0, c1, clamp((y - y0) / (y1 - y0)))
+
+
+# ---- common/ ----
+
+
+def top_edge(shape):
+    """A 1 px crescent along the top of a shape, for a light catching its upper edge."""
+    return sub(shape, lambda x, y: shape(x, y - 1.0))
+
+
+def button(fill, line, highlight=0.0, shade=0.0, w=24, h=24, r=6):
+    im = Image(w, h)
+    outer = rrect(0, 0, w, h, r)
+    inner = rrect(1, 1, w - 1, h - 1, r - 1)
+    if line:
+        im.paint(outer, line)
+        im.paint(inner, fill)
+    else:
+        im.paint(outer, fill)
+        inner = outer
+    if highlight:
+        im.paint(top_edge(inner), WHITE, highlight)
+    if shade:
+        im.paint(top_edge(inner), BLACK, shade)
+    return im
+
+
+def flat_hot():
+    im = Image(24, 24)
+    im.paint(rrect(0, 0, 24, 24, 6), TEXT, 0.07)
+    return im
+
+
+def swatch_hot():
+    im = Image(24, 24)
+    im.paint(outline(rrect(0, 0, 24, 24, 6), 2), ACCENT)
+    im.paint(outline(rrect(2, 2, 22, 22, 4), 1), WINDOW, 0.75)
+    return im
+
+
+def check(fill, line, mark=None):
+    im = Image(18, 18)
+    im.paint(rrect(0, 0, 18, 18, 4), line)
+    if fill != line:
+        im.paint(rrect(1, 1, 17, 17, 3), fill)
+    if mark:
+        im.paint(polyline([(4.6, 9.3), (7.5, 12.1), (13.4, 6.1)], 2.0), mark)
+    return im
+
+
+def radio(fill, line, dot=None, ring=1.0):
+    im = Image(18, 18)
+    im.paint(circle(9, 9, 9), line)
+    im.paint(circle(9, 9, 9 - ring), fill)
+    if dot:
+        im.paint(circle(9, 9, 4), dot)
+    return im
+
+
+def switch(track, line, knob, on, shadow=0.3):
+    im = Image(36, 20)
+    pill = rrect(0, 0, 36, 20, 10)
+    if line:
+        im.paint(pill, line)
+        im.paint(rrect(1, 1, 35, 19, 9), track)
+    else:
+        im.paint(pill, track)
+    kx = 26 if on else 10
+    if shadow:
+        im.paint(circle(kx, 10.8, 7.2), BLACK, shadow, soft=1.8)
+    im.paint(circle(kx, 10, 7 if on else 6.5), knob)
+    return im
+
+
+def chevron_down(cx, cy, w, h, width):
+    return polyline([(cx - w / 2, cy - h / 2), (cx, cy + h / 2), (cx + w / 2, cy - h / 2)], width)
+
+
+def combo(fill, line, arrow, w=64, h=32):
+    im = button(fill, line, w=w, h=h)
+    im.paint(chevron_down(w - 15, h / 2, 8, 4.2, 1.6), arrow)
+    return im
+
+
+def bar(color, w, h, y0, y1, highlight=0.0):
+    im = Image(w, h)
+    r = (y1 - y0) / 2.0
+    shape = rrect(0, y0, w, y1, r)
+    im.paint(shape, color)
+    if highlight:
+        im.paint(inter(shape, top_edge(shape)), WHITE, highlight)
+    return im
+
+
+def slider_thumb(hot):
+    im = Image(16, 16)
+    if hot:
+        im.paint(circle(8, 8, 8), ACCENT, 0.22)
+    im.paint(circle(8, 8.5, 7.2), BLACK, 0.35, soft=1.5)
+    im.paint(circle(8, 8, 7), ACCENT_HOT if hot else ACCENT)
+    im.paint(circle(8, 8, 4.6), WHITE if hot else TEXT)
+    return im
+
+
+def tab(selected):
+    w, h = 24, 36
+    im = Image(w, h)
+    body = rrect(0, 0, w, h + 4, 4)  # rounded at the top only
+    if selected:
+        im.paint(body, lambda x, y: ACCENT, lambda x, y: 0.02 + 0.10 * clamp((y - 4) / (h - 7)) ** 1.5)
+        im.paint(rrect(0, h - 3, w, h + 3, 1.5), ACCENT)
+    else:
+        im.paint(body, TEXT, 0.045)
+    return im
+
+
+def arrow(direction):
+    im = Image(16, 16)
+    pts = [(4.5, 6.25), (8, 9.75), (11.5, 6.25)]
+    rot = {"down": lambda p: p, "up": lambda p: (p[0], 16 - p[1]), "right": lambda p: (p[1], p[0]),
+           "left": lambda p: (16 - p[1], p[0])}[direction]
+    im.paint(polyline([rot(p) for p in pts], 1.75), MUTED)
+    return im
+
+
+S = 1.5  # icon stroke
+
+
+def icon(shapes, color=MUTED):
+    im = Image(16, 16)
+    for s in shapes:
+        im.paint(s, color)
+    return im
+
+
+def tray():
+    return polyline([(2.75, 9.75), (2.75, 13.25), (13.25, 13.25), (13.25, 9.75)], S)
+
+
+ICONS = {
+    "icon_add": lambda: icon([polyline([(8, 3), (8, 13)], S), polyline([(3, 8), (13, 8)], S)]),
+    "icon_delete": lambda: icon([
+        polyline([(2.5, 4.25), (13.5, 4.25)], S),
+        polyline([(6.25, 4.25), (6.25, 2.25), (9.75, 2.25), (9.75, 4.25)], S),
+        outline(rrect(3.5, 4.25, 12.5, 14.5, 1.75), S),
+        polyline([(6.75, 7), (6.75, 11.75)], 1.2),
+        polyline([(9.25, 7), (9.25, 11.75)], 1.2),
+    ]),
+    "icon_edit": lambda: icon([
+        polyline([(10.75, 2.75), (13.25, 5.25), (5.5, 13), (2.5, 13.5), (3, 10.5)], S, closed=True),
+        polyline([(9, 4.5), (11.5, 7)], S),
+    ]),
+    "icon_copy": lambda: icon([
+        outline(rrect(5.75, 5.75, 13.75, 13.75, 2), S),
+        sub(outline(rrect(2.25, 2.25, 10.25, 10.25, 2), S), rrect(4.5, 4.5, 15, 15, 3)),
+    ]),
+    "icon_import": lambda: icon([
+        tray(), polyline([(8, 2.5), (8, 10)], S), polyline([(4.75, 6.75), (8, 10), (11.25, 6.75)], S)]),
+    "icon_export": lambda: icon([
+        tray(), polyline([(8, 10), (8, 2.5)], S), polyline([(4.75, 5.75), (8, 2.5), (11.25, 5.75)], S)]),
+    "icon_reset": lambda: icon([
+        arc(8, 8.5, 5.25, -70, 200, S),
+        polygon([(2.2, 5.6), (6.4, 3.6), (6.9, 8.0)]),
+    ]),
+    "icon_save": lambda: icon([
+        sub(polygon([(2, 2), (11.5, 2), (14, 4.5), (14, 14), (2, 14)]),
+            polygon([(3.5, 3.5), (10.9, 3.5), (12.5, 5.1), (12.5, 12.5), (3.5, 12.5)])),
+        outline(rrect(5, 2.5, 10.5, 6.25, 0.5), S),
+        outline(rrect(4.5, 8.75, 11.5, 13.5, 0.5), S),
+    ]),
+    "icon_menu": lambda: icon([polyline([(3, y), (13, y)], S) for y in (4.25, 8, 11.75)]),
+    "icon_record": lambda: icon([circle(8, 8, 5)], DANGER),
+}
+
+
+def common(out):
+    imgs = {
+        "btn_normal": button(FIELD, LINE, highlight=0.045),
+        "btn_hot": button(FIELD_HOT, LINE_HOT, highlight=0.06),
+        "btn_pushed": button(RAISED, LINE_HOT, shade=0.18),
+        "btn_disabled": button(mix(RAISED, FIELD, 0.3), mix(LINE, RAISED, 0.25)),
+        "btn_accent_normal": button(ACCENT, None, highlight=0.22),
+        "btn_accent_hot": button(ACCENT_HOT, None, highlight=0.28),
+        "btn_accent_pushed": button(ACCENT_PRESSED, None, shade=0.15),
+        "btn_flat_hot": flat_hot(),
+        "swatch_hot": swatch_hot(),
+        "check_normal": check(FIELD, LINE_HOT),
+        "check_hot": check(FIELD_HOT, ACCENT),
+        "check_selected": check(ACCENT, ACCENT, INK),
+        "check_disabled": check(RAISED, LINE),
+        "radio_normal": radio(FIELD, LINE_HOT),
+        "radio_hot": radio(FIELD_HOT, ACCENT),
+        "radio_selected": radio(FIELD, ACCENT, ACCENT, ring=1.75),
+        "radio_disabled": radio(RAISED, LINE),
+        "switch_off": switch(FIELD, LINE_HOT, MUTED, False),
+        "switch_off_hot": switch(FIELD_HOT, MUTED, TEXT, False),
+        "switch_on": switch(ACCENT, None, WHITE, True),
+        "switch_disabled": switch(RAISED, LINE, DISABLED, False, shadow=0.0),
+        "edit_normal": button(FIELD, LINE),
+        "edit_hot": button(FIELD, LINE_HOT),
+        "edit_focus": button(FIELD, ACCENT),
+        "edit_disabled": button(RAISED, mix(LINE, RAISED, 0.25)),
+        "combo_normal": combo(FIELD, LINE, MUTED),
+        "combo_hot": combo(FIELD_HOT, LINE_HOT, TEXT),
+        "combo_pushed": combo(RAISED, ACCENT, ACCENT),
+        "combo_disabled": combo(RAISED, mix(LINE, RAISED, 0.25), DISABLED),
+        # The bar sits in rows 8..12 of the slider's 20 px height, so the images stretch 1:1.
+        "slider_track": bar(LINE, 16, 20, 8, 12),
+        "slider_fill": bar(ACCENT, 16, 20, 8, 12),
+        "slider_thumb": slider_thumb(False),
+        "slider_thumb_hot": slider_thumb(True),
+        "progress_track": bar(LINE, 16, 8, 0, 8),
+        "progress_fill": bar(ACCENT, 16, 8, 0, 8, highlight=0.25),
+        "tab_hot": tab(False),
+        "tab_selected": tab(True),
+    }
+    for d in ("left", "right", "up", "down"):
+        imgs["arrow_" + d] = arrow(d)
+    for name, make in ICONS.items():
+        imgs[name] = make()
+    save_all(out, "common", imgs)
+
+
+# ---- key/ ----
+# A 48x48 cap 9-sliced with 8 px corners: every curve stays inside the corners.
+CAP = (2, 2, 46, 46, 6)
+
+
+def face(pushed):
+    return rrect(5, 5, 43, 44, 3) if pushed else rrect(5, 4, 43, 43, 3)
+
+
+def keycap(edge, skirt, top, bottom, shadow, pushed=False, highlight=0.07):
+    im = Image(48, 48)
+    im.paint(rrect(2, 3, 46, 47, 6), BLACK, shadow, soft=2.0)
+    im.paint(rrect(*CAP), edge)
+    im.paint(rrect(3, 3, 45, 45, 5), skirt)
+    f = face(pushed)
+    im.paint(f, vgrad(4, top, 43, bottom))
+    im.paint(top_edge(f), WHITE, highlight)
+    return im
+
+
+def key_light():
+    cap, f = rrect(*CAP), face(False)
+
+    def alpha(x, y):
+        dc, df = cap(x, y), f(x, y)
+        cin, fin = clamp(0.5 - dc), clamp(0.5 - df)
+        glow = 0.5 * math.exp(-((dc - 0.2) / 1.1) ** 2)  # light spilling past the cap's edge
+        skirt = 0.36 * cin * (1.0 - fin)  # the translucent sides
+        rim = 0.22 * math.exp(-(df / 0.8) ** 2) * cin  # the face's edge catching the light
+        r = math.hypot((x - 24) / 15.5, (y - 23.5) / 15.5)
+        legend = 0.15 * (1.0 - r ** 3) ** 2 if r < 1.0 else 0.0
+        lit = fin * (0.17 + legend)
+        a = 0.0
+        for part in (glow, skirt, rim, lit):
+            a = a + part - a * part
+        return a
+
+    im = Image(48, 48)
+    im.field(WHITE, alpha)
+    return im
+
+
+def key_set():
+    im = Image(48, 48)
+    im.paint(circle(43, 5, 3), WINDOW, 0.6)
+    im.paint(circle(43, 5, 2.25), ACCENT)
+    return im
+
+
+def key_unset():
+    im = Image(48, 48)
+    im.paint(outline(rrect(0, 0, 48, 48, 8), 2), ACCENT)
+    im.paint(outline(rrect(2, 2, 46, 46, 6), 1), ACCENT, 0.3)
+    return im
+
+
+def led_light():
+    def alpha(x, y):
+        r = math.hypot(x - 16, y - 16) / 16.0
+        if r >= 1.0:
+            return 0.0
+        return (0.45 + 0.55 * math.exp(-(r / 0.35) ** 2)) * (1.0 - r * r) ** 2
+
+    im = Image(32, 32)
+    im.field(WHITE, alpha)
+    return im
+
+
+def keys(out):
+    save_all(out, "key", {
+        "key_normal": keycap(LINE, mix(PANEL, RAISED, 0.4), mix(FIELD, FIELD_HOT, 0.4), mix(RAISED, FIELD, 0.3),
+                             0.45),
+        "key_hot": keycap(LINE_HOT, mix(RAISED, FIELD, 0.2), mix(FIELD_HOT, LINE, 0.45), FIELD, 0.45,
+                          highlight=0.09),
+        "key_pushed": keycap(LINE_HOT, mix(PANEL, RAISED, 0.3), RAISED, mix(PANEL, RAISED, 0.6), 0.2, pushed=True,
+                             highlight=0.03),
+        "key_light": key_light(),
+        "key_set": key_set(),
+        "key_unset": key_unset(),
+        "led_light": led_light(),
+    })
+
+
+# ---- power/ ----
+
+
+def battery(level, color, bolt=False):
+    im = Image(28, 16)
+    body = sub(rrect(1, 2, 25, 14, 3), rrect(2.5, 3.5, 23.5, 12.5, 1.5))
+    im.paint(body, MUTED)
+    im.paint(rrect(25.5, 5.5, 27.5, 10.5, 1), MUTED)
+    if level > 0:
+        x1 = 3.5 + (22.5 - 3.5) * level
+        im.paint(rrect(3.5, 4.5, x1, 11.5, 1), color)
+    if bolt:
+        pts = [(15.2, 1.8), (9.8, 8.9), (13.2, 8.9), (11.8, 14.2), (17.4, 6.9), (13.9, 6.9)]
+        im.erase(grow(polygon(pts), 1.3))
+        im.paint(polygon(pts), TEXT)
+    return im
+
+
+def wireless():
+    im = Image(20, 16)
+    for r in (4.0, 7.6, 11.2):
+        im.paint(arc(10, 14.5, r, 225, 315, 1.75), MUTED)
+    im.paint(circle(10, 13.6, 1.6), MUTED)
+    return im
+
+
+def phone(r, color=MUTED, dashed=False):
+    im = Image(24, 24)
+    ring = sub(rrect(6, 1.5, 18, 22.5, r), rrect(7.5, 3, 16.5, 21, max(r - 1.5, 0.5)))
+    if dashed:
+        def dash(x, y):
+            # 2 px on, 2 px off along the straight sides; the corners stay whole.
+            if 1.5 + r <= y <= 22.5 - r and (x < 8 or x > 16):
+                return int(y - 1.5 - r + 1) % 4 < 2
+            if 6 + r <= x <= 18 - r and (y < 4 or y > 20):
+                return int(x - 6 - r + 1) % 4 < 2
+            return True
+
+        im.paint(lambda x, y: ring(x, y) if dash(x, y) else 1.0, color)
+    else:
+        im.paint(ring, color)
+    return im
+
+
+def phones(out):
+    iphone = phone(3.5)
+    iphone.paint(rrect(10, 4.5, 14, 6.25, 0.9), MUTED)
+    iphone.paint(polyline([(10.5, 19), (13.5, 19)], 1.0), MUTED, 0.8)
+    samsung = phone(2.0)
+    samsung.paint(circle(12, 5.4, 1.15), MUTED)
+    samsung.paint(polyline([(18.9, 6.5), (18.9, 9.5)], 1.2), MUTED)
+    other = phone(2.5)
+    other.paint(polyline([(10.5, 5), (13.5, 5)], 1.2), MUTED)
+    other.paint(outline(circle(12, 18.5, 1.5), 1.0), MUTED)
+    return {"Phone_type_iphone": iphone, "Phone_type_samsung": samsung, "Phone_type_other": other,
+            "Phone_type_no_device": phone(3.0, DISABLED, dashed=True)}
+
+
+def power(out):
+    imgs = {
+        "powered": battery(1.0, ACCENT),
+        "powering": battery(0.6, ACCENT, bolt=True),
+        "power": battery(0.6, TEXT),
+        "wireless": wireless(),
+    }
+    imgs.update(phones(out))
+    save_all(out, "power", imgs)
+
+
+# ---- macro/ ----
+
+
+def macro(out):
+    ms = 1.5
+    kb = [outline(rrect(1.5, 3.5, 14.5, 12.5, 2), ms)]
+    for y in (6.1, 8.3):
+        for x in (4.2, 6.6, 9.0, 11.4):
+            kb.append(rrect(x - 0.65, y - 0.65, x + 0.65, y + 0.65, 0.2))
+    kb.append(polyline([(5.5, 10.4), (10.5, 10.4)], 1.2))
+    head = 3.2
+    move = [polyline([(8, 2), (8, 14)], ms), polyline([(2, 8), (14, 8)], ms)]
+    for (ax, ay), (dx, dy) in (((8, 2), (0, 1)), ((8, 14), (0, -1)), ((2, 8), (1, 0)), ((14, 8), (-1, 0))):
+        move.append(polyline([(ax + dx * head - dy * head * 0.8, ay + dy * head - dx * head * 0.8), (ax, ay),
+                              (ax + dx * head + dy * head * 0.8, ay + dy * head + dx * head * 0.8)], ms))
+    save_all(out, "macro", {
+        "press": icon([polyline([(8, 2.5), (8, 13)], 1.75), polyline([(3.75, 8.75), (8, 13), (12.25, 8.75)], 1.75)],
+                      ACCENT),
+        "release": icon([polyline([(8, 13.5), (8, 3)], 1.75), polyline([(3.75, 7.25), (8, 3), (12.25, 7.25)], 1.75)],
+                        MUTED),
+        "keyboard": icon(kb),
+        "mouse": icon([outline(rrect(4, 1.5, 12, 14.5, 4), ms), polyline([(8, 4.25), (8, 6.5)], ms)]),
+        "move": icon(move),
+        "delay": icon([outline(circle(8, 8.5, 6.25), ms), polyline([(8, 5), (8, 8.5), (10.5, 10)], ms),
+                       polyline([(6.5, 1.25), (9.5, 1.25)], 1.2)]),
+    })
+
+
+def save_all(out, folder, imgs):
+    d = os.path.join(out, folder)
+    os.makedirs(d, exist_ok=True)
+    for name, im in sorted(imgs.items()):
+        im.save(os.path.join(d, name + ".png"))
+
+
+# ---- preview: the images as the UI layer draws them (9-slice, tint), for checking the look ----
+
+
+def read_png(path):
+    """Reads a PNG written by write_png (8-bit RGBA, filter 0) into an Image."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat = 8, b""
+    while pos < len(data):
+        n, tag = struct.unpack(">I4s", data[pos : pos + 8])
+        if tag == b"IHDR":
+            w, h = struct.unpack(">II", data[pos + 8 : pos + 16])
+        elif tag == b"IDAT":
+            idat += data[pos + 8 : pos + 8 + n]
+        pos += 12 + n
+    raw = zlib.decompress(idat)
+    im = Image(w, h)
+    for y in range(h):
+        row = raw[y * (w * 4 + 1) + 1 : (y + 1) * (w * 4 + 1)]
+        for x in range(w):
+            r, g, b, a = (v / 255.0 for v in row[x * 4 : x * 4 + 4])
+            im.p[(y * w + x) * 4 : (y * w + x) * 4 + 4] = [r * a, g * a, b * a, a]
+    return im
+
+
+def blit(dst, src, x0, y0, w, h, corner=(0, 0, 0, 0), tint=None):
+    """Draws src 9-sliced into the rectangle, like the UI layer; tint = (colour, level) lights it."""
+    cl, ct, cr, cb = corner
+
+    def axis(d, size, ssize, lo, hi):
+        if d < lo:
+            return d
+        if d >= size - hi:
+            return ssize - (size - d)
+        return lo + int((d - lo) * (ssize - lo - hi) / max(size - lo - hi, 1))
+
+    tc = rgb(tint[0]) if tint else None
+    for dy in range(h):
+        sy = axis(dy, h, src.h, ct, cb)
+        for dx in range(w):
+            sx = axis(dx, w, src.w, cl, cr)
+            si, di = (sy * src.w + sx) * 4, ((y0 + dy) * dst.w + x0 + dx) * 4
+            px = src.p[si : si + 4]
+            if tint:
+                level = tint[1] / 255.0
+                inten = max(px[0], px[1], px[2])
+                px = [tc[0] * level * inten, tc[1] * level * inten, tc[2] * level * inten, px[3]]
+            k = 1.0 - px[3]
+            for j in range(4):
+                dst.p[di + j] = px[j] + dst.p[di + j] * k
+
+
+def preview(skin, path):
+    cache = {}
+
+    def img(name):
+        if name not in cache:
+            cache[name] = read_png(os.path.join(skin, name + ".png"))
+        return cache[name]
+
+    W, H = 900, 470
+    c = Image(W, H)
+    c.paint(rrect(0, 0, W, H), PANEL)
+    c.paint(rrect(10, 10, W - 10, H - 10, 8), LINE)
+    c.paint(rrect(11, 11, W - 11, H - 11, 7), RAISED)
+    c6 = (6, 6, 6, 6)
+    x = 24
+    for n in ("btn_normal", "btn_hot", "btn_pushed", "btn_disabled", "btn_accent_normal", "btn_accent_hot",
+              "btn_accent_pushed", "btn_flat_hot"):
+        blit(c, img("common/" + n), x, 24, 80, 32, c6)
+        x += 88
+    x = 24
+    for n in ("edit_normal", "edit_hot", "edit_focus", "edit_disabled"):
+        blit(c, img("common/" + n), x, 68, 120, 32, c6)
+        x += 128
+    for i, n in enumerate(("combo_normal", "combo_hot", "combo_pushed", "combo_disabled")):
+        blit(c, img("common/" + n), 24 + i * 176, 112, 168, 32 if i % 2 == 0 else 30, (6, 6, 30, 6))
+    x = 24
+    for n in ("check_normal", "check_hot", "check_selected", "check_disabled", "radio_normal", "radio_hot",
+              "radio_selected", "radio_disabled"):
+        blit(c, img("common/" + n), x, 163, 18, 18)
+        x += 28
+    for n in ("switch_off", "switch_off_hot", "switch_on", "switch_disabled"):
+        blit(c, img("common/" + n), x, 162, 36, 20)
+        x += 46
+    c.paint(rrect(x, 160, x + 24, 184, 6), DANGER)
+    c.paint(outline(rrect(x, 160, x + 24, 184, 6), 1), LINE)
+    blit(c, img("common/swatch_hot"), x, 160, 24, 24, c6)
+    x += 34
+    for n in ("tab_hot", "tab_selected"):
+        blit(c, img("common/" + n), x, 154, 84, 36, (4, 4, 4, 6) if n == "tab_selected" else (4, 4, 4, 4))
+        x += 88
+    blit(c, img("common/slider_track"), 24, 200, 240, 20, (4, 0, 4, 0))
+    blit(c, img("common/slider_fill"), 24, 200, 150, 20, (4, 0, 4, 0))
+    blit(c, img("common/slider_thumb"), 24 + 142, 202, 16, 16)
+    blit(c, img("common/slider_track"), 284, 200, 240, 20, (4, 0, 4, 0))
+    blit(c, img("common/slider_fill"), 284, 200, 60, 20, (4, 0, 4, 0))
+    blit(c, img("common/slider_thumb_hot"), 284 + 52, 202, 16, 16)
+    blit(c, img("common/progress_track"), 544, 206, 190, 8, (4, 4, 4, 4))
+    blit(c, img("common/progress_fill"), 544, 206, 120, 8, (4, 4, 4, 4))
+    x = 24
+    for n in ("icon_add", "icon_delete", "icon_edit", "icon_copy", "icon_import", "icon_export", "icon_reset",
+              "icon_save", "icon_menu", "icon_record", "arrow_left", "arrow_right", "arrow_up", "arrow_down"):
+        blit(c, img("common/" + n), x, 236, 16, 16)
+        x += 26
+    for n in ("press", "release", "keyboard", "mouse", "move", "delay"):
+        blit(c, img("macro/" + n), x, 236, 16, 16)
+        x += 26
+    x = 24
+    for n in ("powered", "powering", "power"):
+        blit(c, img("power/" + n), x, 268, 28, 16)
+        x += 38
+    blit(c, img("power/wireless"), x, 268, 20, 16)
+    x += 32
+    for n in ("Phone_type_iphone", "Phone_type_samsung", "Phone_type_other", "Phone_type_no_device"):
+        blit(c, img("power/" + n), x, 264, 24, 24)
+        x += 32
+    # A strip of device keys: plain, hot, pushed, lit in several colours and levels, marked.
+    c.paint(rrect(16, 300, W - 16, H - 16, 6), WINDOW)
+    k8 = (8, 8, 8, 8)
+    x, y = 28, 312
+    for n in ("key_normal", "key_hot", "key_pushed"):
+        blit(c, img("key/" + n), x, y, 44, 44, k8)
+        x += 48
+    lights = [("#FF0000", 255), ("#00FF00", 255), ("#0000FF", 255), ("#FFFFFF", 255), ("#FF8000", 255),
+              ("#FF00FF", 140), ("#00FFFF", 60), ("#FF0000", 0)]
+    for col, lvl in lights:
+        blit(c, img("key/key_normal"), x, y, 44, 44, k8)
+        blit(c, img("key/key_light"), x, y, 44, 44, k8, (col, lvl))
+        x += 48
+    for col, lvl in (("#FF0000", 255), ("#00FF00", 255), ("#0000FF", 255)):
+        blit(c, img("key/key_normal"), x, y, 96, 44, k8)
+        blit(c, img("key/key_light"), x, y, 96, 44, k8, (col, lvl))
+        x += 100
+    x, y = 28, 370
+    blit(c, img("key/key_normal"), x, y, 44, 44, k8)
+    blit(c, img("key/key_set"), x, y, 44, 44, k8)
+    x += 48
+    blit(c, img("key/key_normal"), x, y, 44, 44, k8)
+    blit(c, img("key/key_unset"), x, y, 44, 44, k8)
+    x += 48
+    blit(c, img("key/key_normal"), x, y, 44, 44, k8)
+    blit(c, img("key/key_light"), x, y, 44, 44, k8, ("#1FB8FF", 255))
+    blit(c, img("key/key_unset"), x, y, 44, 44, k8)
+    blit(c, img("key/key_set"), x, y, 44, 44, k8)
+    x += 48
+    blit(c, img("key/key_normal"), x, y, 240, 44, k8)
+    blit(c, img("key/key_light"), x, y, 240, 44, k8, ("#FF0000", 255))
+    blit(c, img("key/key_set"), x, y, 240, 44, k8)
+    x += 250
+    for col in ("#FF0000", "#00FF00", "#0000FF", "#FFFFFF"):
+        blit(c, img("key/led_light"), x, y + 6, 32, 32, tint=(col, 255))
+        x += 40
+    blit(c, img("key/led_light"), x, y, 80, 44, tint=("#FF00FF", 255))
+    c.save(path)
+
+
+def main():
+    if sys.argv[1] == "--preview":
+        preview(sys.argv[2], sys.argv[3])
+        return
+    out = sys.argv[1]
+    common(out)
+    keys(out)
+    power(out)
+    macro(out)
+
+
+if __name__ == "__main__":
+    main()
