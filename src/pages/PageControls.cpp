@@ -2,6 +2,11 @@
 
 #include <vector>
 
+#include "pages/DeviceProfileUI.h"
+#include "pages/MagicControlUI.h"
+#include "pages/MpDevicePowerUI.h"
+#include "pages/Voice6533ControlUI.h"
+
 // One include and one line per table for each class.
 
 namespace {
@@ -22,6 +27,10 @@ struct CompositeEntry {
 const std::vector<ClassEntry>& Classes() {
     static const std::vector<ClassEntry> classes = {
         // Profile strip, power row, headset panels.
+        {L"DeviceProfile", L"CDeviceProfileUI", &CDeviceProfileUI::CreateControl},
+        {nullptr, L"CMpDevicePowerUI", &CMpDevicePowerUI::CreateControl},
+        {L"MagicControl", L"CMagicControlUI", &CMagicControlUI::CreateControl},
+        {L"Voice6533Control", L"CVoice6533ControlUI", &CVoice6533ControlUI::CreateControl},
         // Lighting panel.
         // Key assignment panel, device picture.
         // Macro editor.
@@ -33,6 +42,9 @@ const std::vector<ClassEntry>& Classes() {
 const std::vector<CompositeEntry>& Composites() {
     static const std::vector<CompositeEntry> composites = {
         // Profile strip, power row, headset panels.
+        {L"DeviceProfileUI", L"XML\\CustomControlXML\\DeviceProfile.xml"},
+        {L"MagicSetControlUI", L"XML\\CustomControlXML\\MagicControl.xml"},
+        {L"Voice6533SetControlUI", L"XML\\CustomControlXML\\Voice6533Control.xml"},
         // Lighting panel.
         // Key assignment panel.
         // Macro editor.

@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "pages/PanelHost.h"
+#include "pages/DeviceProfileUI.h"
+#include "pages/MagicControlUI.h"
+#include "pages/MpDevicePowerUI.h"
 #include "pages/SkinContract.h"
+#include "pages/Voice6533ControlUI.h"
 
 // One include and one table line per panel.
 
@@ -26,6 +30,10 @@ struct PanelSkin {
 const std::vector<PanelSkin>& PanelSkins() {
     static const std::vector<PanelSkin> skins = {
         // Profile strip, power row, headset panels.
+        {L"XML\\CustomControlXML\\DeviceProfile.xml", &CDeviceProfileUI::SkinControls},
+        {L"XML\\CustomControlXML\\MpDevicePower.xml", &CMpDevicePowerUI::SkinControls},
+        {L"XML\\CustomControlXML\\MagicControl.xml", &CMagicControlUI::SkinControls},
+        {L"XML\\CustomControlXML\\Voice6533Control.xml", &CVoice6533ControlUI::SkinControls},
         // Lighting panel.
         // Key assignment panel, device picture.
         // Macro editor.
@@ -63,7 +71,8 @@ TEST(SkinContract, EverySkinFileBuildsAndPaintsWithoutAReportedError) {
         CControlUI* root = host.Build(file.c_str());
         if (file != L"XML\\Theme.xml") EXPECT_NE(nullptr, root);
         host.PaintOnce();
-        EXPECT_TRUE(host.Errors().empty()) << std::string(host.ErrorText().begin(), host.ErrorText().end());
+        const std::wstring errors = host.ErrorText();
+        EXPECT_TRUE(host.Errors().empty()) << std::string(errors.begin(), errors.end());
 
         std::map<std::wstring, int> names;
         Walk(root, [&](CControlUI* c) {
