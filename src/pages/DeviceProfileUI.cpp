@@ -412,8 +412,11 @@ int CDeviceProfileUI::RenameProfile(const CDuiString& name) {
     if (path.IsEmpty()) return 1;
     Json::Value profile = JsonFileHelper::ReadJsonFile(path);
     if (!profile.isObject() && !JsonFileHelper::KeepBadCopy(path)) return 1;
-    if (!profile.isObject()) profile = Json::Value(Json::objectValue);
-    profile["profilename"] = utf8Name;
+    if (profile.isObject()) {
+        profile["profilename"] = utf8Name;
+    } else {
+        StampProfile(profile, utf8Name, id);
+    }
     if (!JsonFileHelper::WriteJsonFile(path, profile)) DebugLogF(L"RenameProfile: %s keeps its old name\n", path.GetData());
     return 1;
 }
