@@ -37,7 +37,8 @@ bool SameNameIgnoringCase(const CDuiString& a, const CDuiString& b) {
 // A profile document with the list's name and id at its root; anything that is not an object
 // (an unreadable file reads as null) becomes an object holding just the two.
 void StampProfile(Json::Value& document, const std::string& name, const std::string& id) {
-    if (!document.isObject()) document = Json::Value(Json::objectValue);
+    if (!document.isObject())
+        document = Json::Value(Json::objectValue);
     document["profilename"] = name;
     document["profileUUID"] = id;
 }
@@ -61,14 +62,18 @@ SkinControlList CDeviceProfileUI::SkinControls() {
     return list;
 }
 
-void CDeviceProfileUI::SetDeviceType(int type) { m_DeviceType = type; }
+void CDeviceProfileUI::SetDeviceType(int type) {
+    m_DeviceType = type;
+}
 
 void CDeviceProfileUI::SetPaths(const CDuiString& folder, const CDuiString& defaultProfile) {
     m_ProfileFolder = folder;
     m_DefaultProfilePath = defaultProfile;
 }
 
-CDuiString CDeviceProfileUI::ListPath() const { return m_ProfileFolder + L"ProfileList.ini"; }
+CDuiString CDeviceProfileUI::ListPath() const {
+    return m_ProfileFolder + L"ProfileList.ini";
+}
 
 CDuiString CDeviceProfileUI::ProfilePathOf(const std::string& id) const {
     if (!IsPlainFileName(id)) {
@@ -88,7 +93,8 @@ void CDeviceProfileUI::ReadListFresh() {
         return;
     }
     m_ListFileBroken = JsonFileHelper::FileExists(path);
-    if (m_ListFileBroken) DebugLogF(L"%s cannot be read as a profile list\n", path.GetData());
+    if (m_ListFileBroken)
+        DebugLogF(L"%s cannot be read as a profile list\n", path.GetData());
     if (!IsUsableList(m_ListDocument)) {
         m_ListDocument = Json::Value(Json::objectValue);
         m_ListDocument["profilelist"] = Json::Value(Json::arrayValue);
@@ -112,12 +118,14 @@ bool CDeviceProfileUI::WriteList() {
 
 Json::Value& CDeviceProfileUI::Entries() {
     Json::Value& entries = JsonAccess::Slot(m_ListDocument, "profilelist");
-    if (!entries.isArray()) entries = Json::Value(Json::arrayValue);
+    if (!entries.isArray())
+        entries = Json::Value(Json::arrayValue);
     return entries;
 }
 
 std::string CDeviceProfileUI::EntryText(Json::ArrayIndex i, const char* key) const {
-    return JsonAccess::ToText(JsonAccess::Peek(JsonAccess::PeekAt(JsonAccess::Peek(m_ListDocument, "profilelist"), i), key));
+    return JsonAccess::ToText(
+        JsonAccess::Peek(JsonAccess::PeekAt(JsonAccess::Peek(m_ListDocument, "profilelist"), i), key));
 }
 
 std::string CDeviceProfileUI::NewProfileId() const {
@@ -136,16 +144,19 @@ CDuiString CDeviceProfileUI::RowText(int row) {
 
 bool CDeviceProfileUI::RowNameTaken(const CDuiString& name, int except) {
     CComboUI* combo = m_Combo.Get(this);
-    if (!combo) return false;
+    if (!combo)
+        return false;
     for (int i = 0; i < combo->GetCount(); ++i) {
-        if (i != except && SameNameIgnoringCase(RowText(i), name)) return true;
+        if (i != except && SameNameIgnoringCase(RowText(i), name))
+            return true;
     }
     return false;
 }
 
 void CDeviceProfileUI::AppendRow(const CDuiString& name) {
     CComboUI* combo = m_Combo.Get(this);
-    if (!combo) return;
+    if (!combo)
+        return;
     CListLabelElementUI* row = new CListLabelElementUI;
     row->SetFixedHeight(30);
     row->SetText(name);
@@ -165,11 +176,13 @@ bool CDeviceProfileUI::LoadProfileList() {
         m_ListDocument["profileselect"] = 0;
         written = WriteList();
         Json::Value profile = JsonFileHelper::ReadJsonFile(m_DefaultProfilePath);
-        if (!profile.isObject()) DebugLogF(L"default profile %s unreadable\n", m_DefaultProfilePath.GetData());
+        if (!profile.isObject())
+            DebugLogF(L"default profile %s unreadable\n", m_DefaultProfilePath.GetData());
         StampProfile(profile, "Profile1", id);
         written = JsonFileHelper::WriteJsonFile(ProfilePathOf(id), profile) && written;
     }
-    if (!combo) return false;
+    if (!combo)
+        return false;
 
     // Filled from scratch, so that a second load cannot put the rows out of step with the list.
     combo->RemoveAll();
@@ -183,14 +196,16 @@ bool CDeviceProfileUI::LoadProfileList() {
 
     int select = JsonAccess::ToInt(JsonAccess::Peek(m_ListDocument, "profileselect"));
     if (select < 0 || select >= combo->GetCount()) {
-        DebugLogF(L"ProfileList.ini: profileselect %d is outside the list; the first profile is taken\n", select);
+        DebugLogF(L"ProfileList.ini: profileselect %d is outside the list; the first profile is taken\n",
+                  select);
         select = 0;
     }
     written = SelectProfile(select, false) && written;
 
     auto hide = [this](std::initializer_list<TabIndex> tabs, bool visible) {
         for (TabIndex t : tabs) {
-            if (COptionUI* tab = m_Tabs[t].Get(this)) tab->SetVisible(visible);
+            if (COptionUI* tab = m_Tabs[t].Get(this))
+                tab->SetVisible(visible);
         }
     };
     switch (m_DeviceType) {
@@ -216,7 +231,8 @@ bool CDeviceProfileUI::LoadProfileList() {
 
 bool CDeviceProfileUI::SelectProfile(int index, bool notify) {
     CComboUI* combo = m_Combo.Get(this);
-    if (!combo) return false;
+    if (!combo)
+        return false;
     if (index < 0 || index >= combo->GetCount()) {
         DebugLogF(L"SelectProfile: no profile %d of %d\n", index, combo->GetCount());
         return false;
@@ -230,7 +246,8 @@ bool CDeviceProfileUI::SelectProfile(int index, bool notify) {
     // The device builds its profile path from this id, so an id that names no plain file is not
     // handed on.
     m_CurrentProfileUUID = IsPlainFileName(id) ? Utf8ToDuiString(id) : CDuiString();
-    if (m_CurrentProfileUUID.IsEmpty()) DebugLogF(L"SelectProfile: profile %d has no usable id\n", index);
+    if (m_CurrentProfileUUID.IsEmpty())
+        DebugLogF(L"SelectProfile: profile %d has no usable id\n", index);
     return WriteList();
 }
 
@@ -245,11 +262,13 @@ CDuiString CDeviceProfileUI::GetNameEditText() {
 }
 
 void CDeviceProfileUI::SetNameEditText(const CDuiString& text) {
-    if (CEditUI* edit = m_NameEdit.Get(this)) edit->SetText(text);
+    if (CEditUI* edit = m_NameEdit.Get(this))
+        edit->SetText(text);
 }
 
 void CDeviceProfileUI::ShowProfileMenu(bool show) {
-    if (CControlUI* menu = m_MenuLayout.Get(this)) menu->SetVisible(show);
+    if (CControlUI* menu = m_MenuLayout.Get(this))
+        menu->SetVisible(show);
 }
 
 bool CDeviceProfileUI::IsProfileMenuVisible() {
@@ -264,7 +283,8 @@ int CDeviceProfileUI::GetProfileCount() {
 
 CDuiString CDeviceProfileUI::GetProfilePath(int i) const {
     const Json::Value& entries = JsonAccess::Peek(m_ScratchList, "profilelist");
-    if (i < 0 || !entries.isArray() || static_cast<Json::ArrayIndex>(i) >= entries.size()) return CDuiString();
+    if (i < 0 || !entries.isArray() || static_cast<Json::ArrayIndex>(i) >= entries.size())
+        return CDuiString();
     std::string id = JsonAccess::ToText(JsonAccess::Peek(JsonAccess::PeekAt(entries, i), "profileUUID"));
     return ProfilePathOf(id);
 }
@@ -274,7 +294,8 @@ bool CDeviceProfileUI::AddProfileFromDocument(const CDuiString& name, Json::Valu
     CDuiString path = ProfilePathOf(id);
     std::string utf8Name = WideToUtf8(name.GetData());
     StampProfile(document, utf8Name, id);
-    if (!JsonFileHelper::WriteJsonFile(path, document)) return false;
+    if (!JsonFileHelper::WriteJsonFile(path, document))
+        return false;
 
     ReadListFresh();
     Json::Value before = m_ListDocument;
@@ -290,22 +311,27 @@ bool CDeviceProfileUI::AddProfileFromDocument(const CDuiString& name, Json::Valu
 
 bool CDeviceProfileUI::AddProfile() {
     CComboUI* combo = m_Combo.Get(this);
-    if (!combo || combo->GetCount() >= kMaxAddedProfiles) return false;
+    if (!combo || combo->GetCount() >= kMaxAddedProfiles)
+        return false;
     CDuiString name;
     for (int n = 1;; ++n) {
         name.Format(L"profile%d", n);
-        if (!RowNameTaken(name, -1)) break;
+        if (!RowNameTaken(name, -1))
+            break;
     }
     Json::Value profile = JsonFileHelper::ReadJsonFile(m_DefaultProfilePath);
-    if (!profile.isObject()) DebugLogF(L"default profile %s unreadable\n", m_DefaultProfilePath.GetData());
+    if (!profile.isObject())
+        DebugLogF(L"default profile %s unreadable\n", m_DefaultProfilePath.GetData());
     return AddProfileFromDocument(name, profile);
 }
 
 bool CDeviceProfileUI::DeleteProfile() {
     CComboUI* combo = m_Combo.Get(this);
-    if (!combo) return false;
+    if (!combo)
+        return false;
     const int selected = combo->GetCurSel();
-    if (selected < 0 || combo->GetCount() < 2) return false;
+    if (selected < 0 || combo->GetCount() < 2)
+        return false;
 
     ReadListFresh();
     Json::Value before = m_ListDocument;
@@ -335,7 +361,8 @@ bool CDeviceProfileUI::DeleteProfile() {
 bool CDeviceProfileUI::CopyProfile() {
     CComboUI* combo = m_Combo.Get(this);
     const int selected = combo ? combo->GetCurSel() : -1;
-    if (selected < 0) return false;
+    if (selected < 0)
+        return false;
     CDuiString name = RowText(selected) + L" copy";
     while (RowNameTaken(name, -1))
         name += L" copy";
@@ -351,14 +378,16 @@ bool CDeviceProfileUI::CopyProfile() {
 }
 
 bool CDeviceProfileUI::ImportProfileAsNew(const CDuiString& path) {
-    if (!m_Combo.Get(this)) return false;
+    if (!m_Combo.Get(this))
+        return false;
     Json::Value profile = JsonFileHelper::ReadJsonFile(path);
     if (!profile.isObject()) {
         DebugLogF(L"ImportProfileAsNew: %s is not a profile document\n", path.GetData());
         return false;
     }
     CDuiString name = JsonFileHelper::FileTitle(path);
-    if (IsBlankText(name)) name = L"profile";
+    if (IsBlankText(name))
+        name = L"profile";
     for (int n = 1; RowNameTaken(name, -1); ++n) {
         CDuiString suffix;
         suffix.Format(L"(%d)", n);
@@ -369,23 +398,28 @@ bool CDeviceProfileUI::ImportProfileAsNew(const CDuiString& path) {
 
 bool CDeviceProfileUI::ExportProfile(const CDuiString& path) {
     const int selected = GetSelectedIndex();
-    if (selected < 0) return false;
+    if (selected < 0)
+        return false;
     ReadListFresh();
     CDuiString source = ProfilePathOf(EntryText(static_cast<Json::ArrayIndex>(selected), "profileUUID"));
     Json::Value profile = source.IsEmpty() ? Json::Value() : JsonFileHelper::ReadJsonFile(source);
     if (profile.isNull()) {
-        DebugLogF(L"ExportProfile: profile %d cannot be read; nothing written to %s\n", selected, path.GetData());
+        DebugLogF(L"ExportProfile: profile %d cannot be read; nothing written to %s\n", selected,
+                  path.GetData());
         return false;
     }
     return JsonFileHelper::WriteJsonFile(path, profile);
 }
 
 int CDeviceProfileUI::RenameProfile(const CDuiString& name) {
-    if (IsBlankText(name)) return 2;
+    if (IsBlankText(name))
+        return 2;
     CComboUI* combo = m_Combo.Get(this);
     const int selected = combo ? combo->GetCurSel() : -1;
-    if (selected < 0) return -1;
-    if (RowNameTaken(name, selected)) return 0;
+    if (selected < 0)
+        return -1;
+    if (RowNameTaken(name, selected))
+        return 0;
 
     ReadListFresh();
     Json::Value before = m_ListDocument;
@@ -409,32 +443,37 @@ int CDeviceProfileUI::RenameProfile(const CDuiString& name) {
 
     std::string id = EntryText(static_cast<Json::ArrayIndex>(selected), "profileUUID");
     CDuiString path = ProfilePathOf(id);
-    if (path.IsEmpty()) return 1;
+    if (path.IsEmpty())
+        return 1;
     Json::Value profile = JsonFileHelper::ReadJsonFile(path);
-    if (!profile.isObject() && !JsonFileHelper::KeepBadCopy(path)) return 1;
+    if (!profile.isObject() && !JsonFileHelper::KeepBadCopy(path))
+        return 1;
     if (profile.isObject()) {
         profile["profilename"] = utf8Name;
     } else {
         StampProfile(profile, utf8Name, id);
     }
-    if (!JsonFileHelper::WriteJsonFile(path, profile)) DebugLogF(L"RenameProfile: %s keeps its old name\n", path.GetData());
+    if (!JsonFileHelper::WriteJsonFile(path, profile))
+        DebugLogF(L"RenameProfile: %s keeps its old name\n", path.GetData());
     return 1;
 }
 
 bool CDeviceProfileUI::ResetProfile() {
     const int selected = GetSelectedIndex();
-    if (selected < 0) return false;
+    if (selected < 0)
+        return false;
     ReadListFresh();
     const Json::ArrayIndex at = static_cast<Json::ArrayIndex>(selected);
     std::string id = EntryText(at, "profileUUID");
     CDuiString path = ProfilePathOf(id);
-    if (path.IsEmpty()) return false;
+    if (path.IsEmpty())
+        return false;
 
     Json::Value profile = JsonFileHelper::ReadJsonFile(m_DefaultProfilePath);
     if (!profile.isObject()) {
         // Writing the two names alone over the profile would lose it for nothing.
-        DebugLogF(L"ResetProfile: default profile %s unreadable; %s left as it is\n", m_DefaultProfilePath.GetData(),
-                  path.GetData());
+        DebugLogF(L"ResetProfile: default profile %s unreadable; %s left as it is\n",
+                  m_DefaultProfilePath.GetData(), path.GetData());
         return false;
     }
     StampProfile(profile, EntryText(at, "profilename"), id);
@@ -445,10 +484,12 @@ bool CDeviceProfileUI::ResetProfile() {
         const Json::Value& oldDevice = JsonAccess::PeekAt(JsonAccess::Peek(old, "Device"), 0);
         for (const char* key : {"CustomEQNameInfo", "CustomEQHzValueInfo"}) {
             const Json::Value& kept = JsonAccess::Peek(oldDevice, key);
-            if (!kept.isNull()) JsonAccess::Slot(JsonAccess::SlotAt(JsonAccess::Slot(profile, "Device"), 0), key) = kept;
+            if (!kept.isNull())
+                JsonAccess::Slot(JsonAccess::SlotAt(JsonAccess::Slot(profile, "Device"), 0), key) = kept;
         }
     }
-    if (!old.isObject() && !JsonFileHelper::KeepBadCopy(path)) return false;
+    if (!old.isObject() && !JsonFileHelper::KeepBadCopy(path))
+        return false;
     return JsonFileHelper::WriteJsonFile(path, profile);
 }
 
@@ -456,16 +497,20 @@ void CDeviceProfileUI::SelectTab(int n) {
     COptionUI* tabs[kTabCount];
     for (int i = 0; i < kTabCount; ++i) {
         tabs[i] = m_Tabs[i].Get(this);
-        if (!tabs[i]) return;
+        if (!tabs[i])
+            return;
     }
     if (n < 1 || n > kTabCount) {
         DebugLogF(L"SelectTab: no tab %d\n", n);
         return;
     }
     for (int i = 0; i < kTabCount; ++i) {
-        if (i != n - 1) tabs[i]->Selected(false, false);
+        if (i != n - 1)
+            tabs[i]->Selected(false, false);
     }
     tabs[n - 1]->Selected(true, false);
 }
 
-CDuiString CDeviceProfileUI::GetCurrentProfileUUID() const { return m_CurrentProfileUUID; }
+CDuiString CDeviceProfileUI::GetCurrentProfileUUID() const {
+    return m_CurrentProfileUUID;
+}

@@ -96,8 +96,12 @@ private:
     CachedControl<DuiLib::CEditUI> m_NameEdit{L"device_profile_name_edit"};
     CachedControl<DuiLib::CControlUI> m_MenuLayout{L"profile_menu_layout"};
     CachedControl<DuiLib::COptionUI> m_Tabs[kTabCount] = {
-        CachedControl<DuiLib::COptionUI>(L"deng_Op_tab"),      CachedControl<DuiLib::COptionUI>(L"key_Op_tab"),
-        CachedControl<DuiLib::COptionUI>(L"macro_Op_tab"),     CachedControl<DuiLib::COptionUI>(L"system_Op_tab"),
-        CachedControl<DuiLib::COptionUI>(L"cursor_Op_tab"),    CachedControl<DuiLib::COptionUI>(L"6533_voice_Op_tab"),
-        CachedControl<DuiLib::COptionUI>(L"magic_Op_tab"),     CachedControl<DuiLib::COptionUI>(L"Virtual7.1_Op_tab")};
+        CachedControl<DuiLib::COptionUI>(L"deng_Op_tab"),
+        CachedControl<DuiLib::COptionUI>(L"key_Op_tab"),
+        CachedControl<DuiLib::COptionUI>(L"macro_Op_tab"),
+        CachedControl<DuiLib::COptionUI>(L"system_Op_tab"),
+        CachedControl<DuiLib::COptionUI>(L"cursor_Op_tab"),
+        CachedControl<DuiLib::COptionUI>(L"6533_voice_Op_tab"),
+        CachedControl<DuiLib::COptionUI>(L"magic_Op_tab"),
+        CachedControl<DuiLib::COptionUI>(L"Virtual7.1_Op_tab")};
 };

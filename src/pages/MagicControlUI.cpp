@@ -18,11 +18,14 @@ SkinControlList CMagicControlUI::SkinControls() {
     };
 }
 
-void CMagicControlUI::SetDeviceType(int type) { m_DeviceType = type; }
+void CMagicControlUI::SetDeviceType(int type) {
+    m_DeviceType = type;
+}
 
 void CMagicControlUI::SetMagicEnable(bool on) {
     COptionUI* option = m_EnableOption.Get(this);
-    if (!option) return;
+    if (!option)
+        return;
     option->Selected(on, false);
     EnableMagicOptions(on);
 }
@@ -32,6 +35,10 @@ bool CMagicControlUI::IsMagicEnable() {
     return option && option->IsSelected();
 }
 
-void CMagicControlUI::EnableMagicOptions(bool on) { OptionGroup::EnableWithChildren(m_OptionLayout.Get(this), on); }
+void CMagicControlUI::EnableMagicOptions(bool on) {
+    OptionGroup::EnableWithChildren(m_OptionLayout.Get(this), on);
+}
 
-void CMagicControlUI::SelectMagicOption(int n) { OptionGroup::SelectNumbered(this, L"magic_option_", kVoiceCount, n); }
+void CMagicControlUI::SelectMagicOption(int n) {
+    OptionGroup::SelectNumbered(this, L"magic_option_", kVoiceCount, n);
+}

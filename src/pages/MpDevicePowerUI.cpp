@@ -13,33 +13,46 @@ CMpDevicePowerUI::CMpDevicePowerUI() = default;
 
 CMpDevicePowerUI::~CMpDevicePowerUI() = default;
 
-LPCTSTR CMpDevicePowerUI::GetClass() const { return L"MpDevicePower"; }
+LPCTSTR CMpDevicePowerUI::GetClass() const {
+    return L"MpDevicePower";
+}
 
-LPVOID CMpDevicePowerUI::GetInterface(LPCTSTR pstrName) { return CHorizontalLayoutUI::GetInterface(pstrName); }
+LPVOID CMpDevicePowerUI::GetInterface(LPCTSTR pstrName) {
+    return CHorizontalLayoutUI::GetInterface(pstrName);
+}
 
 bool CMpDevicePowerUI::Activate() {
-    if (!CHorizontalLayoutUI::Activate()) return false;
-    if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED);
+    if (!CHorizontalLayoutUI::Activate())
+        return false;
+    if (m_pManager)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED);
     return true;
 }
 
-void CMpDevicePowerUI::DoEvent(TEventUI& event) { CHorizontalLayoutUI::DoEvent(event); }
+void CMpDevicePowerUI::DoEvent(TEventUI& event) {
+    CHorizontalLayoutUI::DoEvent(event);
+}
 
 SkinControlList CMpDevicePowerUI::SkinControls() {
     return {
-        SkinControl<CControlUI>(L"device_power_Layout"), SkinControl<CLabelUI>(L"device_power_value"),
-        SkinControl<CControlUI>(L"device_wuxian_logo"),  SkinControl<CControlUI>(L"device_power_status"),
+        SkinControl<CControlUI>(L"device_power_Layout"),    SkinControl<CLabelUI>(L"device_power_value"),
+        SkinControl<CControlUI>(L"device_wuxian_logo"),     SkinControl<CControlUI>(L"device_power_status"),
         SkinControl<CProgressUI>(L"device_Power_progress"), SkinControl<CControlUI>(L"device_phone_type"),
     };
 }
 
-void CMpDevicePowerUI::SetDeviceInfo(int deviceType, int /*number*/) { m_DeviceType = deviceType; }
-
-void CMpDevicePowerUI::ShowPowerLayout(bool show) {
-    if (CControlUI* layout = m_Layout.Get(this)) layout->SetVisible(show);
+void CMpDevicePowerUI::SetDeviceInfo(int deviceType, int /*number*/) {
+    m_DeviceType = deviceType;
 }
 
-bool CMpDevicePowerUI::IsWireless() const { return m_Wireless; }
+void CMpDevicePowerUI::ShowPowerLayout(bool show) {
+    if (CControlUI* layout = m_Layout.Get(this))
+        layout->SetVisible(show);
+}
+
+bool CMpDevicePowerUI::IsWireless() const {
+    return m_Wireless;
+}
 
 void CMpDevicePowerUI::UpdatePowerStatus(const uint8_t* status, unsigned length) {
     uint8_t report[kStatusSize] = {};
@@ -47,14 +60,16 @@ void CMpDevicePowerUI::UpdatePowerStatus(const uint8_t* status, unsigned length)
         DebugLog(L"UpdatePowerStatus: no status bytes\n");
         return;
     }
-    if (status) std::memcpy(report, status, std::min(length, kStatusSize));
+    if (status)
+        std::memcpy(report, status, std::min(length, kStatusSize));
 
     CLabelUI* value = m_Value.Get(this);
     CControlUI* logo = m_Logo.Get(this);
     CProgressUI* progress = m_Progress.Get(this);
     CControlUI* charging = m_Status.Get(this);
     CControlUI* phone = m_PhoneType.Get(this);
-    if (!value || !logo || !progress || !charging || !phone) return;
+    if (!value || !logo || !progress || !charging || !phone)
+        return;
 
     // A level above 100 is the device's error; the row never shows more than a full battery.
     const int level = std::min<int>(report[0], 100);
@@ -65,7 +80,8 @@ void CMpDevicePowerUI::UpdatePowerStatus(const uint8_t* status, unsigned length)
 
     const bool wireless = report[3] != 0;
     m_Wireless = wireless;
-    if (m_DeviceType == 1 || m_DeviceType == 2) logo->SetVisible(wireless);
+    if (m_DeviceType == 1 || m_DeviceType == 2)
+        logo->SetVisible(wireless);
 
     switch (report[1]) {
     case 0:

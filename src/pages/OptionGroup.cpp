@@ -8,17 +8,22 @@ namespace OptionGroup {
 
 void SelectNumbered(CControlUI* owner, LPCTSTR prefix, int count, int n) {
     for (int i = 1; i <= count; ++i) {
-        if (COptionUI* option = PageLookup::FindIndexed<COptionUI>(owner, prefix, i)) option->Selected(false, false);
+        if (COptionUI* option = PageLookup::FindIndexed<COptionUI>(owner, prefix, i))
+            option->Selected(false, false);
     }
-    if (n < 1 || n > count) return;
-    if (COptionUI* option = PageLookup::FindIndexed<COptionUI>(owner, prefix, n)) option->Selected(true, false);
+    if (n < 1 || n > count)
+        return;
+    if (COptionUI* option = PageLookup::FindIndexed<COptionUI>(owner, prefix, n))
+        option->Selected(true, false);
 }
 
 void EnableWithChildren(CControlUI* control, bool on) {
-    if (!control) return;
+    if (!control)
+        return;
     control->SetEnabled(on);
     auto* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"));
-    if (!container) return;
+    if (!container)
+        return;
     for (int i = 0; i < container->GetCount(); ++i)
         EnableWithChildren(container->GetItemAt(i), on);
 }

@@ -14,7 +14,9 @@ namespace {
 
 using namespace DuiLib;
 
-std::string Narrow(const CDuiString& s) { return WideToUtf8(s.GetData()); }
+std::string Narrow(const CDuiString& s) {
+    return WideToUtf8(s.GetData());
+}
 
 // A profile strip built from its skin over a fresh device folder "dev\" whose default profile
 // is the small keyboard fixture.
@@ -60,7 +62,9 @@ protected:
         return m_Folder.Path(L"dev\\" + std::wstring(Utf8ToDuiString(name).GetData()));
     }
     Json::Value List() const { return JsonFileHelper::ReadJsonFile(Path("ProfileList.ini")); }
-    Json::Value Profile(const std::string& id) const { return JsonFileHelper::ReadJsonFile(Path(id + ".Json")); }
+    Json::Value Profile(const std::string& id) const {
+        return JsonFileHelper::ReadJsonFile(Path(id + ".Json"));
+    }
     bool Exists(const std::string& name) const { return JsonFileHelper::FileExists(Path(name)); }
     std::string Read(const std::string& name) const {
         return ProfileTestFolder::ReadPath(std::filesystem::path(Path(name).GetData()));
@@ -113,11 +117,13 @@ TEST_F(DeviceProfileStrip, DeviceTypeDecidesTheTabsAndSelectTabSelectsOneQuietly
     struct Case {
         int type;
         const char* shown; // one flag per tab above
-    } cases[] = {{1, "11110000"}, {2, "11111000"}, {3, "10000000"}, {4, "10010000"}, {5, "10000000"}, {7, "10000111"}};
+    } cases[] = {{1, "11110000"}, {2, "11111000"}, {3, "10000000"},
+                 {4, "10010000"}, {5, "10000000"}, {7, "10000111"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         PanelHost host;
-        auto* strip = dynamic_cast<CDeviceProfileUI*>(host.Build(L"XML\\CustomControlXML\\DeviceProfile.xml"));
+        auto* strip =
+            dynamic_cast<CDeviceProfileUI*>(host.Build(L"XML\\CustomControlXML\\DeviceProfile.xml"));
         ASSERT_NE(nullptr, strip);
         strip->SetDeviceType(c.type);
         strip->SetPaths(m_Folder.Path(L"dev\\"), m_Default);
@@ -163,9 +169,12 @@ TEST_F(DeviceProfileStrip, NewProfilesTakeTheFirstFreeName) {
         Load();
         CDuiString before = m_Strip->GetCurrentProfileUUID();
         bool done = false;
-        if (c.op == 'a') done = m_Strip->AddProfile();
-        if (c.op == 'c') done = m_Strip->CopyProfile();
-        if (c.op == 'i') done = m_Strip->ImportProfileAsNew(m_Folder.Copy("profiles/headset_profile.json", c.file));
+        if (c.op == 'a')
+            done = m_Strip->AddProfile();
+        if (c.op == 'c')
+            done = m_Strip->CopyProfile();
+        if (c.op == 'i')
+            done = m_Strip->ImportProfileAsNew(m_Folder.Copy("profiles/headset_profile.json", c.file));
         ASSERT_TRUE(done);
 
         ASSERT_EQ(c.rows.size() + 1, Rows().size());
@@ -245,8 +254,9 @@ TEST_F(DeviceProfileStrip, RenameRefusesBlankAndTakenNamesAndRewritesBothFiles) 
         int result;
         std::string listed; // the selected entry's name afterwards
     } cases[] = {
-        {L"   ", 2, "Alpha"},         {L"", 2, "Alpha"},       {L"beta", 0, "Alpha"},
-        {L"Alpha", 1, "Alpha"},       {L"ALPHA", 1, "ALPHA"},  {L"Gamma \u6e38\u620f", 1, "Gamma \xe6\xb8\xb8\xe6\x88\x8f"},
+        {L"   ", 2, "Alpha"},   {L"", 2, "Alpha"},
+        {L"beta", 0, "Alpha"},  {L"Alpha", 1, "Alpha"},
+        {L"ALPHA", 1, "ALPHA"}, {L"Gamma \u6e38\u620f", 1, "Gamma \xe6\xb8\xb8\xe6\x88\x8f"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listed);
@@ -276,7 +286,8 @@ TEST_F(DeviceProfileStrip, ResetKeepsTheHeadsetsCustomEqualisersOnly) {
         m_Strip = dynamic_cast<CDeviceProfileUI*>(host.Build(L"XML\\CustomControlXML\\DeviceProfile.xml"));
         m_Combo = host.Find<CComboUI>(L"device_profile_combo");
         WriteList({"Mine"});
-        Json::Value mine = JsonFileHelper::ReadJsonFile(m_Folder.Copy("profiles/headset_profile.json", L"hs.json"));
+        Json::Value mine =
+            JsonFileHelper::ReadJsonFile(m_Folder.Copy("profiles/headset_profile.json", L"hs.json"));
         mine["profilename"] = "Mine";
         mine["profileUUID"] = "p0";
         JsonFileHelper::WriteJsonFile(Path("p0.Json"), mine);
@@ -427,7 +438,8 @@ TEST_F(DeviceProfileStrip, ALockedFileLeavesListRowsAndProfilesAsTheyWere) {
 TEST(DeviceProfile, WithoutItsControlsEveryOperationDoesNothing) {
     ProfileTestFolder folder;
     PanelHost host;
-    auto* strip = dynamic_cast<CDeviceProfileUI*>(host.Build(L"<CDeviceProfileUI><Label/></CDeviceProfileUI>"));
+    auto* strip =
+        dynamic_cast<CDeviceProfileUI*>(host.Build(L"<CDeviceProfileUI><Label/></CDeviceProfileUI>"));
     ASSERT_NE(nullptr, strip);
     strip->SetPaths(folder.Path(L""), folder.Copy("profiles/Keyboard.json", L"d.json"));
     EXPECT_FALSE(strip->LoadProfileList());
