@@ -6,6 +6,10 @@
 #include "pages/DeviceKeyButtonUI.h"
 #include "pages/KeySetControlUI.h"
 #include "pages/SelectPanelUI.h"
+#include "pages/DeviceProfileUI.h"
+#include "pages/MagicControlUI.h"
+#include "pages/MpDevicePowerUI.h"
+#include "pages/Voice6533ControlUI.h"
 
 // One include and one line per table for each class.
 
@@ -27,6 +31,10 @@ struct CompositeEntry {
 const std::vector<ClassEntry>& Classes() {
     static const std::vector<ClassEntry> classes = {
         // Profile strip, power row, headset panels.
+        {L"DeviceProfile", L"CDeviceProfileUI", &CDeviceProfileUI::CreateControl},
+        {nullptr, L"CMpDevicePowerUI", &CMpDevicePowerUI::CreateControl},
+        {L"MagicControl", L"CMagicControlUI", &CMagicControlUI::CreateControl},
+        {L"Voice6533Control", L"CVoice6533ControlUI", &CVoice6533ControlUI::CreateControl},
         // Lighting panel.
         {L"LightControl", L"CLightControlUI", &CLightControlUI::CreateControl},
         // Key assignment panel, device picture.
@@ -42,6 +50,9 @@ const std::vector<ClassEntry>& Classes() {
 const std::vector<CompositeEntry>& Composites() {
     static const std::vector<CompositeEntry> composites = {
         // Profile strip, power row, headset panels.
+        {L"DeviceProfileUI", L"XML\\CustomControlXML\\DeviceProfile.xml"},
+        {L"MagicSetControlUI", L"XML\\CustomControlXML\\MagicControl.xml"},
+        {L"Voice6533SetControlUI", L"XML\\CustomControlXML\\Voice6533Control.xml"},
         // Lighting panel.
         {L"LightSetControlUI", L"XML\\CustomControlXML\\LightControl.xml"},
         // Key assignment panel.

@@ -12,7 +12,11 @@
 #include "pages/LightControlUI.h"
 #include "pages/KeySetControlUI.h"
 #include "pages/PanelHost.h"
+#include "pages/DeviceProfileUI.h"
+#include "pages/MagicControlUI.h"
+#include "pages/MpDevicePowerUI.h"
 #include "pages/SkinContract.h"
+#include "pages/Voice6533ControlUI.h"
 
 // One include and one table line per panel.
 
@@ -28,6 +32,10 @@ struct PanelSkin {
 const std::vector<PanelSkin>& PanelSkins() {
     static const std::vector<PanelSkin> skins = {
         // Profile strip, power row, headset panels.
+        {L"XML\\CustomControlXML\\DeviceProfile.xml", &CDeviceProfileUI::SkinControls},
+        {L"XML\\CustomControlXML\\MpDevicePower.xml", &CMpDevicePowerUI::SkinControls},
+        {L"XML\\CustomControlXML\\MagicControl.xml", &CMagicControlUI::SkinControls},
+        {L"XML\\CustomControlXML\\Voice6533Control.xml", &CVoice6533ControlUI::SkinControls},
         // Lighting panel.
         {L"XML\\CustomControlXML\\LightControl.xml", &CLightControlUI::SkinControls},
         // Key assignment panel, device picture.

@@ -1,0 +1,15 @@
+#pragma once
+#include "dui/UIlib.h"
+
+// Helpers the headset panels share for their numbered option groups and enable switches.
+namespace OptionGroup {
+
+// Deselects every existing option prefix1 .. prefix<count> without notification, then selects
+// option n when n is 1 to count (and it exists). Missing options are traced and skipped.
+void SelectNumbered(DuiLib::CControlUI* owner, LPCTSTR prefix, int count, int n);
+
+// Enables or disables a container together with everything inside it: a disabled container
+// only stops the mouse, its children would still be drawn as usable.
+void EnableWithChildren(DuiLib::CControlUI* control, bool on);
+
+} // namespace OptionGroup
