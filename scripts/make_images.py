@@ -317,6 +317,12 @@ def bar(color, w, h, y0, y1, highlight=0.0):
     return im
 
 
+def vbar(color, w, h, x0, x1):
+    im = Image(w, h)
+    im.paint(rrect(x0, 0, x1, h, (x1 - x0) / 2.0), color)
+    return im
+
+
 def slider_thumb(hot):
     im = Image(16, 16)
     if hot:
@@ -432,6 +438,9 @@ def common(out):
         # The bar sits in rows 8..12 of the slider's 20 px height, so the images stretch 1:1.
         "slider_track": bar(LINE, 16, 20, 8, 12),
         "slider_fill": bar(ACCENT, 16, 20, 8, 12),
+        # Vertical sliders (16 px wide): the bar in columns 6..10, stretched between 4 px ends.
+        "slider_vtrack": vbar(LINE, 16, 16, 6, 10),
+        "slider_vfill": vbar(ACCENT, 16, 16, 6, 10),
         "slider_thumb": slider_thumb(False),
         "slider_thumb_hot": slider_thumb(True),
         "progress_track": bar(LINE, 16, 8, 0, 8),

@@ -16,6 +16,7 @@
 #include "pages/MagicControlUI.h"
 #include "pages/MpDevicePowerUI.h"
 #include "pages/SkinContract.h"
+#include "pages/SkinPreview.h"
 #include "pages/Voice6533ControlUI.h"
 
 // One include and one table line per panel.
@@ -77,6 +78,7 @@ TEST(SkinContract, EverySkinFileBuildsAndPaintsWithoutAReportedError) {
             EXPECT_NE(nullptr, root);
         }
         host.PaintOnce();
+        SaveSkinPreview(host, file);
         const std::wstring errors = host.ErrorText();
         EXPECT_TRUE(host.Errors().empty()) << std::string(errors.begin(), errors.end());
 
