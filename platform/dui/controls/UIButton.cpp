@@ -35,8 +35,8 @@ bool CButtonUI::Activate() {
     return true;
 }
 
-void CButtonUI::SetEnabled(bool bEnable) {
-    CControlUI::SetEnabled(bEnable);
+void CButtonUI::OnEnabledChanged() {
+    CControlUI::OnEnabledChanged();
     if (!IsEnabled())
         m_uButtonState = 0;
 }

@@ -14,7 +14,6 @@ public:
     UINT GetControlFlags() const override;
 
     bool Activate() override;
-    void SetEnabled(bool bEnable = true) override;
     void DoEvent(TEventUI& event) override;
 
     LPCTSTR GetNormalImage() const;
@@ -61,6 +60,7 @@ public:
     void PaintStatusImage(HDC hDC) override;
 
 protected:
+    void OnEnabledChanged() override;
     // Sets one of the button's image or colour attributes; false when the name is not one of them.
     bool SetButtonAttribute(LPCTSTR pstrName, LPCTSTR pstrValue);
     void PaintForeImage(HDC hDC);

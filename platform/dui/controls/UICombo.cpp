@@ -242,8 +242,8 @@ CDuiString CComboUI::GetText() const {
     return p != nullptr ? p->GetText() : CDuiString();
 }
 
-void CComboUI::SetEnabled(bool bEnable) {
-    CContainerUI::SetEnabled(bEnable);
+void CComboUI::OnEnabledChanged() {
+    CContainerUI::OnEnabledChanged();
     if (!IsEnabled()) {
         m_uButtonState = 0;
         CloseDropWindow();
@@ -298,6 +298,9 @@ bool CComboUI::Remove(CControlUI* pControl, bool bDoNotDestroy) {
 }
 
 bool CComboUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
+    // The open popup lays the rows out in its own manager; they go back before one goes away.
+    if (GetItemAt(iIndex) != nullptr)
+        CloseDropWindow();
     if (!CContainerUI::RemoveAt(iIndex, bDoNotDestroy))
         return false;
     ReindexFrom(iIndex);
@@ -318,6 +321,7 @@ bool CComboUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
 }
 
 void CComboUI::RemoveAll() {
+    CloseDropWindow();
     m_iCurSel = -1;
     CContainerUI::RemoveAll();
     Invalidate();

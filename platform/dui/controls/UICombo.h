@@ -22,7 +22,6 @@ public:
 
     void DoInit() override;
     CDuiString GetText() const override;
-    void SetEnabled(bool bEnable = true) override;
 
     bool SetItemIndex(CControlUI* pControl, int iNewIndex) override;
     bool Add(CControlUI* pControl) override;
@@ -75,6 +74,7 @@ public:
     void PaintText(HDC hDC) override;
 
 protected:
+    void OnEnabledChanged() override;
     void ReindexFrom(int iStart);
 
     CComboWnd* m_pWindow = nullptr;

@@ -232,8 +232,8 @@ void CEditUI::OnNativeReturn() {
         m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
 }
 
-void CEditUI::SetEnabled(bool bEnable) {
-    CLabelUI::SetEnabled(bEnable);
+void CEditUI::OnEnabledChanged() {
+    CLabelUI::OnEnabledChanged();
     if (!IsEnabled()) {
         CloseNativeWindow();
         m_uButtonState = 0;

@@ -20,7 +20,6 @@ public:
     LPVOID GetInterface(LPCTSTR pstrName) override;
     UINT GetControlFlags() const override;
 
-    void SetEnabled(bool bEnable = true) override;
     void SetText(LPCTSTR pstrText) override;
     void SetMaxChar(UINT uMax);
     UINT GetMaxChar() const;
@@ -69,6 +68,7 @@ public:
     void PaintText(HDC hDC) override;
 
 protected:
+    void OnEnabledChanged() override;
     // Window styles of the native edit beyond WS_CHILD.
     virtual DWORD GetEditStyle() const;
     void OpenNativeWindow();

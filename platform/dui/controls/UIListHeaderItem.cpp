@@ -23,8 +23,8 @@ UINT CListHeaderItemUI::GetControlFlags() const {
     return IsEnabled() && m_iSepWidth != 0 ? UIFLAG_SETCURSOR : 0;
 }
 
-void CListHeaderItemUI::SetEnabled(bool bEnable) {
-    CContainerUI::SetEnabled(bEnable);
+void CListHeaderItemUI::OnEnabledChanged() {
+    CContainerUI::OnEnabledChanged();
     if (!IsEnabled())
         m_uButtonState = 0;
 }

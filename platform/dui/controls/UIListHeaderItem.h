@@ -11,7 +11,6 @@ public:
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;
     UINT GetControlFlags() const override;
-    void SetEnabled(bool bEnable = true) override;
 
     bool IsDragable() const;
     void SetDragable(bool bDragable);
@@ -44,6 +43,7 @@ public:
     RECT GetThumbRect() const;
 
 protected:
+    void OnEnabledChanged() override;
     POINT m_ptLastMouse = {0, 0};
     bool m_bDragable = true;
     UINT m_uButtonState = 0;

@@ -32,8 +32,8 @@ void CScrollBarUI::SetVisible(bool bVisible) {
     if (m_bFocused) m_bFocused = false;
 }
 
-void CScrollBarUI::SetEnabled(bool bEnable) {
-    CControlUI::SetEnabled(bEnable);
+void CScrollBarUI::OnEnabledChanged() {
+    CControlUI::OnEnabledChanged();
     if (!IsEnabled()) {
         m_uButton1State = 0;
         m_uButton2State = 0;

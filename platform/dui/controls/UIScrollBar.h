@@ -16,7 +16,6 @@ public:
     void SetOwner(CContainerUI* pOwner);
 
     void SetVisible(bool bVisible = true) override;
-    void SetEnabled(bool bEnable = true) override;
     void SetFocus() override;
 
     bool IsHorizontal() const;
@@ -60,6 +59,7 @@ public:
     const RECT& GetThumbRect() const { return m_rcThumb; }
 
 protected:
+    void OnEnabledChanged() override;
     enum { DEFAULT_SCROLLBAR_SIZE = 16, DEFAULT_TIMERID = 10 };
 
     void ScrollOwnerTo(int nPos);

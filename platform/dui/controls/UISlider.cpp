@@ -24,8 +24,8 @@ UINT CSliderUI::GetControlFlags() const {
     return IsEnabled() ? UIFLAG_SETCURSOR : 0;
 }
 
-void CSliderUI::SetEnabled(bool bEnable) {
-    CProgressUI::SetEnabled(bEnable);
+void CSliderUI::OnEnabledChanged() {
+    CProgressUI::OnEnabledChanged();
     if (!IsEnabled())
         m_uButtonState = 0;
 }

@@ -14,7 +14,6 @@ public:
     LPVOID GetInterface(LPCTSTR pstrName) override;
     UINT GetControlFlags() const override;
 
-    void SetEnabled(bool bEnable = true) override;
 
     int GetChangeStep() const;
     void SetChangeStep(int step);
@@ -35,6 +34,7 @@ public:
     void PaintStatusImage(HDC hDC) override;
 
 protected:
+    void OnEnabledChanged() override;
     int ValueFromPoint(POINT pt) const;
     SIZE GetScaledThumbSize() const;
 
