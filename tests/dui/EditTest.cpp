@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlHost.h"
+#include "dui/controls/UIButton.h"
 #include "dui/controls/UIEdit.h"
 #include "dui/controls/UIRichEdit.h"
 
@@ -75,4 +76,39 @@ TEST(RichEdit, EnterStartsANewLineAndTipStaysOutOfTheText) {
     box->SetText(L"");
     EXPECT_EQ(box->GetText(), L"");
     EXPECT_STREQ(box->GetTipValue(), L"try here");
+}
+
+TEST(WindowFocus, LosingTheWindowFocusSendsKillFocusOnceAndNotAgainOnReturn) {
+    ControlHost host(true);
+    ControlHost other(true, 100, 100);
+    auto* button = new CButtonUI;
+    button->SetFixedHeight(24);
+    host.Root()->Add(button);
+    CEditUI* edit = MakeEdit(host);
+    const struct {
+        const char* name;
+        CControlUI* focused;
+    } cases[] = {{"button", button}, {"edit with its native window", edit}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFocus(host.Hwnd());
+        host.Manager().SetFocus(c.focused);
+        ASSERT_EQ(host.Manager().GetFocus(), c.focused);
+        host.Clear();
+        SetFocus(other.Hwnd());
+        EXPECT_EQ(host.Count(L"killfocus"), 1);
+        EXPECT_EQ(host.Manager().GetFocus(), nullptr);
+        EXPECT_FALSE(c.focused->IsFocused());
+        EXPECT_EQ(edit->GetNativeWindow(), nullptr);
+        SetFocus(host.Hwnd());
+        EXPECT_EQ(host.Count(L"killfocus"), 1);
+        EXPECT_EQ(host.Count(L"setfocus"), 0);
+    }
+    // The edit box's own native window taking the focus is no loss.
+    host.Manager().SetFocus(edit);
+    host.Clear();
+    ASSERT_NE(edit->GetNativeWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), edit->GetNativeWindow());
+    EXPECT_EQ(host.Count(L"killfocus"), 0);
+    EXPECT_EQ(host.Manager().GetFocus(), edit);
 }

@@ -97,8 +97,14 @@ LRESULT CEditWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_KILLFOCUS: {
         LRESULT lRes = ::CallWindowProcW(m_pOldProc, m_hWnd, uMsg, wParam, lParam);
-        if (m_pOwner != nullptr)
+        if (m_pOwner != nullptr) {
+            CPaintManagerUI* pManager = m_pOwner->GetManager();
             m_pOwner->CloseNativeWindow();
+            // The window under the edit box loses the focus with it when it goes elsewhere.
+            LRESULT lIgnored = 0;
+            if (pManager != nullptr)
+                pManager->MessageHandler(WM_KILLFOCUS, wParam, 0, lIgnored);
+        }
         return lRes;
     }
     case WM_CLOSE:

@@ -392,6 +392,10 @@ void CPaintManagerUI::ResetDPIAssets() {
     Impl& d = *m_pImpl;
     for (auto& f : d.fonts) RebuildFont(f.second);
     if (d.pDefaultFont) RebuildFont(d.pDefaultFont);
+    // Shared fonts serve every window at one size: the last DPI set wins, as SetAllDPI sets one for all.
+    SharedResources& s = Shared();
+    for (auto& f : s.fonts) RebuildFont(f.second);
+    if (s.pDefaultFont) RebuildFont(s.pDefaultFont);
     if (d.pRoot) d.pRoot->NeedUpdate();
     NeedUpdate();
     Invalidate();
@@ -1150,6 +1154,17 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             p->Event(event);
         }
         SetFocus(nullptr);
+        break;
+    }
+    case WM_KILLFOCUS: {
+        // Focus going to our own native children or popups (an edit box, a drop-down) stays ours;
+        // going anywhere else takes it from the focused control, which gets it back only by a new
+        // SetFocus.
+        // GetParent walks child windows to their parent and popups to their owner.
+        for (HWND h = reinterpret_cast<HWND>(wParam); h != nullptr; h = ::GetParent(h)) {
+            if (h == d.hWndPaint) return false;
+        }
+        if (d.pFocus) SetFocus(nullptr, false);
         break;
     }
     case WM_ERASEBKGND:
