@@ -30,7 +30,15 @@ private:
     WNDPROC m_pOldProc = nullptr;
     CEditUI* m_pOwner = nullptr;
     bool m_bSyncing = false;
+    HBRUSH m_hBkBrush = nullptr;
+    DWORD m_dwBrushColor = 0;
 };
+
+namespace {
+COLORREF ToColorRef(DWORD argb) {
+    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+} // namespace
 
 CEditWnd* CEditWnd::Create(CEditUI* pOwner, const RECT& rc, DWORD dwStyle, HFONT hFont) {
     HWND hParent = pOwner->GetManager()->GetPaintWindow();
@@ -107,10 +115,29 @@ LRESULT CEditWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         }
         return lRes;
     }
+    case OCM__BASE + WM_CTLCOLOREDIT:
+    case OCM__BASE + WM_CTLCOLORSTATIC: {
+        // Read-only edits ask with WM_CTLCOLORSTATIC; both take the skin's colours.
+        if (m_pOwner == nullptr)
+            break;
+        HDC hDC = reinterpret_cast<HDC>(wParam);
+        const DWORD dwBk = m_pOwner->GetNativeEditBkColor();
+        if (m_hBkBrush == nullptr || dwBk != m_dwBrushColor) {
+            if (m_hBkBrush != nullptr)
+                ::DeleteObject(m_hBkBrush);
+            m_hBkBrush = ::CreateSolidBrush(ToColorRef(dwBk));
+            m_dwBrushColor = dwBk;
+        }
+        ::SetTextColor(hDC, ToColorRef(m_pOwner->GetNativeEditTextColor()));
+        ::SetBkColor(hDC, ToColorRef(dwBk));
+        return reinterpret_cast<LRESULT>(m_hBkBrush);
+    }
     case WM_CLOSE:
         ::DestroyWindow(m_hWnd);
         return 0;
     case WM_NCDESTROY: {
+        if (m_hBkBrush != nullptr)
+            ::DeleteObject(m_hBkBrush);
         WNDPROC pOld = m_pOldProc;
         HWND hWnd = m_hWnd;
         ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pOld));
@@ -358,7 +385,14 @@ void CEditUI::SetNativeEditBkColor(DWORD dwBkColor) {
     m_dwEditBkColor = dwBkColor;
 }
 DWORD CEditUI::GetNativeEditBkColor() const {
-    return m_dwEditBkColor;
+    if (m_dwEditBkColor != 0)
+        return m_dwEditBkColor;
+    return m_dwBackColor != 0 ? m_dwBackColor : 0xFFFFFFFF;
+}
+DWORD CEditUI::GetNativeEditTextColor() const {
+    if (m_dwTextColor != 0)
+        return m_dwTextColor;
+    return m_pManager != nullptr ? m_pManager->GetDefaultFontColor() : 0xFF000000;
 }
 
 void CEditUI::SetPos(RECT rc, bool bNeedInvalidate) {

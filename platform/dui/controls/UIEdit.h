@@ -77,6 +77,8 @@ protected:
     void OnNativeTextChanged(const CDuiString& sText);
     void OnNativeReturn();
     CDuiString ClampToRange(const CDuiString& sText) const;
+    // The native edit's text colour, as the control's own text is drawn.
+    DWORD GetNativeEditTextColor() const;
 
     CEditWnd* m_pWindow = nullptr;
     UINT m_uMaxChar = 255;
@@ -89,7 +91,8 @@ protected:
     UINT m_uButtonState = 0;
     CDuiString m_sTipValue;
     DWORD m_dwTipValueColor = 0xFFBAC0C5;
-    DWORD m_dwEditBkColor = 0xFFFFFFFF;
+    // 0: the native edit takes the control's background colour, else white.
+    DWORD m_dwEditBkColor = 0;
     CDuiString m_sNormalImage;
     CDuiString m_sHotImage;
     CDuiString m_sFocusedImage;

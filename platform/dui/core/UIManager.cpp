@@ -16,10 +16,6 @@
 #include <set>
 #include <string>
 
-#ifndef OCM__BASE
-#define OCM__BASE (WM_USER + 0x1c00)
-#endif
-
 namespace DuiLib {
 
 namespace {
