@@ -61,9 +61,12 @@ TEST(SkinContract, EverySkinFileBuildsAndPaintsWithoutAReportedError) {
         SCOPED_TRACE(std::string(file.begin(), file.end()));
         PanelHost host;
         CControlUI* root = host.Build(file.c_str());
-        if (file != L"XML\\Theme.xml") EXPECT_NE(nullptr, root);
+        if (file != L"XML\\Theme.xml") {
+            EXPECT_NE(nullptr, root);
+        }
         host.PaintOnce();
-        EXPECT_TRUE(host.Errors().empty()) << std::string(host.ErrorText().begin(), host.ErrorText().end());
+        const std::wstring errors = host.ErrorText();
+        EXPECT_TRUE(host.Errors().empty()) << std::string(errors.begin(), errors.end());
 
         std::map<std::wstring, int> names;
         Walk(root, [&](CControlUI* c) {

@@ -348,6 +348,28 @@ void CComboUI::CloseDropWindow() {
         m_pWindow->CloseNow();
 }
 
+int CComboUI::GetFont() const {
+    return m_iFont;
+}
+void CComboUI::SetFont(int index) {
+    m_iFont = index;
+    Invalidate();
+}
+DWORD CComboUI::GetTextColor() const {
+    return m_dwTextColor;
+}
+void CComboUI::SetTextColor(DWORD dwColor) {
+    m_dwTextColor = dwColor;
+    Invalidate();
+}
+DWORD CComboUI::GetDisabledTextColor() const {
+    return m_dwDisabledTextColor;
+}
+void CComboUI::SetDisabledTextColor(DWORD dwColor) {
+    m_dwDisabledTextColor = dwColor;
+    Invalidate();
+}
+
 TListInfoUI* CComboUI::GetListInfo() {
     return &m_ListInfo;
 }
@@ -554,6 +576,12 @@ void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         return;
     if (_tcsicmp(pstrName, _T("textpadding")) == 0) {
         ApplyAttribute(ParseRect, GetClass(), pstrName, pstrValue, [&](RECT rc) { SetTextPadding(rc); });
+    } else if (_tcsicmp(pstrName, _T("font")) == 0) {
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetFont(n); });
+    } else if (_tcsicmp(pstrName, _T("textcolor")) == 0) {
+        ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetTextColor(c); });
+    } else if (_tcsicmp(pstrName, _T("disabledtextcolor")) == 0) {
+        ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetDisabledTextColor(c); });
     } else if (_tcsicmp(pstrName, _T("dropboxsize")) == 0) {
         ApplyAttribute(ParseSize, GetClass(), pstrName, pstrValue, [&](SIZE sz) { SetDropBoxSize(sz); });
     } else if (_tcsicmp(pstrName, _T("dropbox")) == 0) {
@@ -600,8 +628,10 @@ void CComboUI::PaintText(HDC hDC) {
     RECT rcPad = m_pManager->GetDPIObj()->Scale(m_rcTextPadding);
     RECT rc = {m_rcItem.left + rcPad.left, m_rcItem.top + rcPad.top, m_rcItem.right - rcPad.right,
                m_rcItem.bottom - rcPad.bottom};
-    const DWORD dwColor = IsEnabled() ? m_ListInfo.dwTextColor : m_ListInfo.dwDisabledTextColor;
-    CRenderEngine::DrawText(hDC, m_pManager, rc, sText, dwColor, m_ListInfo.nFont,
+    DWORD dwColor = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
+    if (dwColor == 0)
+        dwColor = IsEnabled() ? m_ListInfo.dwTextColor : m_ListInfo.dwDisabledTextColor;
+    CRenderEngine::DrawText(hDC, m_pManager, rc, sText, dwColor, m_iFont >= 0 ? m_iFont : m_ListInfo.nFont,
                             DT_SINGLELINE | m_ListInfo.uTextStyle);
 }
 

@@ -50,6 +50,13 @@ public:
     void SetDropBoxAttributeList(LPCTSTR pstrList);
     SIZE GetDropBoxSize() const;
     void SetDropBoxSize(SIZE szDropBox);
+    // The face's own font and text colours; unset (-1, 0) they are the rows'.
+    int GetFont() const;
+    void SetFont(int index);
+    DWORD GetTextColor() const;
+    void SetTextColor(DWORD dwColor);
+    DWORD GetDisabledTextColor() const;
+    void SetDisabledTextColor(DWORD dwColor);
     RECT GetTextPadding() const;
     void SetTextPadding(RECT rc);
     LPCTSTR GetNormalImage() const;
@@ -83,6 +90,9 @@ protected:
     CDuiString m_sDropBoxAttributes;
     SIZE m_szDropBox = {0, 150};
     UINT m_uButtonState = 0;
+    int m_iFont = -1;
+    DWORD m_dwTextColor = 0;
+    DWORD m_dwDisabledTextColor = 0;
     CDuiString m_sNormalImage;
     CDuiString m_sHotImage;
     CDuiString m_sPushedImage;

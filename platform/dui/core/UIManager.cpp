@@ -189,6 +189,8 @@ struct CPaintManagerUI::Impl {
     bool bMouseCapture = false;
     bool bUsedVirtualWnd = false;
     bool bPostedCleanup = false;
+    std::vector<CDuiString> skinErrors;
+    std::set<std::wstring> skinErrorSet;
 
     std::vector<INotifyUI*> notifiers;
     std::vector<TimerInfo> timers;
@@ -258,7 +260,7 @@ struct CPaintManagerUI::Impl {
     }
 };
 
-CPaintManagerUI::CPaintManagerUI() : m_pImpl(new Impl) {}
+CPaintManagerUI::CPaintManagerUI() : m_pImpl(new Impl) { CRenderEngine::EnsureGdiplus(); }
 
 CPaintManagerUI::~CPaintManagerUI() {
     Impl& d = *m_pImpl;
@@ -565,6 +567,15 @@ const TImageInfo* CPaintManagerUI::GetImage(LPCTSTR bitmap) {
     return is != shared.end() ? is->second : nullptr;
 }
 
+void CPaintManagerUI::AddSkinError(LPCTSTR pstrWhat) {
+    std::wstring what = pstrWhat ? pstrWhat : L"";
+    if (!m_pImpl->skinErrorSet.insert(what).second) return;
+    m_pImpl->skinErrors.push_back(CDuiString(what));
+    ReportSkinError(what.c_str());
+}
+
+const std::vector<CDuiString>& CPaintManagerUI::GetSkinErrors() const { return m_pImpl->skinErrors; }
+
 const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR type, DWORD mask, HINSTANCE instance) {
     if (!bitmap || !*bitmap) return nullptr;
     thread_local std::wstring key;
@@ -586,7 +597,7 @@ const TImageInfo* CPaintManagerUI::AddImage(LPCTSTR bitmap, LPCTSTR type, DWORD 
     if (!info) {
         // Painting asks again on every frame; one report is enough.
         if (m_pImpl->failedImages.insert(key).second) {
-            ReportSkinError((L"image '" + std::wstring(bitmap) + L"' does not load").c_str());
+            AddSkinError((L"image '" + std::wstring(bitmap) + L"' does not load").c_str());
         }
         return nullptr;
     }
