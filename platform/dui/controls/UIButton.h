@@ -1,5 +1,6 @@
 #pragma once
 #include "dui/controls/UILabel.h"
+#include "dui/controls/UIStateImages.h"
 
 namespace DuiLib {
 
@@ -74,13 +75,9 @@ protected:
     DWORD m_dwPushedTextColor = 0;
     DWORD m_dwFocusedTextColor = 0;
 
-    CDuiString m_sNormalImage;
-    CDuiString m_sHotImage;
+    CStateImages m_images;
     CDuiString m_sHotForeImage;
-    CDuiString m_sPushedImage;
     CDuiString m_sPushedForeImage;
-    CDuiString m_sFocusedImage;
-    CDuiString m_sDisabledImage;
     CDuiString m_sForeImage;
 
     int m_iBindTabIndex = -1;

@@ -442,38 +442,38 @@ void CComboUI::SetTextPadding(RECT rc) {
     Invalidate();
 }
 LPCTSTR CComboUI::GetNormalImage() const {
-    return m_sNormalImage;
+    return m_images.Get(CStateImages::kNormal);
 }
 void CComboUI::SetNormalImage(LPCTSTR pStrImage) {
-    m_sNormalImage = pStrImage;
+    m_images.Set(CStateImages::kNormal, pStrImage);
     Invalidate();
 }
 LPCTSTR CComboUI::GetHotImage() const {
-    return m_sHotImage;
+    return m_images.Get(CStateImages::kHot);
 }
 void CComboUI::SetHotImage(LPCTSTR pStrImage) {
-    m_sHotImage = pStrImage;
+    m_images.Set(CStateImages::kHot, pStrImage);
     Invalidate();
 }
 LPCTSTR CComboUI::GetPushedImage() const {
-    return m_sPushedImage;
+    return m_images.Get(CStateImages::kPushed);
 }
 void CComboUI::SetPushedImage(LPCTSTR pStrImage) {
-    m_sPushedImage = pStrImage;
+    m_images.Set(CStateImages::kPushed, pStrImage);
     Invalidate();
 }
 LPCTSTR CComboUI::GetFocusedImage() const {
-    return m_sFocusedImage;
+    return m_images.Get(CStateImages::kFocused);
 }
 void CComboUI::SetFocusedImage(LPCTSTR pStrImage) {
-    m_sFocusedImage = pStrImage;
+    m_images.Set(CStateImages::kFocused, pStrImage);
     Invalidate();
 }
 LPCTSTR CComboUI::GetDisabledImage() const {
-    return m_sDisabledImage;
+    return m_images.Get(CStateImages::kDisabled);
 }
 void CComboUI::SetDisabledImage(LPCTSTR pStrImage) {
-    m_sDisabledImage = pStrImage;
+    m_images.Set(CStateImages::kDisabled, pStrImage);
     Invalidate();
 }
 
@@ -572,6 +572,10 @@ void CComboUI::DoEvent(TEventUI& event) {
 }
 
 void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    if (m_images.SetAttribute(pstrName, pstrValue)) {
+        Invalidate();
+        return;
+    }
     if (SetListInfoAttribute(m_ListInfo, GetClass(), pstrName, pstrValue))
         return;
     if (_tcsicmp(pstrName, _T("textpadding")) == 0) {
@@ -586,16 +590,6 @@ void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         ApplyAttribute(ParseSize, GetClass(), pstrName, pstrValue, [&](SIZE sz) { SetDropBoxSize(sz); });
     } else if (_tcsicmp(pstrName, _T("dropbox")) == 0) {
         SetDropBoxAttributeList(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("normalimage")) == 0) {
-        SetNormalImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("hotimage")) == 0) {
-        SetHotImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("pushedimage")) == 0) {
-        SetPushedImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("focusedimage")) == 0) {
-        SetFocusedImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("disabledimage")) == 0) {
-        SetDisabledImage(pstrValue);
     } else {
         CContainerUI::SetAttribute(pstrName, pstrValue);
     }
@@ -606,17 +600,7 @@ bool CComboUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
 }
 
 void CComboUI::PaintStatusImage(HDC hDC) {
-    const CDuiString* pImage = &m_sNormalImage;
-    if (!IsEnabled() && !m_sDisabledImage.IsEmpty())
-        pImage = &m_sDisabledImage;
-    else if ((m_uButtonState & UISTATE_PUSHED) != 0 && !m_sPushedImage.IsEmpty())
-        pImage = &m_sPushedImage;
-    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.IsEmpty())
-        pImage = &m_sHotImage;
-    else if (IsFocused() && !m_sFocusedImage.IsEmpty())
-        pImage = &m_sFocusedImage;
-    if (!pImage->IsEmpty())
-        DrawImage(hDC, *pImage);
+    m_images.Paint(hDC, this, CStateImages::StateOf(this, m_uButtonState));
 }
 
 void CComboUI::PaintText(HDC hDC) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "dui/core/UIContainer.h"
+#include "dui/controls/UIStateImages.h"
 #include "dui/controls/UIListDefine.h"
 
 namespace DuiLib {
@@ -87,17 +88,13 @@ protected:
     CComboWnd* m_pWindow = nullptr;
     int m_iCurSel = -1;
     RECT m_rcTextPadding = {0, 0, 0, 0};
+    CStateImages m_images;
     CDuiString m_sDropBoxAttributes;
     SIZE m_szDropBox = {0, 150};
     UINT m_uButtonState = 0;
     int m_iFont = -1;
     DWORD m_dwTextColor = 0;
     DWORD m_dwDisabledTextColor = 0;
-    CDuiString m_sNormalImage;
-    CDuiString m_sHotImage;
-    CDuiString m_sPushedImage;
-    CDuiString m_sFocusedImage;
-    CDuiString m_sDisabledImage;
     TListInfoUI m_ListInfo;
 };
 

@@ -354,31 +354,31 @@ DWORD CEditUI::GetTipValueColor() const {
 }
 
 LPCTSTR CEditUI::GetNormalImage() const {
-    return m_sNormalImage;
+    return m_images.Get(CStateImages::kNormal);
 }
 void CEditUI::SetNormalImage(LPCTSTR pStrImage) {
-    m_sNormalImage = pStrImage;
+    m_images.Set(CStateImages::kNormal, pStrImage);
     Invalidate();
 }
 LPCTSTR CEditUI::GetHotImage() const {
-    return m_sHotImage;
+    return m_images.Get(CStateImages::kHot);
 }
 void CEditUI::SetHotImage(LPCTSTR pStrImage) {
-    m_sHotImage = pStrImage;
+    m_images.Set(CStateImages::kHot, pStrImage);
     Invalidate();
 }
 LPCTSTR CEditUI::GetFocusedImage() const {
-    return m_sFocusedImage;
+    return m_images.Get(CStateImages::kFocused);
 }
 void CEditUI::SetFocusedImage(LPCTSTR pStrImage) {
-    m_sFocusedImage = pStrImage;
+    m_images.Set(CStateImages::kFocused, pStrImage);
     Invalidate();
 }
 LPCTSTR CEditUI::GetDisabledImage() const {
-    return m_sDisabledImage;
+    return m_images.Get(CStateImages::kDisabled);
 }
 void CEditUI::SetDisabledImage(LPCTSTR pStrImage) {
-    m_sDisabledImage = pStrImage;
+    m_images.Set(CStateImages::kDisabled, pStrImage);
     Invalidate();
 }
 void CEditUI::SetNativeEditBkColor(DWORD dwBkColor) {
@@ -481,6 +481,10 @@ void CEditUI::DoEvent(TEventUI& event) {
 }
 
 void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    if (m_images.SetAttribute(pstrName, pstrValue)) {
+        Invalidate();
+        return;
+    }
     struct BoolAttr {
         LPCTSTR name;
         void (CEditUI::*set)(bool);
@@ -521,29 +525,17 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     } else if (_tcsicmp(pstrName, _T("nativebkcolor")) == 0) {
         ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue,
                        [&](DWORD c) { SetNativeEditBkColor(c); });
-    } else if (_tcsicmp(pstrName, _T("normalimage")) == 0) {
-        SetNormalImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("hotimage")) == 0) {
-        SetHotImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("focusedimage")) == 0) {
-        SetFocusedImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("disabledimage")) == 0) {
-        SetDisabledImage(pstrValue);
     } else {
         CLabelUI::SetAttribute(pstrName, pstrValue);
     }
 }
 
 void CEditUI::PaintStatusImage(HDC hDC) {
-    const CDuiString* pImage = &m_sNormalImage;
-    if (!IsEnabled() && !m_sDisabledImage.IsEmpty())
-        pImage = &m_sDisabledImage;
-    else if (IsFocused() && !m_sFocusedImage.IsEmpty())
-        pImage = &m_sFocusedImage;
-    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.IsEmpty())
-        pImage = &m_sHotImage;
-    if (!pImage->IsEmpty())
-        DrawImage(hDC, *pImage);
+    // A focused edit shows its focus image even under the pointer.
+    UINT uState = CStateImages::StateOf(this, m_uButtonState);
+    if ((uState & UISTATE_FOCUSED) != 0)
+        uState &= ~UISTATE_HOT;
+    m_images.Paint(hDC, this, uState);
 }
 
 void CEditUI::PaintText(HDC hDC) {

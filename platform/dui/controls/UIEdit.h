@@ -1,5 +1,6 @@
 #pragma once
 #include "dui/controls/UILabel.h"
+#include "dui/controls/UIStateImages.h"
 
 #include <climits>
 
@@ -89,14 +90,11 @@ protected:
     int m_nMinValue = INT_MIN;
     int m_nMaxValue = INT_MAX;
     UINT m_uButtonState = 0;
+    CStateImages m_images;
     CDuiString m_sTipValue;
     DWORD m_dwTipValueColor = 0xFFBAC0C5;
     // 0: the native edit takes the control's background colour, else white.
     DWORD m_dwEditBkColor = 0;
-    CDuiString m_sNormalImage;
-    CDuiString m_sHotImage;
-    CDuiString m_sFocusedImage;
-    CDuiString m_sDisabledImage;
 };
 
 } // namespace DuiLib

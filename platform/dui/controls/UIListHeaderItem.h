@@ -1,5 +1,6 @@
 #pragma once
 #include "dui/core/UIContainer.h"
+#include "dui/controls/UIStateImages.h"
 
 namespace DuiLib {
 
@@ -52,9 +53,7 @@ protected:
     int m_iFont = -1;
     UINT m_uTextStyle = DT_VCENTER | DT_CENTER | DT_SINGLELINE;
     RECT m_rcTextPadding = {2, 0, 2, 0};
-    CDuiString m_sNormalImage;
-    CDuiString m_sHotImage;
-    CDuiString m_sPushedImage;
+    CStateImages m_images;
     CDuiString m_sSepImage;
 };
 

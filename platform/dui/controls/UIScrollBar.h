@@ -1,5 +1,6 @@
 #pragma once
 #include "dui/core/UIControl.h"
+#include "dui/controls/UIStateImages.h"
 
 namespace DuiLib {
 
@@ -85,9 +86,7 @@ protected:
 
     CDuiString m_sButton1NormalImage;
     CDuiString m_sButton2NormalImage;
-    CDuiString m_sThumbNormalImage;
-    CDuiString m_sThumbHotImage;
-    CDuiString m_sThumbPushedImage;
+    CStateImages m_thumbImages;
     CDuiString m_sRailNormalImage;
     CDuiString m_sBkNormalImage;
     DWORD m_dwThumbColor = 0xFFC0C0C0;

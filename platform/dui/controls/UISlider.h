@@ -1,5 +1,6 @@
 #pragma once
 #include "dui/controls/UIProgress.h"
+#include "dui/controls/UIStateImages.h"
 
 namespace DuiLib {
 
@@ -43,9 +44,7 @@ protected:
     int m_nStep = 1;
     int m_nDragStartValue = 0;
     bool m_bSendMove = false;
-    CDuiString m_sThumbImage;
-    CDuiString m_sThumbHotImage;
-    CDuiString m_sThumbPushedImage;
+    CStateImages m_thumbImages;
 };
 
 } // namespace DuiLib
