@@ -8,7 +8,8 @@ using namespace DuiLib;
 
 TEST(StateImages, PickTakesTheMostSpecificStateThatHasAnImage) {
     CStateImages all;
-    for (const wchar_t* name : {L"normalimage", L"hotimage", L"pushedimage", L"focusedimage", L"disabledimage"})
+    for (const wchar_t* name :
+         {L"normalimage", L"hotimage", L"pushedimage", L"focusedimage", L"disabledimage"})
         ASSERT_TRUE(all.SetAttribute(name, name));
     CStateImages onlyNormal;
     onlyNormal.Set(CStateImages::kNormal, L"normalimage");

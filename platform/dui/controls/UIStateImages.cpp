@@ -9,13 +9,14 @@ namespace DuiLib {
 
 bool CStateImages::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue, LPCTSTR pstrPrefix) {
     static const wchar_t* const kNames[kStateCount] = {L"normalimage", L"hotimage", L"pushedimage",
-                                                        L"focusedimage", L"disabledimage"};
+                                                       L"focusedimage", L"disabledimage"};
     const size_t nPrefix = wcslen(pstrPrefix);
     if (_wcsnicmp(pstrName, pstrPrefix, nPrefix) != 0)
         return false;
     LPCTSTR pstrRest = pstrName + nPrefix;
     for (int i = 0; i < kStateCount; ++i) {
-        if (_wcsicmp(pstrRest, kNames[i]) == 0 || (i == kNormal && nPrefix > 0 && _wcsicmp(pstrRest, L"image") == 0)) {
+        if (_wcsicmp(pstrRest, kNames[i]) == 0 ||
+            (i == kNormal && nPrefix > 0 && _wcsicmp(pstrRest, L"image") == 0)) {
             Set(static_cast<State>(i), pstrValue);
             return true;
         }
@@ -27,7 +28,9 @@ const CDuiString& CStateImages::Pick(UINT uState) const {
     static const struct {
         UINT flag;
         State state;
-    } kOrder[] = {{UISTATE_DISABLED, kDisabled}, {UISTATE_PUSHED, kPushed}, {UISTATE_HOT, kHot},
+    } kOrder[] = {{UISTATE_DISABLED, kDisabled},
+                  {UISTATE_PUSHED, kPushed},
+                  {UISTATE_HOT, kHot},
                   {UISTATE_FOCUSED, kFocused}};
     for (const auto& o : kOrder) {
         if ((uState & o.flag) != 0 && !m_images[o.state].IsEmpty())
