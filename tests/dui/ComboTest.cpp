@@ -118,3 +118,33 @@ TEST(Combo, DropDownListsTheRowsAndAClickChoosesOne) {
     EXPECT_EQ(combo->GetItemAt(0)->GetManager(), &host.Manager());
     EXPECT_EQ(combo->GetItemAt(0)->GetParent(), combo);
 }
+
+TEST(Combo, RemovingRowsWhileOpenClosesTheDropDownFirst) {
+    using Removal = void (*)(CComboUI*);
+    const struct {
+        const char* name;
+        Removal remove;
+        int left;
+    } cases[] = {
+        {"RemoveAt", [](CComboUI* c) { c->RemoveAt(1); }, 2},
+        {"RemoveAll", [](CComboUI* c) { c->RemoveAll(); }, 0},
+    };
+    ControlHost host;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CComboUI* combo = MakeCombo(host, 3);
+        host.Layout();
+        ASSERT_TRUE(combo->Activate());
+        HWND hDrop = combo->GetDropWindow();
+        ASSERT_NE(hDrop, nullptr);
+        c.remove(combo);
+        EXPECT_FALSE(IsWindow(hDrop));
+        EXPECT_EQ(combo->GetDropWindow(), nullptr);
+        ASSERT_EQ(combo->GetCount(), c.left);
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            EXPECT_EQ(combo->GetItemAt(i)->GetManager(), &host.Manager());
+            EXPECT_EQ(combo->GetItemAt(i)->GetParent(), combo);
+        }
+        host.Root()->RemoveAll();
+    }
+}

@@ -136,4 +136,59 @@ TEST_F(DlgBuilder, SkinByResourceIdAndIntoAParent) {
     EXPECT_EQ(item, pm.FindControl(L"inc"));
 }
 
+// A callback that builds a composite from its own skin on the same manager, as panels do.
+class CompositeCallback : public IDialogBuilderCallback {
+public:
+    explicit CompositeCallback(CPaintManagerUI* pm) : m_pm(pm) {}
+    CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        if (_wcsicmp(pstrClass, L"Composite") != 0) return nullptr;
+        CDialogBuilder inner;
+        return inner.Create(L"composite.xml", nullptr, nullptr, m_pm);
+    }
+
+private:
+    CPaintManagerUI* m_pm;
+};
+
+TEST_F(DlgBuilder, NestedBuildReportsToTheOuterAndLeavesTheWindowAlone) {
+    CPaintManagerUI pm;
+    CompositeCallback cb(&pm);
+    CDialogBuilder outer;
+    CControlUI* root = outer.Create(L"<Window size='300,200'><Font id='0' name='Arial' size='14'/>"
+                                    L"<VerticalLayout name='outer'><Composite/></VerticalLayout></Window>",
+                                    nullptr, &cb, &pm);
+    ASSERT_NE(nullptr, root);
+    pm.AttachDialog(root);
+    ASSERT_EQ(1, outer.GetErrorCount());
+    EXPECT_TRUE(HasError(outer, L"composite.xml(5): bad value 'wide' for attribute 'width'"));
+    EXPECT_EQ(300, pm.GetInitSize().cx);
+    EXPECT_EQ(0, pm.GetCaptionRect().bottom);
+    EXPECT_EQ(14, pm.GetFontInfo(0)->iSize);
+    ASSERT_NE(nullptr, pm.FindControl(L"inner"));
+    EXPECT_EQ(root, pm.FindControl(L"inner")->GetParent());
+
+    // Built on its own, the same skin sets the window up.
+    CPaintManagerUI alone;
+    CDialogBuilder single;
+    delete single.Create(L"composite.xml", nullptr, nullptr, &alone);
+    EXPECT_EQ(77, alone.GetCaptionRect().bottom);
+    EXPECT_EQ(40, alone.GetFontInfo(0)->iSize);
+    EXPECT_TRUE(HasError(single, L"unknown attribute 'bogusflag'"));
+}
+
+TEST_F(DlgBuilder, IncludeOfAResourceOnlyFileIsNoMissingInclude) {
+    CPaintManagerUI pm;
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(L"<VerticalLayout><Include source='theme.xml'/><Label name='l' style='tall'/>"
+                                      L"<Include source='nothere.xml'/><Include source='broken.xml'/></VerticalLayout>",
+                                      nullptr, nullptr, &pm);
+    ASSERT_NE(nullptr, root);
+    pm.AttachDialog(root);
+    EXPECT_FALSE(HasError(builder, L"missing include 'theme.xml'"));
+    EXPECT_TRUE(HasError(builder, L"missing include 'nothere.xml'"));
+    EXPECT_TRUE(HasError(builder, L"missing include 'broken.xml'"));
+    EXPECT_EQ(17, pm.GetFontInfo(3)->iSize);
+    EXPECT_EQ(33, pm.FindControl(L"l")->GetFixedHeight());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlHost.h"
+#include "dui/controls/UIButton.h"
 #include "dui/controls/UIEdit.h"
 #include "dui/controls/UIRichEdit.h"
 
@@ -75,4 +76,71 @@ TEST(RichEdit, EnterStartsANewLineAndTipStaysOutOfTheText) {
     box->SetText(L"");
     EXPECT_EQ(box->GetText(), L"");
     EXPECT_STREQ(box->GetTipValue(), L"try here");
+}
+
+TEST(WindowFocus, LosingTheWindowFocusSendsKillFocusOnceAndNotAgainOnReturn) {
+    ControlHost host(true);
+    ControlHost other(true, 100, 100);
+    auto* button = new CButtonUI;
+    button->SetFixedHeight(24);
+    host.Root()->Add(button);
+    CEditUI* edit = MakeEdit(host);
+    const struct {
+        const char* name;
+        CControlUI* focused;
+    } cases[] = {{"button", button}, {"edit with its native window", edit}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFocus(host.Hwnd());
+        host.Manager().SetFocus(c.focused);
+        ASSERT_EQ(host.Manager().GetFocus(), c.focused);
+        host.Clear();
+        SetFocus(other.Hwnd());
+        EXPECT_EQ(host.Count(L"killfocus"), 1);
+        EXPECT_EQ(host.Manager().GetFocus(), nullptr);
+        EXPECT_FALSE(c.focused->IsFocused());
+        EXPECT_EQ(edit->GetNativeWindow(), nullptr);
+        SetFocus(host.Hwnd());
+        EXPECT_EQ(host.Count(L"killfocus"), 1);
+        EXPECT_EQ(host.Count(L"setfocus"), 0);
+    }
+    // The edit box's own native window taking the focus is no loss.
+    host.Manager().SetFocus(edit);
+    host.Clear();
+    ASSERT_NE(edit->GetNativeWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), edit->GetNativeWindow());
+    EXPECT_EQ(host.Count(L"killfocus"), 0);
+    EXPECT_EQ(host.Manager().GetFocus(), edit);
+}
+
+TEST(Edit, NativeWindowTakesTheSkinTextAndBackgroundColours) {
+    const struct {
+        const char* name;
+        const wchar_t* attrs;
+        COLORREF bk;
+    } cases[] = {
+        {"nativebkcolor", L"textcolor='#FF102030' bkcolor='#FF405060' nativebkcolor='#FF708090'", RGB(0x70, 0x80, 0x90)},
+        {"bkcolor", L"textcolor='#FF102030' bkcolor='#FF405060'", RGB(0x40, 0x50, 0x60)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControlHost host(true);
+        CEditUI* edit = MakeEdit(host);
+        std::wstring list = c.attrs;
+        for (wchar_t& ch : list)
+            if (ch == L'\'') ch = L'"';
+        edit->SetAttributeList(list.c_str());
+        host.Manager().SetFocus(edit);
+        HWND hNative = edit->GetNativeWindow();
+        ASSERT_NE(hNative, nullptr);
+        HDC dc = CreateCompatibleDC(nullptr);
+        auto brush = reinterpret_cast<HBRUSH>(
+            SendMessageW(host.Hwnd(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hNative)));
+        EXPECT_EQ(GetTextColor(dc), RGB(0x10, 0x20, 0x30));
+        EXPECT_EQ(GetBkColor(dc), c.bk);
+        LOGBRUSH lb = {};
+        ASSERT_NE(0, GetObjectW(brush, sizeof(lb), &lb));
+        EXPECT_EQ(lb.lbColor, c.bk);
+        DeleteDC(dc);
+    }
 }

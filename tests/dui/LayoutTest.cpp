@@ -1,6 +1,7 @@
 #include "dui/core/UIDlgBuilder.h"
 #include "dui/core/UIManager.h"
 #include "dui/layout/UITabLayout.h"
+#include "dui/controls/UILabel.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,49 @@ TEST_F(Layout, TabShowsOnlyTheSelectedPage) {
     EXPECT_FALSE(m_pm.FindControl(L"in1")->IsVisible());
     ExpectRect(L"p0", 0, 0, 300, 200);
     EXPECT_FALSE(tabs->SelectItem(2));
+}
+
+TEST_F(Layout, RowChildrenWithoutAHeightFillTheRow) {
+    m_pm.SetDefaultFont(L"Arial", 12, false, false, false);
+    Build(L"<HorizontalLayout inset='0,10,0,10'>"
+          L"  <Label name='label' width='50'/>"
+          L"  <Edit name='edit' width='50'/>"
+          L"  <Combo name='combo' width='50'/>"
+          L"  <Label name='fixed' width='50' height='30'/>"
+          L"  <Control name='padded' width='50' padding='0,5,0,5'/>"
+          L"</HorizontalLayout>");
+    ExpectRect(L"label", 0, 10, 50, 190);
+    ExpectRect(L"edit", 50, 10, 100, 190);
+    ExpectRect(L"combo", 100, 10, 150, 190);
+    ExpectRect(L"fixed", 150, 10, 200, 40);
+    ExpectRect(L"padded", 200, 15, 250, 185);
+}
+
+TEST_F(Layout, TabRemoveAtKeepsTheShownPage) {
+    const struct {
+        int removed;
+        int curSel;
+        const wchar_t* shown;
+    } cases[] = {{0, 0, L"p1"}, {1, 0, L"p0"}, {2, 1, L"p1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        auto* tabs = static_cast<CTabLayoutUI*>(Build(L"<TabLayout selectedid='1'><Control name='p0'/>"
+                                                      L"<Control name='p1'/><Control name='p2'/></TabLayout>"));
+        ASSERT_TRUE(tabs->RemoveAt(c.removed));
+        EXPECT_EQ(c.curSel, tabs->GetCurSel());
+        EXPECT_EQ(tabs->GetItemAt(c.curSel), m_pm.FindControl(c.shown));
+        EXPECT_TRUE(m_pm.FindControl(c.shown)->IsVisible());
+        EXPECT_FALSE(tabs->RemoveAt(5));
+    }
+    CTabLayoutUI tabs;
+    tabs.SetAutoDestroy(false);
+    CControlUI a, b;
+    tabs.Add(&a);
+    tabs.Add(&b);
+    tabs.SelectItem(1, false);
+    ASSERT_TRUE(tabs.Remove(&a));
+    EXPECT_EQ(0, tabs.GetCurSel());
+    EXPECT_TRUE(b.IsVisible());
 }
 
 TEST_F(Layout, TileCellsAndScrollRange) {

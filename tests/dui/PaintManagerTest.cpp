@@ -225,3 +225,17 @@ TEST(PaintManager, ControlCursorOverridesTheClassCursor) {
 }
 
 } // namespace
+
+TEST(PaintManager, DpiChangeRescalesSharedFontsAsItsOwn) {
+    CoreTestWindow w;
+    CPaintManagerUI& pm = w.Manager();
+    pm.AddFont(900, L"Arial", 20, false, false, false, true);
+    pm.AddFont(901, L"Arial", 20, false, false, false, false);
+    const LONG shared96 = pm.GetFontInfo(900)->tm.tmHeight;
+    pm.SetDPI(192);
+    EXPECT_NEAR(pm.GetFontInfo(901)->tm.tmHeight, 2 * shared96, 2);
+    EXPECT_NEAR(pm.GetFontInfo(900)->tm.tmHeight, 2 * shared96, 2);
+    pm.SetDPI(96);
+    EXPECT_EQ(pm.GetFontInfo(900)->tm.tmHeight, shared96);
+    pm.RemoveFont(900, true);
+}

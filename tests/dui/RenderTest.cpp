@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <objidl.h>
+#include <gdiplus.h>
+
 #include "ControlHost.h"
 #include "PumpMessages.h"
 #include "TestSurface.h"
@@ -40,6 +43,37 @@ TEST_F(Render, ColourFillsBlendAndStayInsideTheirRectangle) {
     EXPECT_EQ(0x0000FFu, s.At(0, 10));
     EXPECT_EQ(0x0000FFu, s.At(39, 19));
     EXPECT_EQ(0u, s.At(20, 15));
+}
+
+TEST_F(Render, PaintTimeSkinErrorsAreKeptOnTheManagerOncePerDescriptor) {
+    Surface s(RGB(0, 0, 0));
+    const wchar_t* bad = L"file='halfwhite.png' dest='wide'";
+    const wchar_t* missing = L"file='nothere.png'";
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_FALSE(CRenderEngine::DrawImageString(s.DC(), &m_pm, m_all, m_all, bad));
+        EXPECT_FALSE(CRenderEngine::DrawImageString(s.DC(), &m_pm, m_all, m_all, missing));
+        EXPECT_FALSE(CRenderEngine::DrawTintedImageString(s.DC(), &m_pm, m_all, m_all, bad, 0xFF0000, 128, true));
+    }
+    const std::vector<CDuiString>& errors = m_pm.GetSkinErrors();
+    ASSERT_EQ(2u, errors.size());
+    EXPECT_GE(errors[0].Find(L"bad image descriptor"), 0);
+    EXPECT_GE(errors[1].Find(L"nothere.png' does not load"), 0);
+    // Each window keeps its own list.
+    CPaintManagerUI other;
+    EXPECT_TRUE(other.GetSkinErrors().empty());
+    CRenderEngine::DrawImageString(s.DC(), &other, m_all, m_all, bad);
+    EXPECT_EQ(1u, other.GetSkinErrors().size());
+}
+
+TEST(RenderGdiplus, AWidgetMayPaintWithGdiplusBeforeAnyImageLoads) {
+    CPaintManagerUI pm;
+    CTestSurface s(8, 8);
+    s.Fill(0);
+    Gdiplus::Graphics g(s.DC());
+    Gdiplus::SolidBrush brush(Gdiplus::Color(255, 0, 255, 0));
+    EXPECT_EQ(Gdiplus::Ok, g.FillRectangle(&brush, 0, 0, 8, 8));
+    g.Flush();
+    EXPECT_EQ(0x00FF00u, s.At(4, 4));
 }
 
 TEST_F(Render, PngWithAlphaStretchedSourcedAndFaded) {

@@ -61,7 +61,8 @@ public:
         return dynamic_cast<T*>(Manager().FindControl(name));
     }
 
-    // Paints the whole window once into a memory surface, as WM_PAINT would.
+    // Paints the whole window once into a memory surface, as WM_PAINT would; what painting
+    // reports (an image that does not load, a bad descriptor) joins Errors().
     void PaintOnce() {
         HDC screen = GetDC(nullptr);
         HDC dc = CreateCompatibleDC(screen);
@@ -73,10 +74,15 @@ public:
         DeleteObject(bmp);
         DeleteDC(dc);
         ReleaseDC(nullptr, screen);
+        TakePaintErrors();
     }
 
-    const std::vector<DuiLib::CDuiString>& Errors() const { return m_errors; }
-    std::wstring ErrorText() const {
+    const std::vector<DuiLib::CDuiString>& Errors() {
+        TakePaintErrors();
+        return m_errors;
+    }
+    std::wstring ErrorText() {
+        TakePaintErrors();
         std::wstring s;
         for (const DuiLib::CDuiString& e : m_errors)
             s += e.GetData() + std::wstring(L"\n");
@@ -84,6 +90,13 @@ public:
     }
 
 private:
+    void TakePaintErrors() {
+        const std::vector<DuiLib::CDuiString>& paint = Manager().GetSkinErrors();
+        for (; m_paintErrorsTaken < paint.size(); ++m_paintErrorsTaken)
+            m_errors.push_back(paint[m_paintErrorsTaken]);
+    }
+
+    size_t m_paintErrorsTaken = 0;
     int m_cx;
     int m_cy;
     std::vector<DuiLib::CDuiString> m_errors;

@@ -35,8 +35,8 @@ bool CButtonUI::Activate() {
     return true;
 }
 
-void CButtonUI::SetEnabled(bool bEnable) {
-    CControlUI::SetEnabled(bEnable);
+void CButtonUI::OnEnabledChanged() {
+    CControlUI::OnEnabledChanged();
     if (!IsEnabled())
         m_uButtonState = 0;
 }
@@ -98,38 +98,38 @@ void CButtonUI::DoEvent(TEventUI& event) {
 }
 
 LPCTSTR CButtonUI::GetNormalImage() const {
-    return m_sNormalImage;
+    return m_images.Get(CStateImages::kNormal);
 }
 void CButtonUI::SetNormalImage(LPCTSTR pStrImage) {
-    m_sNormalImage = pStrImage;
+    m_images.Set(CStateImages::kNormal, pStrImage);
     Invalidate();
 }
 LPCTSTR CButtonUI::GetHotImage() const {
-    return m_sHotImage;
+    return m_images.Get(CStateImages::kHot);
 }
 void CButtonUI::SetHotImage(LPCTSTR pStrImage) {
-    m_sHotImage = pStrImage;
+    m_images.Set(CStateImages::kHot, pStrImage);
     Invalidate();
 }
 LPCTSTR CButtonUI::GetPushedImage() const {
-    return m_sPushedImage;
+    return m_images.Get(CStateImages::kPushed);
 }
 void CButtonUI::SetPushedImage(LPCTSTR pStrImage) {
-    m_sPushedImage = pStrImage;
+    m_images.Set(CStateImages::kPushed, pStrImage);
     Invalidate();
 }
 LPCTSTR CButtonUI::GetFocusedImage() const {
-    return m_sFocusedImage;
+    return m_images.Get(CStateImages::kFocused);
 }
 void CButtonUI::SetFocusedImage(LPCTSTR pStrImage) {
-    m_sFocusedImage = pStrImage;
+    m_images.Set(CStateImages::kFocused, pStrImage);
     Invalidate();
 }
 LPCTSTR CButtonUI::GetDisabledImage() const {
-    return m_sDisabledImage;
+    return m_images.Get(CStateImages::kDisabled);
 }
 void CButtonUI::SetDisabledImage(LPCTSTR pStrImage) {
-    m_sDisabledImage = pStrImage;
+    m_images.Set(CStateImages::kDisabled, pStrImage);
     Invalidate();
 }
 LPCTSTR CButtonUI::GetForeImage() const {
@@ -221,12 +221,11 @@ bool CButtonUI::SetButtonAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         LPCTSTR name;
         CDuiString CButtonUI::*member;
     };
+    if (m_images.SetAttribute(pstrName, pstrValue)) {
+        Invalidate();
+        return true;
+    }
     static const ImageAttr kImages[] = {
-        {_T("normalimage"), &CButtonUI::m_sNormalImage},
-        {_T("hotimage"), &CButtonUI::m_sHotImage},
-        {_T("pushedimage"), &CButtonUI::m_sPushedImage},
-        {_T("focusedimage"), &CButtonUI::m_sFocusedImage},
-        {_T("disabledimage"), &CButtonUI::m_sDisabledImage},
         {_T("foreimage"), &CButtonUI::m_sForeImage},
         {_T("hotforeimage"), &CButtonUI::m_sHotForeImage},
         {_T("pushedforeimage"), &CButtonUI::m_sPushedForeImage},
@@ -311,29 +310,8 @@ void CButtonUI::PaintText(HDC hDC) {
 }
 
 void CButtonUI::PaintStatusImage(HDC hDC) {
-    if (IsFocused())
-        m_uButtonState |= UISTATE_FOCUSED;
-    else
-        m_uButtonState &= ~UISTATE_FOCUSED;
-    if (!IsEnabled())
-        m_uButtonState |= UISTATE_DISABLED;
-    else
-        m_uButtonState &= ~UISTATE_DISABLED;
-
-    // The most specific state with an image wins; a state without one falls back to normal.
-    const CDuiString* pImage = nullptr;
-    if ((m_uButtonState & UISTATE_DISABLED) != 0 && !m_sDisabledImage.IsEmpty())
-        pImage = &m_sDisabledImage;
-    else if ((m_uButtonState & UISTATE_PUSHED) != 0 && !m_sPushedImage.IsEmpty())
-        pImage = &m_sPushedImage;
-    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.IsEmpty())
-        pImage = &m_sHotImage;
-    else if ((m_uButtonState & UISTATE_FOCUSED) != 0 && !m_sFocusedImage.IsEmpty())
-        pImage = &m_sFocusedImage;
-    if (pImage == nullptr && !m_sNormalImage.IsEmpty())
-        pImage = &m_sNormalImage;
-    if (pImage != nullptr)
-        DrawImage(hDC, *pImage);
+    m_uButtonState = CStateImages::StateOf(this, m_uButtonState);
+    m_images.Paint(hDC, this, m_uButtonState);
     PaintForeImage(hDC);
 }
 

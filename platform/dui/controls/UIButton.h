@@ -1,5 +1,6 @@
 #pragma once
 #include "dui/controls/UILabel.h"
+#include "dui/controls/UIStateImages.h"
 
 namespace DuiLib {
 
@@ -14,7 +15,6 @@ public:
     UINT GetControlFlags() const override;
 
     bool Activate() override;
-    void SetEnabled(bool bEnable = true) override;
     void DoEvent(TEventUI& event) override;
 
     LPCTSTR GetNormalImage() const;
@@ -61,6 +61,7 @@ public:
     void PaintStatusImage(HDC hDC) override;
 
 protected:
+    void OnEnabledChanged() override;
     // Sets one of the button's image or colour attributes; false when the name is not one of them.
     bool SetButtonAttribute(LPCTSTR pstrName, LPCTSTR pstrValue);
     void PaintForeImage(HDC hDC);
@@ -74,13 +75,9 @@ protected:
     DWORD m_dwPushedTextColor = 0;
     DWORD m_dwFocusedTextColor = 0;
 
-    CDuiString m_sNormalImage;
-    CDuiString m_sHotImage;
+    CStateImages m_images;
     CDuiString m_sHotForeImage;
-    CDuiString m_sPushedImage;
     CDuiString m_sPushedForeImage;
-    CDuiString m_sFocusedImage;
-    CDuiString m_sDisabledImage;
     CDuiString m_sForeImage;
 
     int m_iBindTabIndex = -1;

@@ -142,8 +142,8 @@ void CColorPaletteUI::SetThumbImage(LPCTSTR pStrImage) {
     Invalidate();
 }
 
-void CColorPaletteUI::SetEnabled(bool bEnable) {
-    CControlUI::SetEnabled(bEnable);
+void CColorPaletteUI::OnEnabledChanged() {
+    CControlUI::OnEnabledChanged();
     if (!IsEnabled())
         m_eDrag = kDragNone;
 }

@@ -25,12 +25,12 @@ public:
     LPCTSTR GetThumbImage() const;
     void SetThumbImage(LPCTSTR pStrImage);
 
-    void SetEnabled(bool bEnable = true) override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintStatusImage(HDC hDC) override;
 
 protected:
+    void OnEnabledChanged() override;
     // Both in window coordinates; empty when the control is too small to hold them.
     RECT GetPalletRect() const;
     RECT GetBarRect() const;

@@ -242,8 +242,8 @@ CDuiString CComboUI::GetText() const {
     return p != nullptr ? p->GetText() : CDuiString();
 }
 
-void CComboUI::SetEnabled(bool bEnable) {
-    CContainerUI::SetEnabled(bEnable);
+void CComboUI::OnEnabledChanged() {
+    CContainerUI::OnEnabledChanged();
     if (!IsEnabled()) {
         m_uButtonState = 0;
         CloseDropWindow();
@@ -298,6 +298,9 @@ bool CComboUI::Remove(CControlUI* pControl, bool bDoNotDestroy) {
 }
 
 bool CComboUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
+    // The open popup lays the rows out in its own manager; they go back before one goes away.
+    if (GetItemAt(iIndex) != nullptr)
+        CloseDropWindow();
     if (!CContainerUI::RemoveAt(iIndex, bDoNotDestroy))
         return false;
     ReindexFrom(iIndex);
@@ -318,6 +321,7 @@ bool CComboUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
 }
 
 void CComboUI::RemoveAll() {
+    CloseDropWindow();
     m_iCurSel = -1;
     CContainerUI::RemoveAll();
     Invalidate();
@@ -342,6 +346,28 @@ HWND CComboUI::GetDropWindow() const {
 void CComboUI::CloseDropWindow() {
     if (m_pWindow != nullptr)
         m_pWindow->CloseNow();
+}
+
+int CComboUI::GetFont() const {
+    return m_iFont;
+}
+void CComboUI::SetFont(int index) {
+    m_iFont = index;
+    Invalidate();
+}
+DWORD CComboUI::GetTextColor() const {
+    return m_dwTextColor;
+}
+void CComboUI::SetTextColor(DWORD dwColor) {
+    m_dwTextColor = dwColor;
+    Invalidate();
+}
+DWORD CComboUI::GetDisabledTextColor() const {
+    return m_dwDisabledTextColor;
+}
+void CComboUI::SetDisabledTextColor(DWORD dwColor) {
+    m_dwDisabledTextColor = dwColor;
+    Invalidate();
 }
 
 TListInfoUI* CComboUI::GetListInfo() {
@@ -416,38 +442,38 @@ void CComboUI::SetTextPadding(RECT rc) {
     Invalidate();
 }
 LPCTSTR CComboUI::GetNormalImage() const {
-    return m_sNormalImage;
+    return m_images.Get(CStateImages::kNormal);
 }
 void CComboUI::SetNormalImage(LPCTSTR pStrImage) {
-    m_sNormalImage = pStrImage;
+    m_images.Set(CStateImages::kNormal, pStrImage);
     Invalidate();
 }
 LPCTSTR CComboUI::GetHotImage() const {
-    return m_sHotImage;
+    return m_images.Get(CStateImages::kHot);
 }
 void CComboUI::SetHotImage(LPCTSTR pStrImage) {
-    m_sHotImage = pStrImage;
+    m_images.Set(CStateImages::kHot, pStrImage);
     Invalidate();
 }
 LPCTSTR CComboUI::GetPushedImage() const {
-    return m_sPushedImage;
+    return m_images.Get(CStateImages::kPushed);
 }
 void CComboUI::SetPushedImage(LPCTSTR pStrImage) {
-    m_sPushedImage = pStrImage;
+    m_images.Set(CStateImages::kPushed, pStrImage);
     Invalidate();
 }
 LPCTSTR CComboUI::GetFocusedImage() const {
-    return m_sFocusedImage;
+    return m_images.Get(CStateImages::kFocused);
 }
 void CComboUI::SetFocusedImage(LPCTSTR pStrImage) {
-    m_sFocusedImage = pStrImage;
+    m_images.Set(CStateImages::kFocused, pStrImage);
     Invalidate();
 }
 LPCTSTR CComboUI::GetDisabledImage() const {
-    return m_sDisabledImage;
+    return m_images.Get(CStateImages::kDisabled);
 }
 void CComboUI::SetDisabledImage(LPCTSTR pStrImage) {
-    m_sDisabledImage = pStrImage;
+    m_images.Set(CStateImages::kDisabled, pStrImage);
     Invalidate();
 }
 
@@ -546,24 +572,24 @@ void CComboUI::DoEvent(TEventUI& event) {
 }
 
 void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    if (m_images.SetAttribute(pstrName, pstrValue)) {
+        Invalidate();
+        return;
+    }
     if (SetListInfoAttribute(m_ListInfo, GetClass(), pstrName, pstrValue))
         return;
     if (_tcsicmp(pstrName, _T("textpadding")) == 0) {
         ApplyAttribute(ParseRect, GetClass(), pstrName, pstrValue, [&](RECT rc) { SetTextPadding(rc); });
+    } else if (_tcsicmp(pstrName, _T("font")) == 0) {
+        ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetFont(n); });
+    } else if (_tcsicmp(pstrName, _T("textcolor")) == 0) {
+        ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetTextColor(c); });
+    } else if (_tcsicmp(pstrName, _T("disabledtextcolor")) == 0) {
+        ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetDisabledTextColor(c); });
     } else if (_tcsicmp(pstrName, _T("dropboxsize")) == 0) {
         ApplyAttribute(ParseSize, GetClass(), pstrName, pstrValue, [&](SIZE sz) { SetDropBoxSize(sz); });
     } else if (_tcsicmp(pstrName, _T("dropbox")) == 0) {
         SetDropBoxAttributeList(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("normalimage")) == 0) {
-        SetNormalImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("hotimage")) == 0) {
-        SetHotImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("pushedimage")) == 0) {
-        SetPushedImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("focusedimage")) == 0) {
-        SetFocusedImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("disabledimage")) == 0) {
-        SetDisabledImage(pstrValue);
     } else {
         CContainerUI::SetAttribute(pstrName, pstrValue);
     }
@@ -574,17 +600,7 @@ bool CComboUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
 }
 
 void CComboUI::PaintStatusImage(HDC hDC) {
-    const CDuiString* pImage = &m_sNormalImage;
-    if (!IsEnabled() && !m_sDisabledImage.IsEmpty())
-        pImage = &m_sDisabledImage;
-    else if ((m_uButtonState & UISTATE_PUSHED) != 0 && !m_sPushedImage.IsEmpty())
-        pImage = &m_sPushedImage;
-    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.IsEmpty())
-        pImage = &m_sHotImage;
-    else if (IsFocused() && !m_sFocusedImage.IsEmpty())
-        pImage = &m_sFocusedImage;
-    if (!pImage->IsEmpty())
-        DrawImage(hDC, *pImage);
+    m_images.Paint(hDC, this, CStateImages::StateOf(this, m_uButtonState));
 }
 
 void CComboUI::PaintText(HDC hDC) {
@@ -596,8 +612,10 @@ void CComboUI::PaintText(HDC hDC) {
     RECT rcPad = m_pManager->GetDPIObj()->Scale(m_rcTextPadding);
     RECT rc = {m_rcItem.left + rcPad.left, m_rcItem.top + rcPad.top, m_rcItem.right - rcPad.right,
                m_rcItem.bottom - rcPad.bottom};
-    const DWORD dwColor = IsEnabled() ? m_ListInfo.dwTextColor : m_ListInfo.dwDisabledTextColor;
-    CRenderEngine::DrawText(hDC, m_pManager, rc, sText, dwColor, m_ListInfo.nFont,
+    DWORD dwColor = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
+    if (dwColor == 0)
+        dwColor = IsEnabled() ? m_ListInfo.dwTextColor : m_ListInfo.dwDisabledTextColor;
+    CRenderEngine::DrawText(hDC, m_pManager, rc, sText, dwColor, m_iFont >= 0 ? m_iFont : m_ListInfo.nFont,
                             DT_SINGLELINE | m_ListInfo.uTextStyle);
 }
 

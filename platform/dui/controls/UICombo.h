@@ -1,5 +1,6 @@
 #pragma once
 #include "dui/core/UIContainer.h"
+#include "dui/controls/UIStateImages.h"
 #include "dui/controls/UIListDefine.h"
 
 namespace DuiLib {
@@ -22,7 +23,6 @@ public:
 
     void DoInit() override;
     CDuiString GetText() const override;
-    void SetEnabled(bool bEnable = true) override;
 
     bool SetItemIndex(CControlUI* pControl, int iNewIndex) override;
     bool Add(CControlUI* pControl) override;
@@ -51,6 +51,13 @@ public:
     void SetDropBoxAttributeList(LPCTSTR pstrList);
     SIZE GetDropBoxSize() const;
     void SetDropBoxSize(SIZE szDropBox);
+    // The face's own font and text colours; unset (-1, 0) they are the rows'.
+    int GetFont() const;
+    void SetFont(int index);
+    DWORD GetTextColor() const;
+    void SetTextColor(DWORD dwColor);
+    DWORD GetDisabledTextColor() const;
+    void SetDisabledTextColor(DWORD dwColor);
     RECT GetTextPadding() const;
     void SetTextPadding(RECT rc);
     LPCTSTR GetNormalImage() const;
@@ -75,19 +82,19 @@ public:
     void PaintText(HDC hDC) override;
 
 protected:
+    void OnEnabledChanged() override;
     void ReindexFrom(int iStart);
 
     CComboWnd* m_pWindow = nullptr;
     int m_iCurSel = -1;
     RECT m_rcTextPadding = {0, 0, 0, 0};
+    CStateImages m_images;
     CDuiString m_sDropBoxAttributes;
     SIZE m_szDropBox = {0, 150};
     UINT m_uButtonState = 0;
-    CDuiString m_sNormalImage;
-    CDuiString m_sHotImage;
-    CDuiString m_sPushedImage;
-    CDuiString m_sFocusedImage;
-    CDuiString m_sDisabledImage;
+    int m_iFont = -1;
+    DWORD m_dwTextColor = 0;
+    DWORD m_dwDisabledTextColor = 0;
     TListInfoUI m_ListInfo;
 };
 

@@ -30,7 +30,15 @@ private:
     WNDPROC m_pOldProc = nullptr;
     CEditUI* m_pOwner = nullptr;
     bool m_bSyncing = false;
+    HBRUSH m_hBkBrush = nullptr;
+    DWORD m_dwBrushColor = 0;
 };
+
+namespace {
+COLORREF ToColorRef(DWORD argb) {
+    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+} // namespace
 
 CEditWnd* CEditWnd::Create(CEditUI* pOwner, const RECT& rc, DWORD dwStyle, HFONT hFont) {
     HWND hParent = pOwner->GetManager()->GetPaintWindow();
@@ -97,14 +105,39 @@ LRESULT CEditWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_KILLFOCUS: {
         LRESULT lRes = ::CallWindowProcW(m_pOldProc, m_hWnd, uMsg, wParam, lParam);
-        if (m_pOwner != nullptr)
+        if (m_pOwner != nullptr) {
+            CPaintManagerUI* pManager = m_pOwner->GetManager();
             m_pOwner->CloseNativeWindow();
+            // The window under the edit box loses the focus with it when it goes elsewhere.
+            LRESULT lIgnored = 0;
+            if (pManager != nullptr)
+                pManager->MessageHandler(WM_KILLFOCUS, wParam, 0, lIgnored);
+        }
         return lRes;
+    }
+    case OCM__BASE + WM_CTLCOLOREDIT:
+    case OCM__BASE + WM_CTLCOLORSTATIC: {
+        // Read-only edits ask with WM_CTLCOLORSTATIC; both take the skin's colours.
+        if (m_pOwner == nullptr)
+            break;
+        HDC hDC = reinterpret_cast<HDC>(wParam);
+        const DWORD dwBk = m_pOwner->GetNativeEditBkColor();
+        if (m_hBkBrush == nullptr || dwBk != m_dwBrushColor) {
+            if (m_hBkBrush != nullptr)
+                ::DeleteObject(m_hBkBrush);
+            m_hBkBrush = ::CreateSolidBrush(ToColorRef(dwBk));
+            m_dwBrushColor = dwBk;
+        }
+        ::SetTextColor(hDC, ToColorRef(m_pOwner->GetNativeEditTextColor()));
+        ::SetBkColor(hDC, ToColorRef(dwBk));
+        return reinterpret_cast<LRESULT>(m_hBkBrush);
     }
     case WM_CLOSE:
         ::DestroyWindow(m_hWnd);
         return 0;
     case WM_NCDESTROY: {
+        if (m_hBkBrush != nullptr)
+            ::DeleteObject(m_hBkBrush);
         WNDPROC pOld = m_pOldProc;
         HWND hWnd = m_hWnd;
         ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pOld));
@@ -232,8 +265,8 @@ void CEditUI::OnNativeReturn() {
         m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
 }
 
-void CEditUI::SetEnabled(bool bEnable) {
-    CLabelUI::SetEnabled(bEnable);
+void CEditUI::OnEnabledChanged() {
+    CLabelUI::OnEnabledChanged();
     if (!IsEnabled()) {
         CloseNativeWindow();
         m_uButtonState = 0;
@@ -321,38 +354,45 @@ DWORD CEditUI::GetTipValueColor() const {
 }
 
 LPCTSTR CEditUI::GetNormalImage() const {
-    return m_sNormalImage;
+    return m_images.Get(CStateImages::kNormal);
 }
 void CEditUI::SetNormalImage(LPCTSTR pStrImage) {
-    m_sNormalImage = pStrImage;
+    m_images.Set(CStateImages::kNormal, pStrImage);
     Invalidate();
 }
 LPCTSTR CEditUI::GetHotImage() const {
-    return m_sHotImage;
+    return m_images.Get(CStateImages::kHot);
 }
 void CEditUI::SetHotImage(LPCTSTR pStrImage) {
-    m_sHotImage = pStrImage;
+    m_images.Set(CStateImages::kHot, pStrImage);
     Invalidate();
 }
 LPCTSTR CEditUI::GetFocusedImage() const {
-    return m_sFocusedImage;
+    return m_images.Get(CStateImages::kFocused);
 }
 void CEditUI::SetFocusedImage(LPCTSTR pStrImage) {
-    m_sFocusedImage = pStrImage;
+    m_images.Set(CStateImages::kFocused, pStrImage);
     Invalidate();
 }
 LPCTSTR CEditUI::GetDisabledImage() const {
-    return m_sDisabledImage;
+    return m_images.Get(CStateImages::kDisabled);
 }
 void CEditUI::SetDisabledImage(LPCTSTR pStrImage) {
-    m_sDisabledImage = pStrImage;
+    m_images.Set(CStateImages::kDisabled, pStrImage);
     Invalidate();
 }
 void CEditUI::SetNativeEditBkColor(DWORD dwBkColor) {
     m_dwEditBkColor = dwBkColor;
 }
 DWORD CEditUI::GetNativeEditBkColor() const {
-    return m_dwEditBkColor;
+    if (m_dwEditBkColor != 0)
+        return m_dwEditBkColor;
+    return m_dwBackColor != 0 ? m_dwBackColor : 0xFFFFFFFF;
+}
+DWORD CEditUI::GetNativeEditTextColor() const {
+    if (m_dwTextColor != 0)
+        return m_dwTextColor;
+    return m_pManager != nullptr ? m_pManager->GetDefaultFontColor() : 0xFF000000;
 }
 
 void CEditUI::SetPos(RECT rc, bool bNeedInvalidate) {
@@ -441,6 +481,10 @@ void CEditUI::DoEvent(TEventUI& event) {
 }
 
 void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    if (m_images.SetAttribute(pstrName, pstrValue)) {
+        Invalidate();
+        return;
+    }
     struct BoolAttr {
         LPCTSTR name;
         void (CEditUI::*set)(bool);
@@ -481,29 +525,17 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     } else if (_tcsicmp(pstrName, _T("nativebkcolor")) == 0) {
         ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue,
                        [&](DWORD c) { SetNativeEditBkColor(c); });
-    } else if (_tcsicmp(pstrName, _T("normalimage")) == 0) {
-        SetNormalImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("hotimage")) == 0) {
-        SetHotImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("focusedimage")) == 0) {
-        SetFocusedImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("disabledimage")) == 0) {
-        SetDisabledImage(pstrValue);
     } else {
         CLabelUI::SetAttribute(pstrName, pstrValue);
     }
 }
 
 void CEditUI::PaintStatusImage(HDC hDC) {
-    const CDuiString* pImage = &m_sNormalImage;
-    if (!IsEnabled() && !m_sDisabledImage.IsEmpty())
-        pImage = &m_sDisabledImage;
-    else if (IsFocused() && !m_sFocusedImage.IsEmpty())
-        pImage = &m_sFocusedImage;
-    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.IsEmpty())
-        pImage = &m_sHotImage;
-    if (!pImage->IsEmpty())
-        DrawImage(hDC, *pImage);
+    // A focused edit shows its focus image even under the pointer.
+    UINT uState = CStateImages::StateOf(this, m_uButtonState);
+    if ((uState & UISTATE_FOCUSED) != 0)
+        uState &= ~UISTATE_HOT;
+    m_images.Paint(hDC, this, uState);
 }
 
 void CEditUI::PaintText(HDC hDC) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "dui/controls/UILabel.h"
+#include "dui/controls/UIStateImages.h"
 
 #include <climits>
 
@@ -20,7 +21,6 @@ public:
     LPVOID GetInterface(LPCTSTR pstrName) override;
     UINT GetControlFlags() const override;
 
-    void SetEnabled(bool bEnable = true) override;
     void SetText(LPCTSTR pstrText) override;
     void SetMaxChar(UINT uMax);
     UINT GetMaxChar() const;
@@ -69,6 +69,7 @@ public:
     void PaintText(HDC hDC) override;
 
 protected:
+    void OnEnabledChanged() override;
     // Window styles of the native edit beyond WS_CHILD.
     virtual DWORD GetEditStyle() const;
     void OpenNativeWindow();
@@ -77,6 +78,8 @@ protected:
     void OnNativeTextChanged(const CDuiString& sText);
     void OnNativeReturn();
     CDuiString ClampToRange(const CDuiString& sText) const;
+    // The native edit's text colour, as the control's own text is drawn.
+    DWORD GetNativeEditTextColor() const;
 
     CEditWnd* m_pWindow = nullptr;
     UINT m_uMaxChar = 255;
@@ -87,13 +90,11 @@ protected:
     int m_nMinValue = INT_MIN;
     int m_nMaxValue = INT_MAX;
     UINT m_uButtonState = 0;
+    CStateImages m_images;
     CDuiString m_sTipValue;
     DWORD m_dwTipValueColor = 0xFFBAC0C5;
-    DWORD m_dwEditBkColor = 0xFFFFFFFF;
-    CDuiString m_sNormalImage;
-    CDuiString m_sHotImage;
-    CDuiString m_sFocusedImage;
-    CDuiString m_sDisabledImage;
+    // 0: the native edit takes the control's background colour, else white.
+    DWORD m_dwEditBkColor = 0;
 };
 
 } // namespace DuiLib

@@ -23,8 +23,8 @@ UINT CListHeaderItemUI::GetControlFlags() const {
     return IsEnabled() && m_iSepWidth != 0 ? UIFLAG_SETCURSOR : 0;
 }
 
-void CListHeaderItemUI::SetEnabled(bool bEnable) {
-    CContainerUI::SetEnabled(bEnable);
+void CListHeaderItemUI::OnEnabledChanged() {
+    CContainerUI::OnEnabledChanged();
     if (!IsEnabled())
         m_uButtonState = 0;
 }
@@ -70,24 +70,24 @@ void CListHeaderItemUI::SetTextPadding(RECT rc) {
     Invalidate();
 }
 LPCTSTR CListHeaderItemUI::GetNormalImage() const {
-    return m_sNormalImage;
+    return m_images.Get(CStateImages::kNormal);
 }
 void CListHeaderItemUI::SetNormalImage(LPCTSTR pStrImage) {
-    m_sNormalImage = pStrImage;
+    m_images.Set(CStateImages::kNormal, pStrImage);
     Invalidate();
 }
 LPCTSTR CListHeaderItemUI::GetHotImage() const {
-    return m_sHotImage;
+    return m_images.Get(CStateImages::kHot);
 }
 void CListHeaderItemUI::SetHotImage(LPCTSTR pStrImage) {
-    m_sHotImage = pStrImage;
+    m_images.Set(CStateImages::kHot, pStrImage);
     Invalidate();
 }
 LPCTSTR CListHeaderItemUI::GetPushedImage() const {
-    return m_sPushedImage;
+    return m_images.Get(CStateImages::kPushed);
 }
 void CListHeaderItemUI::SetPushedImage(LPCTSTR pStrImage) {
-    m_sPushedImage = pStrImage;
+    m_images.Set(CStateImages::kPushed, pStrImage);
     Invalidate();
 }
 LPCTSTR CListHeaderItemUI::GetSepImage() const {
@@ -176,6 +176,10 @@ SIZE CListHeaderItemUI::EstimateSize(SIZE szAvailable) {
 }
 
 void CListHeaderItemUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    if (m_images.SetAttribute(pstrName, pstrValue)) {
+        Invalidate();
+        return;
+    }
     if (SetLabelTextAttribute(m_uTextStyle, GetClass(), pstrName, pstrValue))
         return;
     if (_tcsicmp(pstrName, _T("dragable")) == 0) {
@@ -188,12 +192,6 @@ void CListHeaderItemUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetTextColor(c); });
     } else if (_tcsicmp(pstrName, _T("textpadding")) == 0) {
         ApplyAttribute(ParseRect, GetClass(), pstrName, pstrValue, [&](RECT rc) { SetTextPadding(rc); });
-    } else if (_tcsicmp(pstrName, _T("normalimage")) == 0) {
-        SetNormalImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("hotimage")) == 0) {
-        SetHotImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("pushedimage")) == 0) {
-        SetPushedImage(pstrValue);
     } else if (_tcsicmp(pstrName, _T("sepimage")) == 0) {
         SetSepImage(pstrValue);
     } else {
@@ -202,13 +200,7 @@ void CListHeaderItemUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 }
 
 void CListHeaderItemUI::PaintStatusImage(HDC hDC) {
-    const CDuiString* pImage = &m_sNormalImage;
-    if ((m_uButtonState & UISTATE_PUSHED) != 0 && !m_sPushedImage.IsEmpty())
-        pImage = &m_sPushedImage;
-    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.IsEmpty())
-        pImage = &m_sHotImage;
-    if (!pImage->IsEmpty())
-        DrawImage(hDC, *pImage);
+    m_images.Paint(hDC, this, m_uButtonState);
     if (!m_sSepImage.IsEmpty()) {
         RECT rc = GetThumbRect();
         CDuiString sModify;

@@ -1,5 +1,6 @@
 #pragma once
 #include "dui/core/UIContainer.h"
+#include "dui/controls/UIStateImages.h"
 
 namespace DuiLib {
 
@@ -11,7 +12,6 @@ public:
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;
     UINT GetControlFlags() const override;
-    void SetEnabled(bool bEnable = true) override;
 
     bool IsDragable() const;
     void SetDragable(bool bDragable);
@@ -44,6 +44,7 @@ public:
     RECT GetThumbRect() const;
 
 protected:
+    void OnEnabledChanged() override;
     POINT m_ptLastMouse = {0, 0};
     bool m_bDragable = true;
     UINT m_uButtonState = 0;
@@ -52,9 +53,7 @@ protected:
     int m_iFont = -1;
     UINT m_uTextStyle = DT_VCENTER | DT_CENTER | DT_SINGLELINE;
     RECT m_rcTextPadding = {2, 0, 2, 0};
-    CDuiString m_sNormalImage;
-    CDuiString m_sHotImage;
-    CDuiString m_sPushedImage;
+    CStateImages m_images;
     CDuiString m_sSepImage;
 };
 

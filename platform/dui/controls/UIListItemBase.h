@@ -23,11 +23,6 @@ public:
         return TBase::GetInterface(pstrName);
     }
     UINT GetControlFlags() const override { return UIFLAG_WANTRETURN; }
-    void SetEnabled(bool bEnable = true) override {
-        TBase::SetEnabled(bEnable);
-        if (!this->IsEnabled())
-            m_uButtonState = 0;
-    }
 
     int GetIndex() const override { return m_iIndex; }
     void SetIndex(int iIndex) override { m_iIndex = iIndex; }
@@ -99,6 +94,11 @@ public:
     }
 
 protected:
+    void OnEnabledChanged() override {
+        TBase::OnEnabledChanged();
+        if (!this->IsEnabled())
+            m_uButtonState = 0;
+    }
     // A row that takes no mouse input hands mouse events to its owner; true when it did so.
     bool ForwardWhenMouseDisabled(TEventUI& event) {
         if (this->IsMouseEnabled() || event.Type <= UIEVENT__MOUSEBEGIN || event.Type >= UIEVENT__MOUSEEND)

@@ -46,8 +46,8 @@ bool COptionUI::Activate() {
     return true;
 }
 
-void COptionUI::SetEnabled(bool bEnable) {
-    CButtonUI::SetEnabled(bEnable);
+void COptionUI::OnEnabledChanged() {
+    CButtonUI::OnEnabledChanged();
     if (m_bSelected)
         m_uButtonState |= UISTATE_SELECTED;
 }

@@ -13,7 +13,6 @@ public:
 
     void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true) override;
     bool Activate() override;
-    void SetEnabled(bool bEnable = true) override;
 
     LPCTSTR GetGroup() const;
     void SetGroup(LPCTSTR pStrGroupName = nullptr);
@@ -39,6 +38,7 @@ public:
     void PaintText(HDC hDC) override;
 
 protected:
+    void OnEnabledChanged() override;
     // Clears the other options of the group; they notify their change only when bTriggerEvent.
     void ClearGroupOthers(bool bTriggerEvent = false);
 

@@ -32,8 +32,8 @@ void CScrollBarUI::SetVisible(bool bVisible) {
     if (m_bFocused) m_bFocused = false;
 }
 
-void CScrollBarUI::SetEnabled(bool bEnable) {
-    CControlUI::SetEnabled(bEnable);
+void CScrollBarUI::OnEnabledChanged() {
+    CControlUI::OnEnabledChanged();
     if (!IsEnabled()) {
         m_uButton1State = 0;
         m_uButton2State = 0;
@@ -98,19 +98,19 @@ void CScrollBarUI::SetShowButton2(bool bShow) {
     SetPos(m_rcItem, true);
 }
 
-LPCTSTR CScrollBarUI::GetThumbNormalImage() const { return m_sThumbNormalImage; }
+LPCTSTR CScrollBarUI::GetThumbNormalImage() const { return m_thumbImages.Get(CStateImages::kNormal); }
 void CScrollBarUI::SetThumbNormalImage(LPCTSTR pStrImage) {
-    m_sThumbNormalImage = pStrImage;
+    m_thumbImages.Set(CStateImages::kNormal, pStrImage);
     Invalidate();
 }
-LPCTSTR CScrollBarUI::GetThumbHotImage() const { return m_sThumbHotImage; }
+LPCTSTR CScrollBarUI::GetThumbHotImage() const { return m_thumbImages.Get(CStateImages::kHot); }
 void CScrollBarUI::SetThumbHotImage(LPCTSTR pStrImage) {
-    m_sThumbHotImage = pStrImage;
+    m_thumbImages.Set(CStateImages::kHot, pStrImage);
     Invalidate();
 }
-LPCTSTR CScrollBarUI::GetThumbPushedImage() const { return m_sThumbPushedImage; }
+LPCTSTR CScrollBarUI::GetThumbPushedImage() const { return m_thumbImages.Get(CStateImages::kPushed); }
 void CScrollBarUI::SetThumbPushedImage(LPCTSTR pStrImage) {
-    m_sThumbPushedImage = pStrImage;
+    m_thumbImages.Set(CStateImages::kPushed, pStrImage);
     Invalidate();
 }
 LPCTSTR CScrollBarUI::GetRailNormalImage() const { return m_sRailNormalImage; }
@@ -260,9 +260,7 @@ void CScrollBarUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     DWORD clr;
     if (is(_T("button1normalimage"))) m_sButton1NormalImage = pstrValue;
     else if (is(_T("button2normalimage"))) m_sButton2NormalImage = pstrValue;
-    else if (is(_T("thumbnormalimage"))) SetThumbNormalImage(pstrValue);
-    else if (is(_T("thumbhotimage"))) SetThumbHotImage(pstrValue);
-    else if (is(_T("thumbpushedimage"))) SetThumbPushedImage(pstrValue);
+    else if (m_thumbImages.SetAttribute(pstrName, pstrValue, _T("thumb"))) Invalidate();
     else if (is(_T("railnormalimage"))) SetRailNormalImage(pstrValue);
     else if (is(_T("bknormalimage"))) SetBkNormalImage(pstrValue);
     else if (is(_T("thumbcolor"))) {
@@ -322,21 +320,18 @@ void PaintPart(HDC hDC, CPaintManagerUI* pManager, const RECT& rc, const RECT& r
 void CScrollBarUI::PaintButton1(HDC hDC) {
     if (!m_bShowButton1) return;
     PaintPart(hDC, m_pManager, m_rcButton1, m_rcPaint, m_sButton1NormalImage,
-              m_sButton1NormalImage.IsEmpty() && m_sThumbNormalImage.IsEmpty() ? m_dwButtonColor : 0);
+              m_sButton1NormalImage.IsEmpty() && m_thumbImages.Get(CStateImages::kNormal).IsEmpty() ? m_dwButtonColor : 0);
 }
 
 void CScrollBarUI::PaintButton2(HDC hDC) {
     if (!m_bShowButton2) return;
     PaintPart(hDC, m_pManager, m_rcButton2, m_rcPaint, m_sButton2NormalImage,
-              m_sButton2NormalImage.IsEmpty() && m_sThumbNormalImage.IsEmpty() ? m_dwButtonColor : 0);
+              m_sButton2NormalImage.IsEmpty() && m_thumbImages.Get(CStateImages::kNormal).IsEmpty() ? m_dwButtonColor : 0);
 }
 
 void CScrollBarUI::PaintThumb(HDC hDC) {
     if (m_rcThumb.left == 0 && m_rcThumb.top == 0 && m_rcThumb.right == 0 && m_rcThumb.bottom == 0) return;
-    const CDuiString* image = &m_sThumbNormalImage;
-    if ((m_uThumbState & UISTATE_PUSHED) != 0 && !m_sThumbPushedImage.IsEmpty()) image = &m_sThumbPushedImage;
-    else if ((m_uThumbState & UISTATE_HOT) != 0 && !m_sThumbHotImage.IsEmpty()) image = &m_sThumbHotImage;
-    PaintPart(hDC, m_pManager, m_rcThumb, m_rcPaint, *image, m_dwThumbColor);
+    PaintPart(hDC, m_pManager, m_rcThumb, m_rcPaint, m_thumbImages.Pick(m_uThumbState), m_dwThumbColor);
 }
 
 void CScrollBarUI::PaintRail(HDC hDC) {

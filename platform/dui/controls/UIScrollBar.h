@@ -1,5 +1,6 @@
 #pragma once
 #include "dui/core/UIControl.h"
+#include "dui/controls/UIStateImages.h"
 
 namespace DuiLib {
 
@@ -16,7 +17,6 @@ public:
     void SetOwner(CContainerUI* pOwner);
 
     void SetVisible(bool bVisible = true) override;
-    void SetEnabled(bool bEnable = true) override;
     void SetFocus() override;
 
     bool IsHorizontal() const;
@@ -60,6 +60,7 @@ public:
     const RECT& GetThumbRect() const { return m_rcThumb; }
 
 protected:
+    void OnEnabledChanged() override;
     enum { DEFAULT_SCROLLBAR_SIZE = 16, DEFAULT_TIMERID = 10 };
 
     void ScrollOwnerTo(int nPos);
@@ -85,9 +86,7 @@ protected:
 
     CDuiString m_sButton1NormalImage;
     CDuiString m_sButton2NormalImage;
-    CDuiString m_sThumbNormalImage;
-    CDuiString m_sThumbHotImage;
-    CDuiString m_sThumbPushedImage;
+    CStateImages m_thumbImages;
     CDuiString m_sRailNormalImage;
     CDuiString m_sBkNormalImage;
     DWORD m_dwThumbColor = 0xFFC0C0C0;

@@ -24,8 +24,8 @@ UINT CSliderUI::GetControlFlags() const {
     return IsEnabled() ? UIFLAG_SETCURSOR : 0;
 }
 
-void CSliderUI::SetEnabled(bool bEnable) {
-    CProgressUI::SetEnabled(bEnable);
+void CSliderUI::OnEnabledChanged() {
+    CProgressUI::OnEnabledChanged();
     if (!IsEnabled())
         m_uButtonState = 0;
 }
@@ -90,24 +90,24 @@ int CSliderUI::ValueFromPoint(POINT pt) const {
 }
 
 LPCTSTR CSliderUI::GetThumbImage() const {
-    return m_sThumbImage;
+    return m_thumbImages.Get(CStateImages::kNormal);
 }
 void CSliderUI::SetThumbImage(LPCTSTR pStrImage) {
-    m_sThumbImage = pStrImage;
+    m_thumbImages.Set(CStateImages::kNormal, pStrImage);
     Invalidate();
 }
 LPCTSTR CSliderUI::GetThumbHotImage() const {
-    return m_sThumbHotImage;
+    return m_thumbImages.Get(CStateImages::kHot);
 }
 void CSliderUI::SetThumbHotImage(LPCTSTR pStrImage) {
-    m_sThumbHotImage = pStrImage;
+    m_thumbImages.Set(CStateImages::kHot, pStrImage);
     Invalidate();
 }
 LPCTSTR CSliderUI::GetThumbPushedImage() const {
-    return m_sThumbPushedImage;
+    return m_thumbImages.Get(CStateImages::kPushed);
 }
 void CSliderUI::SetThumbPushedImage(LPCTSTR pStrImage) {
-    m_sThumbPushedImage = pStrImage;
+    m_thumbImages.Set(CStateImages::kPushed, pStrImage);
     Invalidate();
 }
 bool CSliderUI::GetCanSendMove() const {
@@ -181,12 +181,8 @@ void CSliderUI::DoEvent(TEventUI& event) {
 }
 
 void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (_tcsicmp(pstrName, _T("thumbimage")) == 0) {
-        SetThumbImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("thumbhotimage")) == 0) {
-        SetThumbHotImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("thumbpushedimage")) == 0) {
-        SetThumbPushedImage(pstrValue);
+    if (m_thumbImages.SetAttribute(pstrName, pstrValue, _T("thumb"))) {
+        Invalidate();
     } else if (_tcsicmp(pstrName, _T("thumbsize")) == 0) {
         ApplyAttribute(ParseSize, GetClass(), pstrName, pstrValue, [&](SIZE sz) { SetThumbSize(sz); });
     } else if (_tcsicmp(pstrName, _T("step")) == 0) {
@@ -201,18 +197,16 @@ void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 
 void CSliderUI::PaintStatusImage(HDC hDC) {
     CProgressUI::PaintStatusImage(hDC);
-    const CDuiString* pImage = &m_sThumbImage;
-    if ((m_uButtonState & UISTATE_CAPTURED) != 0 && !m_sThumbPushedImage.IsEmpty())
-        pImage = &m_sThumbPushedImage;
-    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sThumbHotImage.IsEmpty())
-        pImage = &m_sThumbHotImage;
-    if (pImage->IsEmpty())
+    // The thumb is pushed while it is dragged.
+    const UINT uThumbState = (m_uButtonState & UISTATE_CAPTURED) != 0 ? UISTATE_PUSHED : m_uButtonState & UISTATE_HOT;
+    const CDuiString& sImage = m_thumbImages.Pick(uThumbState);
+    if (sImage.IsEmpty())
         return;
     RECT rc = GetThumbRect();
     CDuiString sModify;
     sModify.Format(_T("dest='%d,%d,%d,%d'"), rc.left - m_rcItem.left, rc.top - m_rcItem.top,
                    rc.right - m_rcItem.left, rc.bottom - m_rcItem.top);
-    DrawImage(hDC, *pImage, sModify);
+    DrawImage(hDC, sImage, sModify);
 }
 
 } // namespace DuiLib

@@ -1,5 +1,6 @@
 #pragma once
 #include "dui/controls/UIProgress.h"
+#include "dui/controls/UIStateImages.h"
 
 namespace DuiLib {
 
@@ -14,7 +15,6 @@ public:
     LPVOID GetInterface(LPCTSTR pstrName) override;
     UINT GetControlFlags() const override;
 
-    void SetEnabled(bool bEnable = true) override;
 
     int GetChangeStep() const;
     void SetChangeStep(int step);
@@ -35,6 +35,7 @@ public:
     void PaintStatusImage(HDC hDC) override;
 
 protected:
+    void OnEnabledChanged() override;
     int ValueFromPoint(POINT pt) const;
     SIZE GetScaledThumbSize() const;
 
@@ -43,9 +44,7 @@ protected:
     int m_nStep = 1;
     int m_nDragStartValue = 0;
     bool m_bSendMove = false;
-    CDuiString m_sThumbImage;
-    CDuiString m_sThumbHotImage;
-    CDuiString m_sThumbPushedImage;
+    CStateImages m_thumbImages;
 };
 
 } // namespace DuiLib

@@ -55,6 +55,7 @@ bool CContainerUI::Add(CControlUI* pControl) {
     else pControl->SetManager(nullptr, this, false);
     if (IsVisible()) NeedUpdate();
     else pControl->SetInternVisible(false);
+    pControl->SetInternEnabled(IsEnabled());
     m_items.push_back(pControl);
     return true;
 }
@@ -66,6 +67,7 @@ bool CContainerUI::AddAt(CControlUI* pControl, int iIndex) {
     else pControl->SetManager(nullptr, this, false);
     if (IsVisible()) NeedUpdate();
     else pControl->SetInternVisible(false);
+    pControl->SetInternEnabled(IsEnabled());
     m_items.insert(m_items.begin() + iIndex, pControl);
     return true;
 }
@@ -149,7 +151,13 @@ void CContainerUI::SetInternVisible(bool bVisible) {
     for (CControlUI* p : m_items) p->SetInternVisible(IsVisible());
 }
 
-void CContainerUI::SetEnabled(bool bEnable) { CControlUI::SetEnabled(bEnable); }
+void CContainerUI::OnEnabledChanged() {
+    CControlUI::OnEnabledChanged();
+    bool bEnabled = IsEnabled();
+    if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetInternEnabled(bEnabled);
+    if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetInternEnabled(bEnabled);
+    for (CControlUI* p : m_items) p->SetInternEnabled(bEnabled);
+}
 
 void CContainerUI::SetMouseEnabled(bool bEnable) {
     if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetMouseEnabled(bEnable);
@@ -520,6 +528,7 @@ void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal)
         m_pVerticalScrollBar->SetOwner(this);
         m_pVerticalScrollBar->SetManager(m_pManager, nullptr, false);
         m_pVerticalScrollBar->SetVisible(false);
+        m_pVerticalScrollBar->SetInternEnabled(IsEnabled());
         if (!m_sVerticalScrollBarStyle.IsEmpty()) m_pVerticalScrollBar->SetAttributeList(m_sVerticalScrollBarStyle);
     } else if (!bEnableVertical && m_pVerticalScrollBar) {
         delete m_pVerticalScrollBar;
@@ -531,6 +540,7 @@ void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal)
         m_pHorizontalScrollBar->SetOwner(this);
         m_pHorizontalScrollBar->SetManager(m_pManager, nullptr, false);
         m_pHorizontalScrollBar->SetVisible(false);
+        m_pHorizontalScrollBar->SetInternEnabled(IsEnabled());
         if (!m_sHorizontalScrollBarStyle.IsEmpty())
             m_pHorizontalScrollBar->SetAttributeList(m_sHorizontalScrollBarStyle);
     } else if (!bEnableHorizontal && m_pHorizontalScrollBar) {
@@ -585,6 +595,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
             m_pVerticalScrollBar->SetScrollPos(0);
             m_pVerticalScrollBar->SetScrollRange(0);
             m_pVerticalScrollBar->SetVisible(false);
+        m_pVerticalScrollBar->SetInternEnabled(IsEnabled());
             relayout = true;
         }
     }
@@ -604,6 +615,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
             m_pHorizontalScrollBar->SetScrollPos(0);
             m_pHorizontalScrollBar->SetScrollRange(0);
             m_pHorizontalScrollBar->SetVisible(false);
+        m_pHorizontalScrollBar->SetInternEnabled(IsEnabled());
             relayout = true;
         }
     }
@@ -699,6 +711,8 @@ void CContainerUI::SetPosAlongAxis(bool bHorizontal) {
         }
         along(sz) = clampAlong(pControl, along(sz));
         int acrossAvail = across(szAvailable) - padAcross(pad);
+        // Labels, edits and combos estimate a text-high size; in a row only a fixed height counts.
+        if (h) sz.cy = pControl->GetFixedHeight();
         if (across(sz) <= 0) across(sz) = std::max(0, acrossAvail);
         across(sz) = clampAcross(pControl, across(sz));
         int a = posAlong + (h ? pad.left : pad.top);

@@ -43,7 +43,6 @@ public:
     void DoEvent(TEventUI& event) override;
     void SetVisible(bool bVisible = true) override;
     void SetInternVisible(bool bVisible = true) override;
-    void SetEnabled(bool bEnable = true) override;
     void SetMouseEnabled(bool bEnable = true) override;
 
     virtual RECT GetInset() const;
@@ -100,6 +99,8 @@ public:
     virtual CScrollBarUI* GetHorizontalScrollBar() const;
 
 protected:
+    // Children and scroll bars follow the container's enabled state; their own flags stay as set.
+    void OnEnabledChanged() override;
     // Places a float child from its fixed position relative to the container's top-left corner.
     virtual void SetFloatPos(int iIndex);
     virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);

@@ -292,10 +292,21 @@ void CControlUI::SetInternVisible(bool bVisible) {
     }
 }
 
-bool CControlUI::IsEnabled() const { return m_bEnabled; }
+bool CControlUI::IsEnabled() const { return m_bEnabled && m_bInternEnabled; }
 void CControlUI::SetEnabled(bool bEnabled) {
     if (m_bEnabled == bEnabled) return;
+    bool was = IsEnabled();
     m_bEnabled = bEnabled;
+    if (IsEnabled() != was) OnEnabledChanged();
+}
+void CControlUI::SetInternEnabled(bool bEnabled) {
+    if (m_bInternEnabled == bEnabled) return;
+    bool was = IsEnabled();
+    m_bInternEnabled = bEnabled;
+    if (IsEnabled() != was) OnEnabledChanged();
+}
+void CControlUI::OnEnabledChanged() {
+    if (!IsEnabled() && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr, false);
     Invalidate();
 }
 bool CControlUI::IsMouseEnabled() const { return m_bMouseEnabled; }

@@ -104,8 +104,11 @@ public:
     virtual bool IsVisible() const;
     virtual void SetVisible(bool bVisible = true);
     virtual void SetInternVisible(bool bVisible = true);
+    // Enabled is the control's own flag, as visibility is; a control takes input and paints as enabled
+    // only when it and every parent are enabled.
     virtual bool IsEnabled() const;
     virtual void SetEnabled(bool bEnable = true);
+    virtual void SetInternEnabled(bool bEnable = true);
     virtual bool IsMouseEnabled() const;
     virtual void SetMouseEnabled(bool bEnable = true);
     virtual bool IsKeyboardEnabled() const;
@@ -149,6 +152,10 @@ public:
     CDuiString GetVirtualWnd() const;
 
 protected:
+    // Called after IsEnabled() changed, through the own flag or a parent's; a disabled control
+    // gives up the focus. Overrides drop their pressed and hot states here.
+    virtual void OnEnabledChanged();
+
     // The hot flag of a control's own button state: set when the pointer enters the control while it
     // is enabled (and bCanBeHot), cleared when it leaves, repainting on each change. Other events are
     // ignored, so callers still pass the event on as before.
@@ -181,6 +188,7 @@ protected:
     bool m_bVisible = true;
     bool m_bInternVisible = true;
     bool m_bEnabled = true;
+    bool m_bInternEnabled = true;
     bool m_bMouseEnabled = true;
     bool m_bKeyboardEnabled = true;
     bool m_bFocused = false;

@@ -46,6 +46,12 @@ enum EVENTTYPE_UI {
 static_assert(UIEVENT_TIMER == 27, "event numbers are the library's");
 
 // Control flags (GetControlFlags).
+// The paint manager reflects a native child's notifications (WM_COMMAND, WM_CTLCOLOR...) back to
+// the child as OCM__BASE + the message.
+#ifndef OCM__BASE
+#define OCM__BASE (WM_USER + 0x1c00)
+#endif
+
 #define UIFLAG_TABSTOP 0x00000001
 #define UIFLAG_SETCURSOR 0x00000002
 #define UIFLAG_WANTRETURN 0x00000004

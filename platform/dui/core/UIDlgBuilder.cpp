@@ -26,6 +26,12 @@ struct CDialogBuilder::Impl {
     IDialogBuilderCallback* pCallback = nullptr;
     CPaintManagerUI* pManager = nullptr;
     size_t offset = 0;
+    // A build started inside another build on the same manager (a callback building a composite)
+    // reports to that build too, and leaves the window's attributes and fonts to it.
+    Impl* pOuter = nullptr;
+    bool bNested = false;
+    // An include's builder: its parent collects its errors and decides whether it is nested.
+    bool bInclude = false;
 
     int LineAt(size_t off) const {
         off = std::min(off, text.size());
@@ -36,9 +42,11 @@ struct CDialogBuilder::Impl {
         std::wstring msg = (file.empty() ? std::wstring(L"<skin>") : file) + L"(" + std::to_wstring(LineAt(offset)) +
                            L"): " + what;
         errors.push_back(CDuiString(msg));
+        for (Impl* o = pOuter; o != nullptr; o = o->pOuter) o->errors.push_back(CDuiString(msg));
         ::OutputDebugStringW((L"[skin] " + msg + L"\n").c_str());
     }
 
+    void FindOuter(CPaintManagerUI* pm);
     bool Load(STRINGorID xml, LPCTSTR type);
     CControlUI* ParseWindow(pugi::xml_node root, CControlUI* pParent);
     CControlUI* Parse(pugi::xml_node parentNode, CControlUI* pParent);
@@ -59,6 +67,17 @@ struct BuilderScope {
 
 bool Is(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a, b) == 0; }
 
+bool IsResourceTag(const wchar_t* tag) {
+    return Is(tag, L"Font") || Is(tag, L"Image") || Is(tag, L"Default") || Is(tag, L"Style");
+}
+
+bool HoldsOnlyResources(pugi::xml_node root) {
+    if (!root || !Is(root.name(), L"Window")) return false;
+    for (pugi::xml_node c : root.children())
+        if (c.type() == pugi::node_element && !IsResourceTag(c.name())) return false;
+    return true;
+}
+
 } // namespace
 
 void ReportSkinError(LPCTSTR pstrWhat) {
@@ -68,6 +87,13 @@ void ReportSkinError(LPCTSTR pstrWhat) {
         return;
     }
     ::OutputDebugStringW((L"[skin] " + what + L"\n").c_str());
+}
+
+void CDialogBuilder::Impl::FindOuter(CPaintManagerUI* pm) {
+    if (bInclude) return;
+    Impl* outer = t_builders.empty() ? nullptr : t_builders.back();
+    pOuter = outer != nullptr && outer != this && pm != nullptr && outer->pManager == pm ? outer : nullptr;
+    bNested = pOuter != nullptr;
 }
 
 bool CDialogBuilder::Impl::Load(STRINGorID xml, LPCTSTR /*type*/) {
@@ -116,6 +142,7 @@ CDialogBuilder::~CDialogBuilder() = default;
 
 CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCTSTR type, IDialogBuilderCallback* pCallback,
                                    CPaintManagerUI* pManager, CControlUI* pParent) {
+    m_pImpl->FindOuter(pManager);
     BuilderScope scope(m_pImpl.get());
     if (!m_pImpl->Load(xml, type)) return nullptr;
     return Create(pCallback, pManager, pParent);
@@ -124,6 +151,7 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCTSTR type, IDialogBuilderC
 CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintManagerUI* pManager,
                                    CControlUI* pParent) {
     Impl& d = *m_pImpl;
+    if (t_builders.empty() || t_builders.back() != &d) d.FindOuter(pManager);
     BuilderScope scope(&d);
     if (!d.loaded) return nullptr;
     d.pCallback = pCallback;
@@ -144,7 +172,7 @@ int CDialogBuilder::GetErrorCount() const { return static_cast<int>(m_pImpl->err
 IDialogBuilderCallback* CDialogBuilder::GetCallback() const { return m_pImpl->pCallback; }
 
 CControlUI* CDialogBuilder::Impl::ParseWindow(pugi::xml_node root, CControlUI* pParent) {
-    if (pManager) {
+    if (pManager && !bNested) {
         for (pugi::xml_attribute a : root.attributes()) {
             offset = static_cast<size_t>(std::max<ptrdiff_t>(0, root.offset_debug()));
             const wchar_t* n = a.name();
@@ -192,7 +220,7 @@ bool CDialogBuilder::Impl::ParseResourceElement(pugi::xml_node node) {
     const wchar_t* tag = node.name();
     bool font = Is(tag, L"Font"), image = Is(tag, L"Image"), def = Is(tag, L"Default"), style = Is(tag, L"Style");
     if (!font && !image && !def && !style) return false;
-    if (!pManager) return true;
+    if (!pManager || (font && bNested)) return true;
     offset = static_cast<size_t>(std::max<ptrdiff_t>(0, node.offset_debug()));
     auto boolAttr = [&](const wchar_t* name, bool fallback) {
         pugi::xml_attribute a = node.attribute(name);
@@ -267,9 +295,12 @@ void CDialogBuilder::Impl::ParseInclude(pugi::xml_node node, CControlUI* pParent
     }
     for (int i = 0; i < count; ++i) {
         CDialogBuilder sub;
+        sub.m_pImpl->bInclude = true;
+        sub.m_pImpl->bNested = bNested;
         CControlUI* p = sub.Create(source.c_str(), nullptr, pCallback, pManager, pParent);
         for (const CDuiString& e : sub.GetErrors()) errors.push_back(e);
-        if (!p) {
+        // A theme file holds only fonts, defaults, styles and images: it builds no control.
+        if (!p && (!sub.m_pImpl->loaded || !HoldsOnlyResources(sub.m_pImpl->doc.document_element()))) {
             Report(L"missing include '" + source + L"'");
             return;
         }

@@ -16,10 +16,6 @@
 #include <set>
 #include <string>
 
-#ifndef OCM__BASE
-#define OCM__BASE (WM_USER + 0x1c00)
-#endif
-
 namespace DuiLib {
 
 namespace {
@@ -193,6 +189,8 @@ struct CPaintManagerUI::Impl {
     bool bMouseCapture = false;
     bool bUsedVirtualWnd = false;
     bool bPostedCleanup = false;
+    std::vector<CDuiString> skinErrors;
+    std::set<std::wstring> skinErrorSet;
 
     std::vector<INotifyUI*> notifiers;
     std::vector<TimerInfo> timers;
@@ -262,7 +260,7 @@ struct CPaintManagerUI::Impl {
     }
 };
 
-CPaintManagerUI::CPaintManagerUI() : m_pImpl(new Impl) {}
+CPaintManagerUI::CPaintManagerUI() : m_pImpl(new Impl) { CRenderEngine::EnsureGdiplus(); }
 
 CPaintManagerUI::~CPaintManagerUI() {
     Impl& d = *m_pImpl;
@@ -392,6 +390,10 @@ void CPaintManagerUI::ResetDPIAssets() {
     Impl& d = *m_pImpl;
     for (auto& f : d.fonts) RebuildFont(f.second);
     if (d.pDefaultFont) RebuildFont(d.pDefaultFont);
+    // Shared fonts serve every window at one size: the last DPI set wins, as SetAllDPI sets one for all.
+    SharedResources& s = Shared();
+    for (auto& f : s.fonts) RebuildFont(f.second);
+    if (s.pDefaultFont) RebuildFont(s.pDefaultFont);
     if (d.pRoot) d.pRoot->NeedUpdate();
     NeedUpdate();
     Invalidate();
@@ -565,6 +567,15 @@ const TImageInfo* CPaintManagerUI::GetImage(LPCTSTR bitmap) {
     return is != shared.end() ? is->second : nullptr;
 }
 
+void CPaintManagerUI::AddSkinError(LPCTSTR pstrWhat) {
+    std::wstring what = pstrWhat ? pstrWhat : L"";
+    if (!m_pImpl->skinErrorSet.insert(what).second) return;
+    m_pImpl->skinErrors.push_back(CDuiString(what));
+    ReportSkinError(what.c_str());
+}
+
+const std::vector<CDuiString>& CPaintManagerUI::GetSkinErrors() const { return m_pImpl->skinErrors; }
+
 const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR type, DWORD mask, HINSTANCE instance) {
     if (!bitmap || !*bitmap) return nullptr;
     thread_local std::wstring key;
@@ -586,7 +597,7 @@ const TImageInfo* CPaintManagerUI::AddImage(LPCTSTR bitmap, LPCTSTR type, DWORD 
     if (!info) {
         // Painting asks again on every frame; one report is enough.
         if (m_pImpl->failedImages.insert(key).second) {
-            ReportSkinError((L"image '" + std::wstring(bitmap) + L"' does not load").c_str());
+            AddSkinError((L"image '" + std::wstring(bitmap) + L"' does not load").c_str());
         }
         return nullptr;
     }
@@ -1150,6 +1161,17 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             p->Event(event);
         }
         SetFocus(nullptr);
+        break;
+    }
+    case WM_KILLFOCUS: {
+        // Focus going to our own native children or popups (an edit box, a drop-down) stays ours;
+        // going anywhere else takes it from the focused control, which gets it back only by a new
+        // SetFocus.
+        // GetParent walks child windows to their parent and popups to their owner.
+        for (HWND h = reinterpret_cast<HWND>(wParam); h != nullptr; h = ::GetParent(h)) {
+            if (h == d.hWndPaint) return false;
+        }
+        if (d.pFocus) SetFocus(nullptr, false);
         break;
     }
     case WM_ERASEBKGND:

@@ -110,6 +110,11 @@ public:
                                HINSTANCE instance = nullptr);
     bool RemoveImage(LPCTSTR bitmap, bool bShared = false);
     void RemoveAllImages(bool bShared = false);
+    // Problems found while painting (an image that does not load, a bad image descriptor), each
+    // kept and traced once.
+    void AddSkinError(LPCTSTR pstrWhat);
+    const std::vector<CDuiString>& GetSkinErrors() const;
+
     // A cached copy of an image tinted with a colour at a level; rebuilt when either changes.
     const TImageInfo* GetTintedImage(const TImageInfo* pSource, DWORD dwColor, int iLevel);
 

@@ -42,8 +42,12 @@ bool CTabLayoutUI::AddAt(CControlUI* pControl, int iIndex) {
 bool CTabLayoutUI::Remove(CControlUI* pControl, bool bDoNotDestroy) {
     int index = GetItemIndex(pControl);
     if (index < 0) return false;
-    if (!CContainerUI::Remove(pControl, bDoNotDestroy)) return false;
-    if (m_iCurSel == index) {
+    return RemoveAt(index, bDoNotDestroy);
+}
+
+bool CTabLayoutUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
+    if (!CContainerUI::RemoveAt(iIndex, bDoNotDestroy)) return false;
+    if (m_iCurSel == iIndex) {
         if (GetCount() > 0) {
             m_iCurSel = 0;
             GetItemAt(m_iCurSel)->SetVisible(true);
@@ -51,7 +55,7 @@ bool CTabLayoutUI::Remove(CControlUI* pControl, bool bDoNotDestroy) {
             m_iCurSel = -1;
         }
         NeedParentUpdate();
-    } else if (m_iCurSel > index) {
+    } else if (m_iCurSel > iIndex) {
         m_iCurSel -= 1;
     }
     return true;

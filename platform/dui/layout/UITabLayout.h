@@ -14,6 +14,8 @@ public:
     bool Add(CControlUI* pControl) override;
     bool AddAt(CControlUI* pControl, int iIndex) override;
     bool Remove(CControlUI* pControl, bool bDoNotDestroy = false) override;
+    // Removing the shown page shows the first one; removing one before it keeps the same page shown.
+    bool RemoveAt(int iIndex, bool bDoNotDestroy = false) override;
     void RemoveAll() override;
     int GetCurSel() const;
     // Sends "tabselect" (wParam new index, lParam old index) only when bTriggerEvent is set.

@@ -27,7 +27,9 @@ namespace {
 
 COLORREF ToColorRef(DWORD argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 
-void EnsureGdiplus() {
+} // namespace
+
+void CRenderEngine::EnsureGdiplus() {
     static std::once_flag once;
     std::call_once(once, [] {
         static ULONG_PTR token = 0;
@@ -35,6 +37,8 @@ void EnsureGdiplus() {
         Gdiplus::GdiplusStartup(&token, &input, nullptr);
     });
 }
+
+namespace {
 
 // Bitmaps the engine made, all 32-bit top-down DIB sections (GDI reports every section as
 // bottom-up, so the orientation of a foreign one is unknown and it is drawn through GDI). Decoded
@@ -820,6 +824,13 @@ const ParsedDescriptor& ParseCached(LPCTSTR pStrImage, LPCTSTR pStrModify) {
     return d;
 }
 
+// Painting hands the same descriptor over on every frame; its manager keeps and traces it once.
+void ReportBadDescriptor(CPaintManagerUI* pManager, LPCTSTR pStrImage) {
+    std::wstring what = L"bad image descriptor '" + std::wstring(pStrImage) + L"'";
+    if (pManager) pManager->AddSkinError(what.c_str());
+    else ReportSkinError(what.c_str());
+}
+
 const TImageInfo* LookupImage(CPaintManagerUI* pManager, const TDrawInfo& info) {
     if (!pManager) return nullptr;
     return pManager->GetImageEx(info.sImageName, info.sResType.IsEmpty() ? nullptr : info.sResType.GetData(),
@@ -842,7 +853,7 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RE
     if (!pStrImage || !*pStrImage) return false;
     const ParsedDescriptor& parsed = ParseCached(pStrImage, pStrModify);
     if (!parsed.bOk) {
-        ReportSkinError((L"bad image descriptor '" + std::wstring(pStrImage) + L"'").c_str());
+        ReportBadDescriptor(pManager, pStrImage);
         return false;
     }
     return DrawImageInfo(hDC, pManager, rcItem, rcPaint, &parsed.info, instance);
@@ -855,7 +866,7 @@ bool CRenderEngine::DrawTintedImageString(HDC hDC, CPaintManagerUI* pManager, co
     if (!pStrImage || !*pStrImage || !pManager) return false;
     const ParsedDescriptor& parsed = ParseCached(pStrImage, nullptr);
     if (!parsed.bOk) {
-        ReportSkinError((L"bad image descriptor '" + std::wstring(pStrImage) + L"'").c_str());
+        ReportBadDescriptor(pManager, pStrImage);
         return false;
     }
     const TDrawInfo& info = parsed.info;

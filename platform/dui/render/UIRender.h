@@ -20,6 +20,8 @@ class CRenderEngine {
 public:
     // Decodes a file (absolute, or relative to the resource path) into a premultiplied 32-bit DIB.
     // mask is a colour made transparent (0 for none). Returns nullptr when the file does not decode.
+    // Starts GDI+ once per process; every paint manager does it, so widgets may paint with GDI+.
+    static void EnsureGdiplus();
     static TImageInfo* LoadImage(STRINGorID bitmap, LPCTSTR type = nullptr, DWORD mask = 0,
                                  HINSTANCE instance = nullptr);
     static void FreeImage(TImageInfo* bitmap, bool bDelete = true);
