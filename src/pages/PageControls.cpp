@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "pages/MacroControlUI.h"
+
 // One include and one line per table for each class.
 
 namespace {
@@ -25,6 +27,7 @@ const std::vector<ClassEntry>& Classes() {
         // Lighting panel.
         // Key assignment panel, device picture.
         // Macro editor.
+        {nullptr, L"CMacroControlUI", &CMacroControlUI::CreateControl},
         // Recoil editor, widgets, list rows.
     };
     return classes;
@@ -36,6 +39,7 @@ const std::vector<CompositeEntry>& Composites() {
         // Lighting panel.
         // Key assignment panel.
         // Macro editor.
+        {L"MacroSetControlUI", L"XML\\CustomControlXML\\MacroControl.xml"},
         // Recoil editor.
     };
     return composites;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pages/MacroControlUI.h"
 #include "pages/PanelHost.h"
 #include "pages/SkinContract.h"
 
@@ -29,6 +30,7 @@ const std::vector<PanelSkin>& PanelSkins() {
         // Lighting panel.
         // Key assignment panel, device picture.
         // Macro editor.
+        {L"XML\\CustomControlXML\\MacroControl.xml", &CMacroControlUI::SkinControls},
         // Recoil editor, list rows.
     };
     return skins;
