@@ -81,10 +81,12 @@ bool IsAcceptableEvents(const Json::Value& events) {
     return true;
 }
 
-void ApplyStyle(CControlUI* control, LPCTSTR style) {
-    CPaintManagerUI* pm = control->GetManager();
-    if (pm && pm->GetStyle(style)) {
-        control->SetAttribute(L"style", style);
+// Applies a style of the page to a control that is not attached yet: attached controls repaint
+// on every attribute, which makes building a long action list slow.
+void ApplyStyle(CPaintManagerUI* pm, CControlUI* control, LPCTSTR style) {
+    LPCTSTR value = pm ? pm->GetStyle(style) : nullptr;
+    if (value) {
+        control->SetAttributeList(value);
     } else {
         DebugLogF(L"macro editor: style %s is not defined\n", style);
     }
@@ -223,9 +225,9 @@ void CMacroControlUI::LoadMacroList() {
             DebugLogF(L"macro editor: macro '%s' names no usable file ('%s')\n", name.GetData(), guid.GetData());
         auto* row = new CListTextElementUI;
         row->SetFixedHeight(kRowHeight);
-        list->Add(row);
         row->SetText(0, name.GetData());
         row->SetUserData(guid.GetData());
+        list->Add(row);
         m_MacroNames.push_back(name);
     }
 }
@@ -519,7 +521,7 @@ CListContainerElementUI* CMacroControlUI::BuildActionRow(const Json::Value& even
     row->SetName(L"macro_action");
     row->SetChildVAlign(DT_VCENTER);
     row->SetFixedHeight(kRowHeight);
-    row->SetManager(GetManager(), nullptr, false);
+    CPaintManagerUI* pm = GetManager();
     auto* keyLabel = new CLabelUI;
     auto* arrowLabel = new CLabelUI;
     auto* delayEdit = new CEditUI;
@@ -532,17 +534,17 @@ CListContainerElementUI* CMacroControlUI::BuildActionRow(const Json::Value& even
     const bool down = JsonAccess::ToText(JsonAccess::Peek(event, "Action")) == "down";
     // Moves show their distance where buttons and keys show their direction.
     const bool isMove = type >= 2 && type <= 5;
-    ApplyStyle(arrowLabel, isMove ? kTextStyle : down ? kDownStyle : kUpStyle);
+    ApplyStyle(pm, arrowLabel, isMove ? kTextStyle : down ? kDownStyle : kUpStyle);
     if (type == 4 || type == 5) arrowLabel->SetText(std::to_wstring(button).c_str());
     if (type == 9 || type == 10) {
-        ApplyStyle(keyLabel, kKeyboardStyle);
+        ApplyStyle(pm, keyLabel, kKeyboardStyle);
     } else if (type == 1 || isMove) {
-        ApplyStyle(keyLabel, kMouseStyle);
+        ApplyStyle(pm, keyLabel, kMouseStyle);
     }
     LPCTSTR textId = MacroKeyTextId(type, button, down);
     if (textId) keyLabel->SetText(textId);
 
-    ApplyStyle(delayEdit, kTextStyle);
+    ApplyStyle(pm, delayEdit, kTextStyle);
     delayEdit->SetName(L"macro_delay");
     delayEdit->SetBkColor(0x00444444);
     delayEdit->SetNativeEditBkColor(0xFF2A2F3A);
@@ -554,6 +556,7 @@ CListContainerElementUI* CMacroControlUI::BuildActionRow(const Json::Value& even
     delayEdit->SetText(std::to_wstring(DelayForRow(JsonAccess::Peek(event, "Delay"))).c_str());
 
     row->SetUserData(userData.GetData());
+    row->SetManager(pm, nullptr, false);
     return row;
 }
 
