@@ -10,6 +10,7 @@
 #include "pages/MagicControlUI.h"
 #include "pages/MpDevicePowerUI.h"
 #include "pages/Voice6533ControlUI.h"
+#include "pages/MacroControlUI.h"
 
 // One include and one line per table for each class.
 
@@ -42,6 +43,7 @@ const std::vector<ClassEntry>& Classes() {
         {L"DeviceKeyButton", L"CDeviceKeyButtonUI", &CDeviceKeyButtonUI::CreateControl},
         {L"SelectPanel", L"CSelectPanelUI", &CSelectPanelUI::CreateControl},
         // Macro editor.
+        {nullptr, L"CMacroControlUI", &CMacroControlUI::CreateControl},
         // Recoil editor, widgets, list rows.
     };
     return classes;
@@ -58,6 +60,7 @@ const std::vector<CompositeEntry>& Composites() {
         // Key assignment panel.
         {L"KeySetControlUI", L"XML\\CustomControlXML\\KeySetControl.xml"},
         // Macro editor.
+        {L"MacroSetControlUI", L"XML\\CustomControlXML\\MacroControl.xml"},
         // Recoil editor.
     };
     return composites;

@@ -54,7 +54,12 @@ public:
         return c && c->GetCount() > 0 ? c->GetItemAt(0) : nullptr;
     }
 
-    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override { return CreatePageControl(pstrClass, &Manager()); }
+    // Menu skins are built by the menu window, which answers "Menu" and "MenuElement" itself.
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        if (_wcsicmp(pstrClass, L"Menu") == 0) return new DuiLib::CVerticalLayoutUI;
+        if (_wcsicmp(pstrClass, L"MenuElement") == 0) return new DuiLib::CMenuElementUI;
+        return CreatePageControl(pstrClass, &Manager());
+    }
 
     template <class T>
     T* Find(LPCTSTR name) {

@@ -11,6 +11,7 @@
 
 #include "pages/LightControlUI.h"
 #include "pages/KeySetControlUI.h"
+#include "pages/MacroControlUI.h"
 #include "pages/PanelHost.h"
 #include "pages/DeviceProfileUI.h"
 #include "pages/MagicControlUI.h"
@@ -42,6 +43,7 @@ const std::vector<PanelSkin>& PanelSkins() {
         // Key assignment panel, device picture.
         {L"XML\\CustomControlXML\\KeySetControl.xml", &CKeySetControlUI::SkinControls},
         // Macro editor.
+        {L"XML\\CustomControlXML\\MacroControl.xml", &CMacroControlUI::SkinControls},
         // Recoil editor, list rows.
     };
     return skins;
