@@ -156,3 +156,15 @@ TEST(ListEx, SkinTagMakesAListThatSelectsTextRows) {
     EXPECT_EQ(CDuiString(L"macro_1"), row->GetText(0));
     EXPECT_EQ(host.Count(L"itemselect"), 1);
 }
+
+TEST(List, ADisabledListStillShowsTheProgramsSelectionButADisabledRowRefusesIt) {
+    ControlHost host;
+    CListUI* list = MakeList(host, 3);
+    host.Root()->SetEnabled(false);
+    EXPECT_TRUE(list->SelectItem(1, false, false)) << "a value shown in a disabled group";
+    EXPECT_EQ(1, list->GetCurSel());
+    host.Root()->SetEnabled(true);
+    list->GetItemAt(2)->SetEnabled(false);
+    EXPECT_FALSE(list->SelectItem(2, false, false));
+    EXPECT_EQ(-1, list->GetCurSel());
+}

@@ -35,7 +35,8 @@ protected:
         EXPECT_NE(nullptr, c) << Narrow(CDuiString(name));
         return c;
     }
-    bool Enabled(LPCTSTR name) { return Get<CControlUI>(name)->IsEnabled(); }
+    // The group's own state as the layout set it; a disabled outer card disables it on screen as well.
+    bool Enabled(LPCTSTR name) { return Get<CControlUI>(name)->IsOwnEnabled(); }
     bool Shown(LPCTSTR name) { return Get<CControlUI>(name)->IsVisible(); }
 
     static void Fill(CComboUI* combo, int rows) {

@@ -189,7 +189,7 @@ bool CListUI::SelectItem(int iIndex, bool bTakeFocus, bool bTriggerEvent) {
         return false;
     CControlUI* pControl = GetItemAt(iIndex);
     IListItemUI* pItem = AsListItem(pControl);
-    if (pItem == nullptr || !pControl->IsVisible() || !pControl->IsEnabled())
+    if (pItem == nullptr || !pControl->IsVisible() || !pControl->IsOwnEnabled())
         return false;
     if (!pItem->Select(true))
         return false;
@@ -212,7 +212,7 @@ bool CListUI::SelectMultiItem(int iIndex, bool bTakeFocus) {
         return true;
     CControlUI* pControl = GetItemAt(iIndex);
     IListItemUI* pItem = AsListItem(pControl);
-    if (pItem == nullptr || !pControl->IsVisible() || !pControl->IsEnabled())
+    if (pItem == nullptr || !pControl->IsVisible() || !pControl->IsOwnEnabled())
         return false;
     if (!pItem->SelectMulti(true))
         return false;

@@ -32,8 +32,10 @@ public:
             pOwner != nullptr ? static_cast<IListOwnerUI*>(pOwner->GetInterface(_T("IListOwner"))) : nullptr;
     }
     bool IsSelected() const override { return m_bSelected; }
+    // A row the program disabled cannot be selected; a row that only sits in a disabled combo or list
+    // still takes the program's selection, so that a disabled control can show a value.
     bool Select(bool bSelect = true) override {
-        if (bSelect && !this->IsEnabled())
+        if (bSelect && !this->IsOwnEnabled())
             return false;
         if (bSelect == m_bSelected)
             return true;

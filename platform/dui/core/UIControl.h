@@ -109,6 +109,8 @@ public:
     virtual bool IsEnabled() const;
     virtual void SetEnabled(bool bEnable = true);
     virtual void SetInternEnabled(bool bEnable = true);
+    // The control's own flag alone, whatever its parents: what the program set with SetEnabled.
+    bool IsOwnEnabled() const { return m_bEnabled; }
     virtual bool IsMouseEnabled() const;
     virtual void SetMouseEnabled(bool bEnable = true);
     virtual bool IsKeyboardEnabled() const;
