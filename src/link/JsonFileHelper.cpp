@@ -116,13 +116,23 @@ Json::Value JsonFileHelper::ReadJsonFile(const CDuiString& path) {
     return root;
 }
 
+std::string JsonFileHelper::StyledText(const Json::Value& value) {
+    // The styled writer's layout (three-space indent, members by name) is the files' documented form;
+    // the stream writer that replaced it indents with tabs.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::StyledWriter writer;
+#pragma GCC diagnostic pop
+    return writer.write(value);
+}
+
 bool JsonFileHelper::WriteJsonFile(const CDuiString& path, const Json::Value& value) {
     if (path.IsEmpty()) {
         return false;
     }
     std::string text;
     try {
-        text = CrLfText(value.toStyledString() + "\n");
+        text = CrLfText(StyledText(value) + "\n");
     } catch (const std::exception&) {
         DebugLogF(L"WriteJsonFile: cannot format %s\n", path.GetData());
         return false;

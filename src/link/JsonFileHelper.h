@@ -21,6 +21,10 @@ public:
     // skipped), or a null value for a missing, empty or unparsable file.
     static Json::Value ReadJsonFile(const DuiLib::CDuiString& path);
 
+    // The value as jsoncpp's styled writer formats it: three-space indent, members sorted by
+    // name, LF line ends, a final line end. Throws only when the value cannot be formatted.
+    static std::string StyledText(const Json::Value& value);
+
     // Writes the value as styled text with CRLF line ends into a temporary file beside
     // the target and then replaces the target in one step, so that a failed write
     // leaves the old file whole. False on any failure.

@@ -448,7 +448,7 @@ bool CMacroControlUI::SaveMacroFile(const CDuiString& path) {
         }
         event["Delay"] = delay;
         events.append(event);
-        row->SetUserData(Utf8ToDuiString(event.toStyledString()).GetData());
+        row->SetUserData(Utf8ToDuiString(JsonFileHelper::StyledText(event)).GetData());
     }
     if (!events.empty()) file["Events"] = events;
     file["Version"] = 64;
@@ -576,7 +576,7 @@ void CMacroControlUI::LoadMacroFile(const CDuiString& path) {
             DebugLogF(L"macro editor: %s holds an event that is not an object; left out\n", path.GetData());
             continue;
         }
-        actions->Add(BuildActionRow(event, Utf8ToDuiString(event.toStyledString())));
+        actions->Add(BuildActionRow(event, Utf8ToDuiString(JsonFileHelper::StyledText(event))));
     }
 }
 
@@ -703,7 +703,7 @@ void CMacroControlUI::InsertMouseAction(int message, int parameter) {
     const int selected = actions->GetCurSel() < 0 ? 0 : actions->GetCurSel();
     const int index = actions->GetCount() == 0 ? 0 : selected + 1;
     actions->UnSelectAllItems();
-    actions->AddAt(BuildActionRow(event, Utf8ToDuiString(event.toStyledString())), index);
+    actions->AddAt(BuildActionRow(event, Utf8ToDuiString(JsonFileHelper::StyledText(event))), index);
     actions->SelectItem(index, true, false);
     RelayoutList(actions);
     actions->LineDown();

@@ -269,7 +269,7 @@ TEST_F(MacroEditorTest, SaveTakesDelaysFromTheEditsAndSkipsRowsWithoutEvents) {
     saved = JsonFileHelper::ReadJsonFile(m_Folder.Path(std::wstring(kFire) + L".mac"));
     EXPECT_EQ("7", saved["Events"][1]["Delay"].asString());
     EXPECT_EQ("12", saved["Events"][2]["Delay"].asString());
-    EXPECT_EQ(Utf8ToDuiString(saved["Events"][1].toStyledString()).Str(), m_Actions->GetItemAt(1)->GetUserData().Str());
+    EXPECT_EQ(Utf8ToDuiString(JsonFileHelper::StyledText(saved["Events"][1])).Str(), m_Actions->GetItemAt(1)->GetUserData().Str());
 }
 
 TEST_F(MacroEditorTest, ActionRowsNameTheirKeyAndDirection) {
