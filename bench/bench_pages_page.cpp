@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -87,14 +88,32 @@ int main(int argc, char** argv) {
     CDialogBuilder theme;
     theme.Create(L"XML\\Theme.xml", nullptr, nullptr, &pm, nullptr);
 
-    std::wstring xml = PageXml();
     CPageCallback cb(&pm);
-    std::vector<double> times;
+    if (argc > 2) {
+        // One part alone: a composite tag, or "keys" for the picture.
+        std::wstring part(argv[2], argv[2] + strlen(argv[2]));
+        std::wstring one = part == L"keys" ? PageXml().substr(0, PageXml().find(L"</SelectPanel>")) + L"</SelectPanel></VerticalLayout>"
+                                           : L"<VerticalLayout><" + part + L"/></VerticalLayout>";
+        std::vector<double> t;
+        for (int i = 0; i <= runs; ++i) {
+            double t0 = NowMs();
+            CDialogBuilder b;
+            CControlUI* root = b.Create(one.c_str(), nullptr, &cb, &pm, nullptr);
+            if (i > 0) t.push_back(NowMs() - t0);
+            delete root;
+        }
+        std::sort(t.begin(), t.end());
+        std::printf("%ls: median %.2f ms\n", part.c_str(), t[t.size() / 2]);
+        return 0;
+    }
+    std::wstring xml = PageXml();
+    std::vector<double> times, buildTimes;
     int controls = 0, errors = 0;
     for (int i = 0; i <= runs; ++i) {
         double t0 = NowMs();
         CDialogBuilder builder;
         CControlUI* root = builder.Create(xml.c_str(), nullptr, &cb, &pm, nullptr);
+        double tBuilt = NowMs() - t0;
         if (root) {
             pm.AttachDialog(root);
             root->SetPos({0, 0, 1000, 640}, false);
@@ -106,13 +125,17 @@ int main(int argc, char** argv) {
         }
         controls = CountControls(root);
         errors = builder.GetErrorCount();
-        if (i > 0) times.push_back(t); // the first build also warms the file cache
+        if (i > 0) {
+            times.push_back(t); // the first build also warms the file cache
+            buildTimes.push_back(tBuilt);
+        }
         // The page replaced by the next build is deleted when messages are next handled.
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&msg);
     }
     std::sort(times.begin(), times.end());
+    std::sort(buildTimes.begin(), buildTimes.end());
     double sum = 0;
     for (double t : times)
         sum += t;
@@ -121,6 +144,8 @@ int main(int argc, char** argv) {
                 kKeys, controls, errors);
     std::printf("  build and lay out: median %.2f ms, mean %.2f ms, best %.2f ms over %d builds (target under 30 ms)\n",
                 times[times.size() / 2], sum / times.size(), times.front(), runs);
+    std::printf("  of which building the controls: median %.2f ms; attaching and laying out the rest\n",
+                buildTimes[buildTimes.size() / 2]);
     DestroyWindow(hwnd);
     return 0;
 }

@@ -35,7 +35,7 @@ LPCTSTR CDeviceKeyButtonUI::GetClass() const {
 }
 
 LPVOID CDeviceKeyButtonUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && _wcsicmp(pstrName, L"DeviceKeyButton") == 0)
+    if (pstrName && NameCompare(pstrName, L"DeviceKeyButton") == 0)
         return this;
     return CButtonUI::GetInterface(pstrName);
 }
@@ -55,13 +55,13 @@ void CDeviceKeyButtonUI::DoEvent(TEventUI& event) {
 }
 
 void CDeviceKeyButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (_wcsicmp(pstrName, L"lightimage") == 0) {
+    if (NameCompare(pstrName, L"lightimage") == 0) {
         SetLightImage(pstrValue);
-    } else if (_wcsicmp(pstrName, L"keysetimage") == 0) {
+    } else if (NameCompare(pstrName, L"keysetimage") == 0) {
         SetKeySetImage(pstrValue);
-    } else if (_wcsicmp(pstrName, L"keyunsetimage") == 0) {
+    } else if (NameCompare(pstrName, L"keyunsetimage") == 0) {
         SetKeyUnsetImage(pstrValue);
-    } else if (_wcsicmp(pstrName, L"gmnametextcolor") == 0) {
+    } else if (NameCompare(pstrName, L"gmnametextcolor") == 0) {
         // Older device skins name a text colour the picture does not draw; it is accepted and unused.
         if (!IsHexColour(pstrValue))
             ReportBadAttributeValue(GetClass(), pstrName, pstrValue);

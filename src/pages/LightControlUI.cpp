@@ -252,10 +252,10 @@ void CLightControlUI::Notify(TNotifyUI& msg) {
     if (!msg.pSender || msg.pSender->GetManager() != m_pManager)
         return;
     // Filtered by name first, so that other sliders of the window cause no lookup here.
-    if (_wcsicmp(msg.pSender->GetName().GetData(), m_LightSlider.Name()) == 0) {
+    if (NameCompare(msg.pSender->GetName().GetData(), m_LightSlider.Name()) == 0) {
         if (CSliderUI* s = m_LightSlider.Get(this); s == msg.pSender)
             ShowValue(m_LightValue.Get(this), s->GetValue());
-    } else if (_wcsicmp(msg.pSender->GetName().GetData(), m_SpeedSlider.Name()) == 0) {
+    } else if (NameCompare(msg.pSender->GetName().GetData(), m_SpeedSlider.Name()) == 0) {
         if (CSliderUI* s = m_SpeedSlider.Get(this); s == msg.pSender)
             ShowValue(m_SpeedValue.Get(this), s->GetValue());
     }

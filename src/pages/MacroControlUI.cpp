@@ -120,7 +120,7 @@ LPCTSTR CMacroControlUI::GetClass() const {
 }
 
 LPVOID CMacroControlUI::GetInterface(LPCTSTR pstrName) {
-    if (_wcsicmp(pstrName, L"MacroControl") == 0) return static_cast<CMacroControlUI*>(this);
+    if (NameCompare(pstrName, L"MacroControl") == 0) return static_cast<CMacroControlUI*>(this);
     return CHorizontalLayoutUI::GetInterface(pstrName);
 }
 
@@ -281,7 +281,7 @@ bool CMacroControlUI::IsNameListed(const CDuiString& name) {
     CListExUI* list = m_NameList.Get(this);
     for (int i = 0; list && i < list->GetCount(); ++i) {
         CListTextElementUI* row = NameRow(list, i);
-        if (row && _wcsicmp(row->GetText(0).GetData(), name.GetData()) == 0) return true;
+        if (row && NameCompare(row->GetText(0).GetData(), name.GetData()) == 0) return true;
     }
     return false;
 }
@@ -742,7 +742,7 @@ bool CMacroControlUI::RunActionMenuItem(LPCTSTR itemName) {
         {L"back_click", &CMacroControlUI::InsertBackDown, &CMacroControlUI::InsertBackUp},
     };
     for (const MenuItem& item : items) {
-        if (_wcsicmp(item.name, itemName) != 0) continue;
+        if (NameCompare(item.name, itemName) != 0) continue;
         (this->*item.first)();
         if (item.second) (this->*item.second)();
         return true;

@@ -77,7 +77,7 @@ void RegisterPageControls() {
 LPCTSTR PageControlSkinFile(LPCTSTR tag) {
     if (!tag) return nullptr;
     for (const CompositeEntry& e : Composites()) {
-        if (_wcsicmp(tag, e.tag) == 0) return e.file;
+        if (NameCompare(tag, e.tag) == 0) return e.file;
     }
     return nullptr;
 }
@@ -85,7 +85,7 @@ LPCTSTR PageControlSkinFile(LPCTSTR tag) {
 CControlUI* CreatePageControl(LPCTSTR tag, CPaintManagerUI* pm) {
     if (!tag) return nullptr;
     for (const ClassEntry& e : Classes()) {
-        if (e.tag && _wcsicmp(tag, e.tag) == 0) return e.create();
+        if (e.tag && NameCompare(tag, e.tag) == 0) return e.create();
     }
     if (LPCTSTR file = PageControlSkinFile(tag)) {
         // The panel's own file holds only registered classes, so it is built without a callback.

@@ -18,7 +18,7 @@ LPCTSTR CSelectPanelUI::GetClass() const {
 }
 
 LPVOID CSelectPanelUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && _wcsicmp(pstrName, L"SelectPanel") == 0)
+    if (pstrName && NameCompare(pstrName, L"SelectPanel") == 0)
         return this;
     return CVerticalLayoutUI::GetInterface(pstrName);
 }

@@ -41,3 +41,15 @@ TEST(DuiString, FormatGrowsPastItsFirstBuffer) {
     CDuiString n(static_cast<LPCTSTR>(nullptr));
     EXPECT_TRUE(n.IsEmpty());
 }
+
+TEST(UIString, NameCompareOrdersAsTheRuntimeDoes) {
+    const wchar_t* names[] = {L"", L"a", L"A", L"normalImage", L"normalimage", L"NORMALIMAGEX", L"hot_image",
+                              L"hot[image", L"Z", L"\u00c4pfel", L"\u00e4pfel", L"b\u00c4", L"B\u00e4"};
+    auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+    for (const wchar_t* a : names) {
+        for (const wchar_t* b : names) {
+            SCOPED_TRACE(testing::Message() << "'" << a << "' vs '" << b << "'");
+            EXPECT_EQ(sign(_wcsicmp(a, b)), sign(DuiLib::NameCompare(a, b)));
+        }
+    }
+}

@@ -16,7 +16,7 @@ LPCTSTR CButtonUI::GetClass() const {
 }
 
 LPVOID CButtonUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("Button")) == 0)
+    if (NameCompare(pstrName, _T("Button")) == 0)
         return static_cast<CButtonUI*>(this);
     return CLabelUI::GetInterface(pstrName);
 }
@@ -231,7 +231,7 @@ bool CButtonUI::SetButtonAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         {_T("pushedforeimage"), &CButtonUI::m_sPushedForeImage},
     };
     for (const ImageAttr& a : kImages) {
-        if (_tcsicmp(pstrName, a.name) == 0) {
+        if (NameCompare(pstrName, a.name) == 0) {
             this->*a.member = pstrValue;
             Invalidate();
             return true;
@@ -250,17 +250,17 @@ bool CButtonUI::SetButtonAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         {_T("focusedtextcolor"), &CButtonUI::m_dwFocusedTextColor},
     };
     for (const ColorAttr& a : kColors) {
-        if (_tcsicmp(pstrName, a.name) == 0) {
+        if (NameCompare(pstrName, a.name) == 0) {
             ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue,
                            [&](DWORD c) { this->*a.member = c; });
             return true;
         }
     }
-    if (_tcsicmp(pstrName, _T("bindtabindex")) == 0) {
+    if (NameCompare(pstrName, _T("bindtabindex")) == 0) {
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { BindTabIndex(n); });
         return true;
     }
-    if (_tcsicmp(pstrName, _T("bindtablayoutname")) == 0) {
+    if (NameCompare(pstrName, _T("bindtablayoutname")) == 0) {
         BindTabLayoutName(pstrValue);
         return true;
     }

@@ -7,7 +7,7 @@ LPCTSTR CCheckBoxUI::GetClass() const {
 }
 
 LPVOID CCheckBoxUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("CheckBox")) == 0)
+    if (NameCompare(pstrName, _T("CheckBox")) == 0)
         return static_cast<CCheckBoxUI*>(this);
     return COptionUI::GetInterface(pstrName);
 }

@@ -83,7 +83,7 @@ LPCTSTR CColorPaletteUI::GetClass() const {
 }
 
 LPVOID CColorPaletteUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("ColorPalette")) == 0)
+    if (NameCompare(pstrName, _T("ColorPalette")) == 0)
         return static_cast<CColorPaletteUI*>(this);
     return CControlUI::GetInterface(pstrName);
 }
@@ -225,13 +225,13 @@ void CColorPaletteUI::DoEvent(TEventUI& event) {
 }
 
 void CColorPaletteUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (_tcsicmp(pstrName, _T("palletheight")) == 0) {
+    if (NameCompare(pstrName, _T("palletheight")) == 0) {
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [](int n) { return n >= 0; },
                        [&](int n) { SetPalletHeight(n); });
-    } else if (_tcsicmp(pstrName, _T("barheight")) == 0) {
+    } else if (NameCompare(pstrName, _T("barheight")) == 0) {
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [](int n) { return n >= 0; },
                        [&](int n) { SetBarHeight(n); });
-    } else if (_tcsicmp(pstrName, _T("thumbimage")) == 0) {
+    } else if (NameCompare(pstrName, _T("thumbimage")) == 0) {
         TDrawInfo info;
         if (pstrValue[0] == _T('\0') || ParseImageDescriptor(pstrValue, nullptr, info))
             SetThumbImage(pstrValue);

@@ -219,9 +219,9 @@ LPCTSTR CComboUI::GetClass() const {
 }
 
 LPVOID CComboUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("Combo")) == 0)
+    if (NameCompare(pstrName, _T("Combo")) == 0)
         return static_cast<CComboUI*>(this);
-    if (_tcsicmp(pstrName, _T("IListOwner")) == 0)
+    if (NameCompare(pstrName, _T("IListOwner")) == 0)
         return static_cast<IListOwnerUI*>(this);
     return CContainerUI::GetInterface(pstrName);
 }
@@ -578,17 +578,17 @@ void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     }
     if (SetListInfoAttribute(m_ListInfo, GetClass(), pstrName, pstrValue))
         return;
-    if (_tcsicmp(pstrName, _T("textpadding")) == 0) {
+    if (NameCompare(pstrName, _T("textpadding")) == 0) {
         ApplyAttribute(ParseRect, GetClass(), pstrName, pstrValue, [&](RECT rc) { SetTextPadding(rc); });
-    } else if (_tcsicmp(pstrName, _T("font")) == 0) {
+    } else if (NameCompare(pstrName, _T("font")) == 0) {
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetFont(n); });
-    } else if (_tcsicmp(pstrName, _T("textcolor")) == 0) {
+    } else if (NameCompare(pstrName, _T("textcolor")) == 0) {
         ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetTextColor(c); });
-    } else if (_tcsicmp(pstrName, _T("disabledtextcolor")) == 0) {
+    } else if (NameCompare(pstrName, _T("disabledtextcolor")) == 0) {
         ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetDisabledTextColor(c); });
-    } else if (_tcsicmp(pstrName, _T("dropboxsize")) == 0) {
+    } else if (NameCompare(pstrName, _T("dropboxsize")) == 0) {
         ApplyAttribute(ParseSize, GetClass(), pstrName, pstrValue, [&](SIZE sz) { SetDropBoxSize(sz); });
-    } else if (_tcsicmp(pstrName, _T("dropbox")) == 0) {
+    } else if (NameCompare(pstrName, _T("dropbox")) == 0) {
         SetDropBoxAttributeList(pstrValue);
     } else {
         CContainerUI::SetAttribute(pstrName, pstrValue);

@@ -173,7 +173,7 @@ LPCTSTR CEditUI::GetClass() const {
 }
 
 LPVOID CEditUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("Edit")) == 0)
+    if (NameCompare(pstrName, _T("Edit")) == 0)
         return static_cast<CEditUI*>(this);
     return CLabelUI::GetInterface(pstrName);
 }
@@ -493,7 +493,7 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
                                       {_T("numberonly"), &CEditUI::SetNumberOnly},
                                       {_T("password"), &CEditUI::SetPasswordMode}};
     for (const BoolAttr& a : kBools) {
-        if (_tcsicmp(pstrName, a.name) != 0)
+        if (NameCompare(pstrName, a.name) != 0)
             continue;
         ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { (this->*a.set)(b); });
         return;
@@ -505,24 +505,24 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     static const IntAttr kInts[] = {{_T("minvalue"), &CEditUI::SetMinValue},
                                     {_T("maxvalue"), &CEditUI::SetMaxValue}};
     for (const IntAttr& a : kInts) {
-        if (_tcsicmp(pstrName, a.name) != 0)
+        if (NameCompare(pstrName, a.name) != 0)
             continue;
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { (this->*a.set)(n); });
         return;
     }
-    if (_tcsicmp(pstrName, _T("maxchar")) == 0) {
+    if (NameCompare(pstrName, _T("maxchar")) == 0) {
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [](int n) { return n >= 0; },
                        [&](int n) { SetMaxChar(static_cast<UINT>(n)); });
-    } else if (_tcsicmp(pstrName, _T("passwordchar")) == 0) {
+    } else if (NameCompare(pstrName, _T("passwordchar")) == 0) {
         if (pstrValue[0] != 0)
             SetPasswordChar(pstrValue[0]);
         else
             ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-    } else if (_tcsicmp(pstrName, _T("tipvalue")) == 0) {
+    } else if (NameCompare(pstrName, _T("tipvalue")) == 0) {
         SetTipValue(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("tipvaluecolor")) == 0) {
+    } else if (NameCompare(pstrName, _T("tipvaluecolor")) == 0) {
         ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetTipValueColor(c); });
-    } else if (_tcsicmp(pstrName, _T("nativebkcolor")) == 0) {
+    } else if (NameCompare(pstrName, _T("nativebkcolor")) == 0) {
         ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue,
                        [&](DWORD c) { SetNativeEditBkColor(c); });
     } else {

@@ -7,7 +7,7 @@
 namespace DuiLib {
 
 bool SetLabelTextAttribute(UINT& uTextStyle, LPCTSTR pstrClass, LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (_tcsicmp(pstrName, _T("align")) == 0) {
+    if (NameCompare(pstrName, _T("align")) == 0) {
         UINT uAlign = 0;
         if (!ParseAlign(pstrValue, uAlign)) {
             ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
@@ -16,7 +16,7 @@ bool SetLabelTextAttribute(UINT& uTextStyle, LPCTSTR pstrClass, LPCTSTR pstrName
         uTextStyle = (uTextStyle & ~(DT_LEFT | DT_CENTER | DT_RIGHT)) | uAlign;
         return true;
     }
-    if (_tcsicmp(pstrName, _T("valign")) == 0) {
+    if (NameCompare(pstrName, _T("valign")) == 0) {
         UINT uAlign = 0;
         if (!ParseVAlign(pstrValue, uAlign)) {
             ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
@@ -31,7 +31,7 @@ bool SetLabelTextAttribute(UINT& uTextStyle, LPCTSTR pstrClass, LPCTSTR pstrName
     };
     static const FlagAttr kFlags[] = {{_T("endellipsis"), DT_END_ELLIPSIS}, {_T("wordbreak"), DT_WORDBREAK}};
     for (const FlagAttr& f : kFlags) {
-        if (_tcsicmp(pstrName, f.name) != 0)
+        if (NameCompare(pstrName, f.name) != 0)
             continue;
         bool b = false;
         if (!ParseBool(pstrValue, b)) {
@@ -61,7 +61,7 @@ LPCTSTR CLabelUI::GetClass() const {
 }
 
 LPVOID CLabelUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("Label")) == 0)
+    if (NameCompare(pstrName, _T("Label")) == 0)
         return static_cast<CLabelUI*>(this);
     return CControlUI::GetInterface(pstrName);
 }
@@ -127,16 +127,16 @@ SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
 void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (SetLabelTextAttribute(m_uTextStyle, GetClass(), pstrName, pstrValue))
         return;
-    if (_tcsicmp(pstrName, _T("font")) == 0) {
+    if (NameCompare(pstrName, _T("font")) == 0) {
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetFont(n); });
-    } else if (_tcsicmp(pstrName, _T("textcolor")) == 0) {
+    } else if (NameCompare(pstrName, _T("textcolor")) == 0) {
         ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetTextColor(c); });
-    } else if (_tcsicmp(pstrName, _T("disabledtextcolor")) == 0) {
+    } else if (NameCompare(pstrName, _T("disabledtextcolor")) == 0) {
         ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue,
                        [&](DWORD c) { SetDisabledTextColor(c); });
-    } else if (_tcsicmp(pstrName, _T("textpadding")) == 0) {
+    } else if (NameCompare(pstrName, _T("textpadding")) == 0) {
         ApplyAttribute(ParseRect, GetClass(), pstrName, pstrValue, [&](RECT rc) { SetTextPadding(rc); });
-    } else if (_tcsicmp(pstrName, _T("showhtml")) == 0) {
+    } else if (NameCompare(pstrName, _T("showhtml")) == 0) {
         ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetShowHtml(b); });
     } else {
         CControlUI::SetAttribute(pstrName, pstrValue);

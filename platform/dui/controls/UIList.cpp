@@ -27,11 +27,11 @@ LPCTSTR CListUI::GetClass() const {
 }
 
 LPVOID CListUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("List")) == 0)
+    if (NameCompare(pstrName, _T("List")) == 0)
         return static_cast<CListUI*>(this);
-    if (_tcsicmp(pstrName, _T("IList")) == 0)
+    if (NameCompare(pstrName, _T("IList")) == 0)
         return static_cast<IListUI*>(this);
-    if (_tcsicmp(pstrName, _T("IListOwner")) == 0)
+    if (NameCompare(pstrName, _T("IListOwner")) == 0)
         return static_cast<IListOwnerUI*>(this);
     return CVerticalLayoutUI::GetInterface(pstrName);
 }
@@ -434,23 +434,23 @@ void CListUI::DoEvent(TEventUI& event) {
 void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (SetListInfoAttribute(m_ListInfo, GetClass(), pstrName, pstrValue))
         return;
-    if (_tcsicmp(pstrName, _T("header")) == 0) {
-        if (_tcsicmp(pstrValue, _T("hidden")) == 0)
+    if (NameCompare(pstrName, _T("header")) == 0) {
+        if (NameCompare(pstrValue, _T("hidden")) == 0)
             m_pHeader->SetVisible(false);
-        else if (_tcsicmp(pstrValue, _T("visible")) == 0 || _tcsicmp(pstrValue, _T("true")) == 0)
+        else if (NameCompare(pstrValue, _T("visible")) == 0 || NameCompare(pstrValue, _T("true")) == 0)
             m_pHeader->SetVisible(true);
         else
             ReportBadAttributeValue(GetClass(), pstrName, pstrValue);
-    } else if (_tcsicmp(pstrName, _T("headerbkimage")) == 0) {
+    } else if (NameCompare(pstrName, _T("headerbkimage")) == 0) {
         m_pHeader->SetBkImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("multiselect")) == 0) {
+    } else if (NameCompare(pstrName, _T("multiselect")) == 0) {
         ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetMultiSelect(b); });
-    } else if (_tcsicmp(pstrName, _T("scrollselect")) == 0) {
+    } else if (NameCompare(pstrName, _T("scrollselect")) == 0) {
         ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { m_bScrollSelect = b; });
-    } else if (_tcsicmp(pstrName, _T("vscrollbar")) == 0 || _tcsicmp(pstrName, _T("hscrollbar")) == 0 ||
-               _tcsicmp(pstrName, _T("vscrollbarstyle")) == 0 ||
-               _tcsicmp(pstrName, _T("hscrollbarstyle")) == 0 ||
-               _tcsicmp(pstrName, _T("childpadding")) == 0 || _tcsicmp(pstrName, _T("scrollstepsize")) == 0) {
+    } else if (NameCompare(pstrName, _T("vscrollbar")) == 0 || NameCompare(pstrName, _T("hscrollbar")) == 0 ||
+               NameCompare(pstrName, _T("vscrollbarstyle")) == 0 ||
+               NameCompare(pstrName, _T("hscrollbarstyle")) == 0 ||
+               NameCompare(pstrName, _T("childpadding")) == 0 || NameCompare(pstrName, _T("scrollstepsize")) == 0) {
         // Scrolling and row spacing belong to the body.
         m_pList->SetAttribute(pstrName, pstrValue);
     } else {

@@ -11,7 +11,7 @@ LPCTSTR CListBodyUI::GetClass() const {
 }
 
 LPVOID CListBodyUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("ListBody")) == 0)
+    if (NameCompare(pstrName, _T("ListBody")) == 0)
         return static_cast<CListBodyUI*>(this);
     return CVerticalLayoutUI::GetInterface(pstrName);
 }

@@ -11,7 +11,7 @@ LPCTSTR CListContainerElementUI::GetClass() const {
 }
 
 LPVOID CListContainerElementUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("ListContainerElement")) == 0)
+    if (NameCompare(pstrName, _T("ListContainerElement")) == 0)
         return static_cast<CListContainerElementUI*>(this);
     return CListItemBaseUI<CHorizontalLayoutUI>::GetInterface(pstrName);
 }

@@ -21,7 +21,7 @@ bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrClass, LPCTSTR pstrName
         {_T("itemlinecolor"), &TListInfoUI::dwLineColor},
     };
     for (const ColorAttr& a : kColors) {
-        if (_tcsicmp(pstrName, a.name) != 0)
+        if (NameCompare(pstrName, a.name) != 0)
             continue;
         ApplyAttribute(ParseColor, pstrClass, pstrName, pstrValue, [&](DWORD c) { info.*a.member = c; });
         return true;
@@ -37,7 +37,7 @@ bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrClass, LPCTSTR pstrName
         {_T("itemdisabledimage"), &TListInfoUI::sDisabledImage},
     };
     for (const ImageAttr& a : kImages) {
-        if (_tcsicmp(pstrName, a.name) != 0)
+        if (NameCompare(pstrName, a.name) != 0)
             continue;
         info.*a.member = pstrValue;
         return true;
@@ -54,22 +54,22 @@ bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrClass, LPCTSTR pstrName
         {_T("multiexpanding"), &TListInfoUI::bMultiExpandable},
     };
     for (const BoolAttr& a : kBools) {
-        if (_tcsicmp(pstrName, a.name) != 0)
+        if (NameCompare(pstrName, a.name) != 0)
             continue;
         ApplyAttribute(ParseBool, pstrClass, pstrName, pstrValue, [&](bool b) { info.*a.member = b; });
         return true;
     }
-    if (_tcsicmp(pstrName, _T("itemfont")) == 0) {
+    if (NameCompare(pstrName, _T("itemfont")) == 0) {
         ApplyAttribute(ParseInt, pstrClass, pstrName, pstrValue, [&](int n) { info.nFont = n; });
         return true;
     }
-    if (_tcsicmp(pstrName, _T("itemtextpadding")) == 0) {
+    if (NameCompare(pstrName, _T("itemtextpadding")) == 0) {
         ApplyAttribute(ParseRect, pstrClass, pstrName, pstrValue, [&](RECT rc) { info.rcTextPadding = rc; });
         return true;
     }
-    if (_tcsicmp(pstrName, _T("itemalign")) == 0 || _tcsicmp(pstrName, _T("itemvalign")) == 0) {
+    if (NameCompare(pstrName, _T("itemalign")) == 0 || NameCompare(pstrName, _T("itemvalign")) == 0) {
         UINT u = 0;
-        const bool bH = _tcsicmp(pstrName, _T("itemalign")) == 0;
+        const bool bH = NameCompare(pstrName, _T("itemalign")) == 0;
         if (bH ? !ParseAlign(pstrValue, u) : !ParseVAlign(pstrValue, u)) {
             ReportBadAttributeValue(pstrClass, pstrName, pstrValue);
         } else if (bH) {
@@ -79,7 +79,7 @@ bool SetListInfoAttribute(TListInfoUI& info, LPCTSTR pstrClass, LPCTSTR pstrName
         }
         return true;
     }
-    if (_tcsicmp(pstrName, _T("itemendellipsis")) == 0) {
+    if (NameCompare(pstrName, _T("itemendellipsis")) == 0) {
         bool b = false;
         if (!ParseBool(pstrValue, b))
             ReportBadAttributeValue(pstrClass, pstrName, pstrValue);

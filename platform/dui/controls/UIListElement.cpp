@@ -61,7 +61,7 @@ LPCTSTR CListElementUI::GetClass() const {
 }
 
 LPVOID CListElementUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("ListElement")) == 0)
+    if (NameCompare(pstrName, _T("ListElement")) == 0)
         return static_cast<CListElementUI*>(this);
     return CListItemBaseUI<CControlUI>::GetInterface(pstrName);
 }

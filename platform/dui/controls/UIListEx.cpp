@@ -7,7 +7,7 @@ LPCTSTR CListExUI::GetClass() const {
 }
 
 LPVOID CListExUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("ListEx")) == 0)
+    if (NameCompare(pstrName, _T("ListEx")) == 0)
         return static_cast<CListExUI*>(this);
     return CListUI::GetInterface(pstrName);
 }

@@ -9,7 +9,7 @@ LPCTSTR CListHeaderUI::GetClass() const {
 }
 
 LPVOID CListHeaderUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("ListHeader")) == 0)
+    if (NameCompare(pstrName, _T("ListHeader")) == 0)
         return static_cast<CListHeaderUI*>(this);
     return CHorizontalLayoutUI::GetInterface(pstrName);
 }

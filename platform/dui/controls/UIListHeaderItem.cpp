@@ -14,7 +14,7 @@ LPCTSTR CListHeaderItemUI::GetClass() const {
 }
 
 LPVOID CListHeaderItemUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("ListHeaderItem")) == 0)
+    if (NameCompare(pstrName, _T("ListHeaderItem")) == 0)
         return static_cast<CListHeaderItemUI*>(this);
     return CContainerUI::GetInterface(pstrName);
 }
@@ -182,17 +182,17 @@ void CListHeaderItemUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     }
     if (SetLabelTextAttribute(m_uTextStyle, GetClass(), pstrName, pstrValue))
         return;
-    if (_tcsicmp(pstrName, _T("dragable")) == 0) {
+    if (NameCompare(pstrName, _T("dragable")) == 0) {
         ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetDragable(b); });
-    } else if (_tcsicmp(pstrName, _T("sepwidth")) == 0) {
+    } else if (NameCompare(pstrName, _T("sepwidth")) == 0) {
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetSepWidth(n); });
-    } else if (_tcsicmp(pstrName, _T("font")) == 0) {
+    } else if (NameCompare(pstrName, _T("font")) == 0) {
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetFont(n); });
-    } else if (_tcsicmp(pstrName, _T("textcolor")) == 0) {
+    } else if (NameCompare(pstrName, _T("textcolor")) == 0) {
         ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetTextColor(c); });
-    } else if (_tcsicmp(pstrName, _T("textpadding")) == 0) {
+    } else if (NameCompare(pstrName, _T("textpadding")) == 0) {
         ApplyAttribute(ParseRect, GetClass(), pstrName, pstrValue, [&](RECT rc) { SetTextPadding(rc); });
-    } else if (_tcsicmp(pstrName, _T("sepimage")) == 0) {
+    } else if (NameCompare(pstrName, _T("sepimage")) == 0) {
         SetSepImage(pstrValue);
     } else {
         CContainerUI::SetAttribute(pstrName, pstrValue);

@@ -18,7 +18,7 @@ DWORD GetListItemTextColor(const CControlUI* pItem, const TListInfoUI* pInfo, UI
 template <class TBase> class CListItemBaseUI : public TBase, public IListItemUI {
 public:
     LPVOID GetInterface(LPCTSTR pstrName) override {
-        if (_tcsicmp(pstrName, _T("ListItem")) == 0)
+        if (NameCompare(pstrName, _T("ListItem")) == 0)
             return static_cast<IListItemUI*>(this);
         return TBase::GetInterface(pstrName);
     }
@@ -79,7 +79,7 @@ public:
     }
 
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override {
-        if (_tcsicmp(pstrName, _T("selected")) == 0) {
+        if (NameCompare(pstrName, _T("selected")) == 0) {
             bool b = false;
             if (ParseBool(pstrValue, b))
                 Select(b);

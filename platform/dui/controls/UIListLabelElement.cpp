@@ -12,7 +12,7 @@ LPCTSTR CListLabelElementUI::GetClass() const {
 }
 
 LPVOID CListLabelElementUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("ListLabelElement")) == 0)
+    if (NameCompare(pstrName, _T("ListLabelElement")) == 0)
         return static_cast<CListLabelElementUI*>(this);
     return CListElementUI::GetInterface(pstrName);
 }

@@ -12,7 +12,7 @@ LPCTSTR CListTextElementUI::GetClass() const {
 }
 
 LPVOID CListTextElementUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("ListTextElement")) == 0)
+    if (NameCompare(pstrName, _T("ListTextElement")) == 0)
         return static_cast<CListTextElementUI*>(this);
     return CListLabelElementUI::GetInterface(pstrName);
 }

@@ -15,7 +15,7 @@ LPCTSTR COptionUI::GetClass() const {
 }
 
 LPVOID COptionUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("Option")) == 0)
+    if (NameCompare(pstrName, _T("Option")) == 0)
         return static_cast<COptionUI*>(this);
     return CButtonUI::GetInterface(pstrName);
 }
@@ -152,19 +152,19 @@ DWORD COptionUI::GetSelectBkColor() const {
 }
 
 void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (_tcsicmp(pstrName, _T("group")) == 0) {
+    if (NameCompare(pstrName, _T("group")) == 0) {
         SetGroup(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("selected")) == 0) {
+    } else if (NameCompare(pstrName, _T("selected")) == 0) {
         ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { Selected(b, false); });
-    } else if (_tcsicmp(pstrName, _T("selectedimage")) == 0) {
+    } else if (NameCompare(pstrName, _T("selectedimage")) == 0) {
         SetSelectedImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("selectedhotimage")) == 0) {
+    } else if (NameCompare(pstrName, _T("selectedhotimage")) == 0) {
         SetSelectedHotImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("selectedforeimage")) == 0) {
+    } else if (NameCompare(pstrName, _T("selectedforeimage")) == 0) {
         SetSelectedForedImage(pstrValue);
-    } else if (_tcsicmp(pstrName, _T("selectedbkcolor")) == 0) {
+    } else if (NameCompare(pstrName, _T("selectedbkcolor")) == 0) {
         ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetSelectedBkColor(c); });
-    } else if (_tcsicmp(pstrName, _T("selectedtextcolor")) == 0) {
+    } else if (NameCompare(pstrName, _T("selectedtextcolor")) == 0) {
         ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue,
                        [&](DWORD c) { SetSelectedTextColor(c); });
     } else {

@@ -14,7 +14,7 @@ LPCTSTR CProgressUI::GetClass() const {
 }
 
 LPVOID CProgressUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("Progress")) == 0)
+    if (NameCompare(pstrName, _T("Progress")) == 0)
         return static_cast<CProgressUI*>(this);
     return CLabelUI::GetInterface(pstrName);
 }
@@ -84,31 +84,31 @@ void CProgressUI::SetForeColor(DWORD dwForeColor) {
 }
 
 void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (_tcsicmp(pstrName, _T("foreimage")) == 0) {
+    if (NameCompare(pstrName, _T("foreimage")) == 0) {
         SetForeImage(pstrValue);
         return;
     }
-    if (_tcsicmp(pstrName, _T("hor")) == 0) {
+    if (NameCompare(pstrName, _T("hor")) == 0) {
         ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetHorizontal(b); });
         return;
     }
-    if (_tcsicmp(pstrName, _T("isstretchfore")) == 0) {
+    if (NameCompare(pstrName, _T("isstretchfore")) == 0) {
         ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetStretchForeImage(b); });
         return;
     }
-    if (_tcsicmp(pstrName, _T("min")) == 0) {
+    if (NameCompare(pstrName, _T("min")) == 0) {
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetMinValue(n); });
         return;
     }
-    if (_tcsicmp(pstrName, _T("max")) == 0) {
+    if (NameCompare(pstrName, _T("max")) == 0) {
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetMaxValue(n); });
         return;
     }
-    if (_tcsicmp(pstrName, _T("value")) == 0) {
+    if (NameCompare(pstrName, _T("value")) == 0) {
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SetValue(n); });
         return;
     }
-    if (_tcsicmp(pstrName, _T("forecolor")) == 0) {
+    if (NameCompare(pstrName, _T("forecolor")) == 0) {
         ApplyAttribute(ParseColor, GetClass(), pstrName, pstrValue, [&](DWORD c) { SetForeColor(c); });
         return;
     }

@@ -14,7 +14,7 @@ LPCTSTR CRichEditUI::GetClass() const {
 }
 
 LPVOID CRichEditUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("RichEdit")) == 0)
+    if (NameCompare(pstrName, _T("RichEdit")) == 0)
         return static_cast<CRichEditUI*>(this);
     return CEditUI::GetInterface(pstrName);
 }
@@ -35,7 +35,7 @@ DWORD CRichEditUI::GetEditStyle() const {
 }
 
 void CRichEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (_tcsicmp(pstrName, _T("wantreturn")) == 0) {
+    if (NameCompare(pstrName, _T("wantreturn")) == 0) {
         ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetWantReturn(b); });
         return;
     }

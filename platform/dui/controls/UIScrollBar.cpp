@@ -18,7 +18,7 @@ CScrollBarUI::CScrollBarUI() {
 LPCTSTR CScrollBarUI::GetClass() const { return _T("ScrollBarUI"); }
 
 LPVOID CScrollBarUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && _wcsicmp(pstrName, _T("ScrollBar")) == 0) return static_cast<CScrollBarUI*>(this);
+    if (pstrName && NameCompare(pstrName, _T("ScrollBar")) == 0) return static_cast<CScrollBarUI*>(this);
     return CControlUI::GetInterface(pstrName);
 }
 
@@ -253,7 +253,7 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
 }
 
 void CScrollBarUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameCompare(pstrName, n) == 0; };
     auto bad = [&]() { ReportBadAttributeValue(GetClass(), pstrName, pstrValue); };
     bool b;
     int n;

@@ -15,7 +15,7 @@ LPCTSTR CSliderUI::GetClass() const {
 }
 
 LPVOID CSliderUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("Slider")) == 0)
+    if (NameCompare(pstrName, _T("Slider")) == 0)
         return static_cast<CSliderUI*>(this);
     return CProgressUI::GetInterface(pstrName);
 }
@@ -183,12 +183,12 @@ void CSliderUI::DoEvent(TEventUI& event) {
 void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (m_thumbImages.SetAttribute(pstrName, pstrValue, _T("thumb"))) {
         Invalidate();
-    } else if (_tcsicmp(pstrName, _T("thumbsize")) == 0) {
+    } else if (NameCompare(pstrName, _T("thumbsize")) == 0) {
         ApplyAttribute(ParseSize, GetClass(), pstrName, pstrValue, [&](SIZE sz) { SetThumbSize(sz); });
-    } else if (_tcsicmp(pstrName, _T("step")) == 0) {
+    } else if (NameCompare(pstrName, _T("step")) == 0) {
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [](int n) { return n > 0; },
                        [&](int n) { SetChangeStep(n); });
-    } else if (_tcsicmp(pstrName, _T("sendmove")) == 0) {
+    } else if (NameCompare(pstrName, _T("sendmove")) == 0) {
         ApplyAttribute(ParseBool, GetClass(), pstrName, pstrValue, [&](bool b) { SetCanSendMove(b); });
     } else {
         CProgressUI::SetAttribute(pstrName, pstrValue);

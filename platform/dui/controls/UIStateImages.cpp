@@ -15,8 +15,8 @@ bool CStateImages::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue, LPCTSTR pst
         return false;
     LPCTSTR pstrRest = pstrName + nPrefix;
     for (int i = 0; i < kStateCount; ++i) {
-        if (_wcsicmp(pstrRest, kNames[i]) == 0 ||
-            (i == kNormal && nPrefix > 0 && _wcsicmp(pstrRest, L"image") == 0)) {
+        if (NameCompare(pstrRest, kNames[i]) == 0 ||
+            (i == kNormal && nPrefix > 0 && NameCompare(pstrRest, L"image") == 0)) {
             Set(static_cast<State>(i), pstrValue);
             return true;
         }

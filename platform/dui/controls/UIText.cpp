@@ -11,7 +11,7 @@ LPCTSTR CTextUI::GetClass() const {
 }
 
 LPVOID CTextUI::GetInterface(LPCTSTR pstrName) {
-    if (_tcsicmp(pstrName, _T("Text")) == 0)
+    if (NameCompare(pstrName, _T("Text")) == 0)
         return static_cast<CTextUI*>(this);
     return CLabelUI::GetInterface(pstrName);
 }

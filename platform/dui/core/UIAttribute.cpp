@@ -76,11 +76,11 @@ bool ParseColor(LPCTSTR pstrValue, DWORD& dwColor) {
 
 bool ParseBool(LPCTSTR pstrValue, bool& b) {
     if (!pstrValue) return false;
-    if (_wcsicmp(pstrValue, L"true") == 0) {
+    if (NameCompare(pstrValue, L"true") == 0) {
         b = true;
         return true;
     }
-    if (_wcsicmp(pstrValue, L"false") == 0) {
+    if (NameCompare(pstrValue, L"false") == 0) {
         b = false;
         return true;
     }
@@ -96,18 +96,18 @@ bool ParseInt(LPCTSTR pstrValue, int& n) {
 
 bool ParseAlign(LPCTSTR pstrValue, UINT& uAlign) {
     if (!pstrValue) return false;
-    if (_wcsicmp(pstrValue, L"left") == 0) uAlign = DT_LEFT;
-    else if (_wcsicmp(pstrValue, L"center") == 0) uAlign = DT_CENTER;
-    else if (_wcsicmp(pstrValue, L"right") == 0) uAlign = DT_RIGHT;
+    if (NameCompare(pstrValue, L"left") == 0) uAlign = DT_LEFT;
+    else if (NameCompare(pstrValue, L"center") == 0) uAlign = DT_CENTER;
+    else if (NameCompare(pstrValue, L"right") == 0) uAlign = DT_RIGHT;
     else return false;
     return true;
 }
 
 bool ParseVAlign(LPCTSTR pstrValue, UINT& uAlign) {
     if (!pstrValue) return false;
-    if (_wcsicmp(pstrValue, L"top") == 0) uAlign = DT_TOP;
-    else if (_wcsicmp(pstrValue, L"center") == 0 || _wcsicmp(pstrValue, L"vcenter") == 0) uAlign = DT_VCENTER;
-    else if (_wcsicmp(pstrValue, L"bottom") == 0) uAlign = DT_BOTTOM;
+    if (NameCompare(pstrValue, L"top") == 0) uAlign = DT_TOP;
+    else if (NameCompare(pstrValue, L"center") == 0 || NameCompare(pstrValue, L"vcenter") == 0) uAlign = DT_VCENTER;
+    else if (NameCompare(pstrValue, L"bottom") == 0) uAlign = DT_BOTTOM;
     else return false;
     return true;
 }
@@ -143,37 +143,37 @@ bool ApplyDescriptor(const wchar_t* p, TDrawInfo& info) {
         DWORD clr;
         int n;
         bool b;
-        if (_wcsicmp(k, L"file") == 0 || _wcsicmp(k, L"res") == 0) {
+        if (NameCompare(k, L"file") == 0 || NameCompare(k, L"res") == 0) {
             info.sImageName = v;
-        } else if (_wcsicmp(k, L"restype") == 0) {
+        } else if (NameCompare(k, L"restype") == 0) {
             info.sResType = v;
-        } else if (_wcsicmp(k, L"dest") == 0) {
+        } else if (NameCompare(k, L"dest") == 0) {
             if (!ParseRect(v, rc)) return false;
             info.rcDest = rc;
             info.bDest = true;
-        } else if (_wcsicmp(k, L"source") == 0) {
+        } else if (NameCompare(k, L"source") == 0) {
             if (!ParseRect(v, rc)) return false;
             info.rcSource = rc;
             info.bSource = true;
-        } else if (_wcsicmp(k, L"corner") == 0) {
+        } else if (NameCompare(k, L"corner") == 0) {
             if (!ParseRect(v, rc)) return false;
             info.rcCorner = rc;
-        } else if (_wcsicmp(k, L"mask") == 0) {
+        } else if (NameCompare(k, L"mask") == 0) {
             if (!ParseColor(v, clr)) return false;
             info.dwMask = clr;
-        } else if (_wcsicmp(k, L"fade") == 0) {
+        } else if (NameCompare(k, L"fade") == 0) {
             if (!ParseInt(v, n) || n < 0 || n > 255) return false;
             info.uFade = static_cast<BYTE>(n);
-        } else if (_wcsicmp(k, L"hole") == 0) {
+        } else if (NameCompare(k, L"hole") == 0) {
             if (!ParseBool(v, b)) return false;
             info.bHole = b;
-        } else if (_wcsicmp(k, L"hsl") == 0) {
+        } else if (NameCompare(k, L"hsl") == 0) {
             if (!ParseBool(v, b)) return false;
             info.bHSL = b;
-        } else if (_wcsicmp(k, L"xtiled") == 0) {
+        } else if (NameCompare(k, L"xtiled") == 0) {
             if (!ParseBool(v, b)) return false;
             info.bTiledX = b;
-        } else if (_wcsicmp(k, L"ytiled") == 0) {
+        } else if (NameCompare(k, L"ytiled") == 0) {
             if (!ParseBool(v, b)) return false;
             info.bTiledY = b;
         } else {

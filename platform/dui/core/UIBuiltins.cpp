@@ -78,7 +78,7 @@ CControlUI* CreateBuiltinControl(LPCTSTR pstrClass) {
     if (!pstrClass)
         return nullptr;
     for (const BuiltinClass& c : g_BuiltinClasses) {
-        if (_wcsicmp(c.name, pstrClass) == 0)
+        if (NameCompare(c.name, pstrClass) == 0)
             return c.create();
     }
     return nullptr;

@@ -23,8 +23,8 @@ CContainerUI::~CContainerUI() {
 LPCTSTR CContainerUI::GetClass() const { return _T("ContainerUI"); }
 
 LPVOID CContainerUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && _wcsicmp(pstrName, _T("IContainer")) == 0) return static_cast<IContainerUI*>(this);
-    if (pstrName && _wcsicmp(pstrName, _T("Container")) == 0) return static_cast<CContainerUI*>(this);
+    if (pstrName && NameCompare(pstrName, _T("IContainer")) == 0) return static_cast<IContainerUI*>(this);
+    if (pstrName && NameCompare(pstrName, _T("Container")) == 0) return static_cast<CContainerUI*>(this);
     return CControlUI::GetInterface(pstrName);
 }
 
@@ -299,7 +299,7 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
 }
 
 void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameCompare(pstrName, n) == 0; };
     auto bad = [&]() { ReportBadAttributeValue(GetClass(), pstrName, pstrValue); };
     RECT rc;
     int n;

@@ -33,7 +33,7 @@ void CControlUI::SetName(LPCTSTR pstrName) { m_sName = pstrName; }
 LPCTSTR CControlUI::GetClass() const { return _T("ControlUI"); }
 
 LPVOID CControlUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && _wcsicmp(pstrName, _T("Control")) == 0) {
+    if (pstrName && NameCompare(pstrName, _T("Control")) == 0) {
         return this;
     }
     return nullptr;
@@ -336,6 +336,9 @@ CControlUI* CControlUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFl
 
 void CControlUI::Invalidate() {
     if (!IsVisible()) return;
+    // A child not laid out yet covers nothing on screen; the container it joined has asked for the
+    // repaint. Skipping it spares a window-system call per attribute while a skin is built.
+    if (::IsRectEmpty(&m_rcItem) && GetParent() != nullptr) return;
     RECT invalidateRc = m_rcItem;
     CControlUI* pParent = this;
     RECT rcTemp;
@@ -424,7 +427,7 @@ void CControlUI::DoEvent(TEventUI& event) {
 }
 
 void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameCompare(pstrName, n) == 0; };
     auto bad = [&]() { ReportBadAttributeValue(GetClass(), pstrName, pstrValue); };
     RECT rc;
     SIZE sz;

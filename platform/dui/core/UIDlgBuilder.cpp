@@ -65,7 +65,7 @@ struct BuilderScope {
     ~BuilderScope() { t_builders.pop_back(); }
 };
 
-bool Is(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a, b) == 0; }
+bool Is(const wchar_t* a, const wchar_t* b) { return NameCompare(a, b) == 0; }
 
 bool IsResourceTag(const wchar_t* tag) {
     return Is(tag, L"Font") || Is(tag, L"Image") || Is(tag, L"Default") || Is(tag, L"Style");

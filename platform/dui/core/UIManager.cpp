@@ -81,7 +81,7 @@ CControlUI* CALLBACK FindFromName(CControlUI* pThis, LPVOID pData) {
     LPCTSTR pstrName = static_cast<LPCTSTR>(pData);
     const CDuiString& name = pThis->GetName();
     if (name.IsEmpty()) return nullptr;
-    return _wcsicmp(name, pstrName) == 0 ? pThis : nullptr;
+    return NameCompare(name, pstrName) == 0 ? pThis : nullptr;
 }
 
 IContainerUI* AsContainer(CControlUI* p) {
@@ -741,7 +741,7 @@ std::vector<CControlUI*> CPaintManagerUI::FindSubControlsByClass(CControlUI* pPa
     if (!pParent) pParent = m_pImpl->pRoot;
     if (!pParent || !pstrClass) return result;
     ForEachInTree(pParent, [&](CControlUI* p) {
-        if (_wcsicmp(p->GetClass(), pstrClass) == 0) result.push_back(p);
+        if (NameCompare(p->GetClass(), pstrClass) == 0) result.push_back(p);
     });
     return result;
 }
@@ -1557,7 +1557,7 @@ int CPaintManagerUI::GetPaintManagerCount() { return static_cast<int>(g_managers
 CPaintManagerUI* CPaintManagerUI::GetPaintManager(LPCTSTR pstrName) {
     if (!pstrName) return nullptr;
     for (CPaintManagerUI* p : g_managers)
-        if (_wcsicmp(p->GetName(), pstrName) == 0) return p;
+        if (NameCompare(p->GetName(), pstrName) == 0) return p;
     return nullptr;
 }
 

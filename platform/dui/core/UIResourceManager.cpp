@@ -70,8 +70,8 @@ bool CResourceManager::LoadResource(STRINGorID xml, LPCTSTR /*type*/) {
     for (pugi::xml_node group : root.children()) {
         if (group.type() != pugi::node_element) continue;
         std::map<std::wstring, std::wstring>* target = nullptr;
-        if (_wcsicmp(group.name(), L"Image") == 0) target = &m_mImageHashMap;
-        else if (_wcsicmp(group.name(), L"Xml") == 0) target = &m_mXmlHashMap;
+        if (NameCompare(group.name(), L"Image") == 0) target = &m_mImageHashMap;
+        else if (NameCompare(group.name(), L"Xml") == 0) target = &m_mXmlHashMap;
         if (!target) {
             Trace(L"'" + name + L"': unknown element '" + group.name() + L"'");
             continue;

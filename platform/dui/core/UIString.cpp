@@ -75,7 +75,7 @@ CDuiString& CDuiString::operator+=(const TCHAR ch) {
 
 int CDuiString::Compare(LPCTSTR pstr) const { return wcscmp(m_str.c_str(), pstr ? pstr : L""); }
 
-int CDuiString::CompareNoCase(LPCTSTR pstr) const { return _wcsicmp(m_str.c_str(), pstr ? pstr : L""); }
+int CDuiString::CompareNoCase(LPCTSTR pstr) const { return NameCompare(m_str.c_str(), pstr ? pstr : L""); }
 
 void CDuiString::MakeUpper() {
     for (auto& c : m_str) {

@@ -1,9 +1,23 @@
 #pragma once
+#include <cwchar>
 #include <windows.h>
 
 #include <string>
 
 namespace DuiLib {
+
+// Compares two names without regard to case, as _wcsicmp does, with a fast path for ASCII:
+// skins are built by comparing every attribute name against each class's list of names.
+inline int NameCompare(const wchar_t* a, const wchar_t* b) {
+    for (;; ++a, ++b) {
+        wchar_t ca = *a, cb = *b;
+        if (ca >= 0x80 || cb >= 0x80) return _wcsicmp(a, b);
+        if (ca >= L'A' && ca <= L'Z') ca = static_cast<wchar_t>(ca + 32);
+        if (cb >= L'A' && cb <= L'Z') cb = static_cast<wchar_t>(cb + 32);
+        if (ca != cb) return ca < cb ? -1 : 1;
+        if (ca == 0) return 0;
+    }
+}
 
 // The UI library's wide string, used for every text, path and control name.
 class CDuiString {

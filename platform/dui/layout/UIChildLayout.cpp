@@ -11,7 +11,7 @@ CChildLayoutUI::CChildLayoutUI() = default;
 LPCTSTR CChildLayoutUI::GetClass() const { return _T("ChildLayoutUI"); }
 
 LPVOID CChildLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && _wcsicmp(pstrName, _T("ChildLayout")) == 0) return static_cast<CChildLayoutUI*>(this);
+    if (pstrName && NameCompare(pstrName, _T("ChildLayout")) == 0) return static_cast<CChildLayoutUI*>(this);
     return CContainerUI::GetInterface(pstrName);
 }
 
@@ -25,7 +25,7 @@ void CChildLayoutUI::Init() {
 }
 
 void CChildLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (_wcsicmp(pstrName, _T("xmlfile")) == 0) {
+    if (NameCompare(pstrName, _T("xmlfile")) == 0) {
         SetChildLayoutXML(pstrValue);
     } else {
         CContainerUI::SetAttribute(pstrName, pstrValue);

@@ -9,7 +9,7 @@ CHorizontalLayoutUI::CHorizontalLayoutUI() = default;
 LPCTSTR CHorizontalLayoutUI::GetClass() const { return _T("HorizontalLayoutUI"); }
 
 LPVOID CHorizontalLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && _wcsicmp(pstrName, _T("HorizontalLayout")) == 0) return static_cast<CHorizontalLayoutUI*>(this);
+    if (pstrName && NameCompare(pstrName, _T("HorizontalLayout")) == 0) return static_cast<CHorizontalLayoutUI*>(this);
     return CContainerUI::GetInterface(pstrName);
 }
 

@@ -12,7 +12,7 @@ CTabLayoutUI::CTabLayoutUI() = default;
 LPCTSTR CTabLayoutUI::GetClass() const { return _T("TabLayoutUI"); }
 
 LPVOID CTabLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && _wcsicmp(pstrName, _T("TabLayout")) == 0) return static_cast<CTabLayoutUI*>(this);
+    if (pstrName && NameCompare(pstrName, _T("TabLayout")) == 0) return static_cast<CTabLayoutUI*>(this);
     return CContainerUI::GetInterface(pstrName);
 }
 
@@ -108,7 +108,7 @@ void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
 }
 
 void CTabLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (_wcsicmp(pstrName, _T("selectedid")) == 0) {
+    if (NameCompare(pstrName, _T("selectedid")) == 0) {
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [&](int n) { SelectItem(n, false); });
         return;
     }

@@ -13,7 +13,7 @@ CTileLayoutUI::CTileLayoutUI() = default;
 LPCTSTR CTileLayoutUI::GetClass() const { return _T("TileLayoutUI"); }
 
 LPVOID CTileLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && _wcsicmp(pstrName, _T("TileLayout")) == 0) return static_cast<CTileLayoutUI*>(this);
+    if (pstrName && NameCompare(pstrName, _T("TileLayout")) == 0) return static_cast<CTileLayoutUI*>(this);
     return CContainerUI::GetInterface(pstrName);
 }
 
@@ -84,9 +84,9 @@ void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
 }
 
 void CTileLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (_wcsicmp(pstrName, _T("itemsize")) == 0) {
+    if (NameCompare(pstrName, _T("itemsize")) == 0) {
         ApplyAttribute(ParseSize, GetClass(), pstrName, pstrValue, [&](SIZE sz) { SetItemSize(sz); });
-    } else if (_wcsicmp(pstrName, _T("columns")) == 0) {
+    } else if (NameCompare(pstrName, _T("columns")) == 0) {
         ApplyAttribute(ParseInt, GetClass(), pstrName, pstrValue, [](int n) { return n > 0; },
                        [&](int n) { SetColumns(n); });
     } else {

@@ -9,7 +9,7 @@ CVerticalLayoutUI::CVerticalLayoutUI() = default;
 LPCTSTR CVerticalLayoutUI::GetClass() const { return _T("VerticalLayoutUI"); }
 
 LPVOID CVerticalLayoutUI::GetInterface(LPCTSTR pstrName) {
-    if (pstrName && _wcsicmp(pstrName, _T("VerticalLayout")) == 0) return static_cast<CVerticalLayoutUI*>(this);
+    if (pstrName && NameCompare(pstrName, _T("VerticalLayout")) == 0) return static_cast<CVerticalLayoutUI*>(this);
     return CContainerUI::GetInterface(pstrName);
 }
 

@@ -86,9 +86,9 @@ void CMenuWnd::Notify(TNotifyUI& msg) {
 }
 
 CControlUI* CMenuWnd::CreateControl(LPCTSTR pstrClass) {
-    if (_wcsicmp(pstrClass, L"Menu") == 0)
+    if (NameCompare(pstrClass, L"Menu") == 0)
         return new CVerticalLayoutUI;
-    if (_wcsicmp(pstrClass, L"MenuElement") == 0)
+    if (NameCompare(pstrClass, L"MenuElement") == 0)
         return new CMenuElementUI;
     return nullptr;
 }
