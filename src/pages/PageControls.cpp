@@ -2,6 +2,17 @@
 
 #include <vector>
 
+#include "pages/AudioRecordUI.h"
+#include "pages/ChartViewUI.h"
+#include "pages/CircleProgressUI.h"
+#include "pages/CloudShareListItemUI.h"
+#include "pages/ComboEditContainerElementUI.h"
+#include "pages/HandImgButtonUI.h"
+#include "pages/HandImgSelectButtonUI.h"
+#include "pages/RedioMacroButtonUI.h"
+#include "pages/ShootControlUI.h"
+#include "pages/WndUI.h"
+
 // One include and one line per table for each class.
 
 namespace {
@@ -26,6 +37,17 @@ const std::vector<ClassEntry>& Classes() {
         // Key assignment panel, device picture.
         // Macro editor.
         // Recoil editor, widgets, list rows.
+        {L"ShootControl", L"CShootControlUI", &CShootControlUI::CreateControl},
+        {L"CircleProgress", L"CCircleProgressUI", &CCircleProgressUI::CreateControl},
+        {L"HandImgButton", L"CHandImgButtonUI", &CHandImgButtonUI::CreateControl},
+        {L"HandImgSelectButton", L"CHandImgSelectButtonUI", &CHandImgSelectButtonUI::CreateControl},
+        {L"RedioMacroButton", L"CRedioMacroButtonUI", &CRedioMacroButtonUI::CreateControl},
+        {nullptr, L"CWndUI", &CWndUI::CreateControl},
+        {L"AudioRecord", L"CAudioRecordUI", &CAudioRecordUI::CreateControl},
+        {nullptr, L"CChartViewUI", &CChartViewUI::CreateControl},
+        {L"ComboEditContainerElement", L"CComboEditContainerElementUI",
+         &CComboEditContainerElementUI::CreateControl},
+        {nullptr, L"CCloudShareListItemUI", &CCloudShareListItemUI::CreateControl},
     };
     return classes;
 }
@@ -37,6 +59,7 @@ const std::vector<CompositeEntry>& Composites() {
         // Key assignment panel.
         // Macro editor.
         // Recoil editor.
+        {L"ShootKeySetControlUI", L"XML\\CustomControlXML\\ShootControl.xml"},
     };
     return composites;
 }
@@ -50,17 +73,21 @@ void RegisterPageControls() {
 }
 
 LPCTSTR PageControlSkinFile(LPCTSTR tag) {
-    if (!tag) return nullptr;
+    if (!tag)
+        return nullptr;
     for (const CompositeEntry& e : Composites()) {
-        if (_wcsicmp(tag, e.tag) == 0) return e.file;
+        if (_wcsicmp(tag, e.tag) == 0)
+            return e.file;
     }
     return nullptr;
 }
 
 CControlUI* CreatePageControl(LPCTSTR tag, CPaintManagerUI* pm) {
-    if (!tag) return nullptr;
+    if (!tag)
+        return nullptr;
     for (const ClassEntry& e : Classes()) {
-        if (e.tag && _wcsicmp(tag, e.tag) == 0) return e.create();
+        if (e.tag && _wcsicmp(tag, e.tag) == 0)
+            return e.create();
     }
     if (LPCTSTR file = PageControlSkinFile(tag)) {
         // The panel's own file holds only registered classes, so it is built without a callback.

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "pages/ComboEditContainerElementUI.h"
 #include "pages/PanelHost.h"
+#include "pages/ShootControlUI.h"
 #include "pages/SkinContract.h"
 
 // One include and one table line per panel.
@@ -30,6 +32,8 @@ const std::vector<PanelSkin>& PanelSkins() {
         // Key assignment panel, device picture.
         // Macro editor.
         // Recoil editor, list rows.
+        {L"XML\\CustomControlXML\\ShootControl.xml", &CShootControlUI::SkinControls},
+        {L"XML\\CustomControlXML\\ComboEditElementItem.xml", &DuiLib::CComboEditContainerElementUI::SkinControls},
     };
     return skins;
 }
