@@ -73,21 +73,17 @@ void RegisterPageControls() {
 }
 
 LPCTSTR PageControlSkinFile(LPCTSTR tag) {
-    if (!tag)
-        return nullptr;
+    if (!tag) return nullptr;
     for (const CompositeEntry& e : Composites()) {
-        if (_wcsicmp(tag, e.tag) == 0)
-            return e.file;
+        if (_wcsicmp(tag, e.tag) == 0) return e.file;
     }
     return nullptr;
 }
 
 CControlUI* CreatePageControl(LPCTSTR tag, CPaintManagerUI* pm) {
-    if (!tag)
-        return nullptr;
+    if (!tag) return nullptr;
     for (const ClassEntry& e : Classes()) {
-        if (e.tag && _wcsicmp(tag, e.tag) == 0)
-            return e.create();
+        if (e.tag && _wcsicmp(tag, e.tag) == 0) return e.create();
     }
     if (LPCTSTR file = PageControlSkinFile(tag)) {
         // The panel's own file holds only registered classes, so it is built without a callback.
