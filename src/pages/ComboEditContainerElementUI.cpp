@@ -6,7 +6,10 @@ namespace DuiLib {
 
 IMPLEMENT_DUICONTROL(CComboEditContainerElementUI)
 
-CComboEditContainerElementUI::CComboEditContainerElementUI() = default;
+CComboEditContainerElementUI::CComboEditContainerElementUI() {
+    // The row replaces its children itself; they go at once, not after the window is gone.
+    SetDelayedDestroy(false);
+}
 
 CComboEditContainerElementUI::~CComboEditContainerElementUI() {
     RemoveAll();

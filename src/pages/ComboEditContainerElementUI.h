@@ -33,6 +33,7 @@ private:
     CLabelUI* m_pText2 = nullptr;
     CEditUI* m_pDelayEdit = nullptr;
     CDuiString m_sLastNotify;
+    bool m_bBuilt = false;
 };
 
 } // namespace DuiLib

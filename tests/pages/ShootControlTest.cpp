@@ -20,7 +20,8 @@ public:
     explicit ShootEditor(ProfileTestFolder& folder, bool bind = true) : m_Folder(folder) {
         m_Shoot = dynamic_cast<CShootControlUI*>(m_Host.Build(L"XML\\CustomControlXML\\ShootControl.xml"));
         EXPECT_NE(nullptr, m_Shoot);
-        if (bind) Bind();
+        if (bind)
+            Bind();
     }
     void Bind() {
         std::wstring dir = m_Folder.PathOf(L"x").parent_path().wstring() + L"\\";
@@ -53,7 +54,9 @@ std::string DefaultBytes(int gun) {
                                        L".Shoot");
 }
 
-std::wstring GunFile(int gun) { return L"ShootData_" + std::to_wstring(gun) + L".Shoot"; }
+std::wstring GunFile(int gun) {
+    return L"ShootData_" + std::to_wstring(gun) + L".Shoot";
+}
 
 Json::Value Parse(const std::string& text) {
     Json::Value v;
@@ -70,7 +73,8 @@ TEST(ShootDefaults, EveryGunHas30BulletsInTheFormTheEditorWrites) {
         std::string bytes = DefaultBytes(gun);
         Json::Value root = Parse(bytes);
         std::wstring why;
-        EXPECT_TRUE(CShootControlUI::IsAcceptableShootImport(root, why)) << std::string(why.begin(), why.end());
+        EXPECT_TRUE(CShootControlUI::IsAcceptableShootImport(root, why))
+            << std::string(why.begin(), why.end());
         ASSERT_EQ(180u, root["Events"].size());
         // Written back unchanged, a save alters only the values it sets.
         ASSERT_TRUE(JsonFileHelper::WriteJsonFile(folder.Path(L"copy.Shoot"), root));
@@ -194,7 +198,7 @@ TEST(ShootFile, InitCreatesOnlyMissingGunFilesAndKeepsABrokenOneAsBad) {
     EXPECT_EQ("{ \"Events\": [ broken", folder.Read(GunFile(2) + L".bad"));
     EXPECT_EQ(DefaultBytes(3), folder.Read(GunFile(3)));
     EXPECT_FALSE(folder.Exists(GunFile(3) + L".bad")); // an empty file held nothing to keep
-    EXPECT_EQ(L"9", editor.Shown(L"bullet_x_eidt")); // gun 0, bullet 1 as the user had it
+    EXPECT_EQ(L"9", editor.Shown(L"bullet_x_eidt"));   // gun 0, bullet 1 as the user had it
 }
 
 TEST(ShootFile, ASaveOverABrokenFileKeepsItAsBadFirst) {
@@ -226,7 +230,8 @@ TEST(ShootCopy, ImportExportAndResetLeaveTheDestinationWholeOnAnyFailure) {
     } cases[] = {
         {"import of a missing file", [&] { return editor->ImportShootData(folder.Path(L"missing.shoot")); }},
         {"import of 181 events", [&] { return editor->ImportShootData(folder.Path(L"many.shoot")); }},
-        {"import of a text Button", [&] { return editor->ImportShootData(folder.Path(L"text_button.shoot")); }},
+        {"import of a text Button",
+         [&] { return editor->ImportShootData(folder.Path(L"text_button.shoot")); }},
         {"import of no JSON", [&] { return editor->ImportShootData(folder.Path(L"not_json.shoot")); }},
         {"import without Events", [&] { return editor->ImportShootData(folder.Path(L"no_events.shoot")); }},
         {"import of the gun's own file", [&] { return editor->ImportShootData(folder.Path(GunFile(0))); }},
@@ -282,8 +287,8 @@ TEST(ShootCopy, AnAcceptedImportReplacesTheCurrentGunAndIsShownAndExportCopiesIt
 TEST(ShootControl, ASkinWithoutItsControlsMakesEveryOperationDoNothing) {
     ProfileTestFolder folder;
     PanelHost host;
-    auto* shoot = dynamic_cast<CShootControlUI*>(
-        host.Build(L"<CShootControlUI name=\"ShootControlItem\"><Option name=\"bullet_op_0\"/></CShootControlUI>"));
+    auto* shoot = dynamic_cast<CShootControlUI*>(host.Build(
+        L"<CShootControlUI name=\"ShootControlItem\"><Option name=\"bullet_op_0\"/></CShootControlUI>"));
     ASSERT_NE(nullptr, shoot);
     std::wstring dir = folder.PathOf(L"x").parent_path().wstring() + L"\\";
     shoot->SetShootDataDir(dir.c_str());
