@@ -11,6 +11,16 @@
 #include "pages/MpDevicePowerUI.h"
 #include "pages/Voice6533ControlUI.h"
 #include "pages/MacroControlUI.h"
+#include "pages/AudioRecordUI.h"
+#include "pages/ChartViewUI.h"
+#include "pages/CircleProgressUI.h"
+#include "pages/CloudShareListItemUI.h"
+#include "pages/ComboEditContainerElementUI.h"
+#include "pages/HandImgButtonUI.h"
+#include "pages/HandImgSelectButtonUI.h"
+#include "pages/RedioMacroButtonUI.h"
+#include "pages/ShootControlUI.h"
+#include "pages/WndUI.h"
 
 // One include and one line per table for each class.
 
@@ -45,6 +55,17 @@ const std::vector<ClassEntry>& Classes() {
         // Macro editor.
         {nullptr, L"CMacroControlUI", &CMacroControlUI::CreateControl},
         // Recoil editor, widgets, list rows.
+        {L"ShootControl", L"CShootControlUI", &CShootControlUI::CreateControl},
+        {L"CircleProgress", L"CCircleProgressUI", &CCircleProgressUI::CreateControl},
+        {L"HandImgButton", L"CHandImgButtonUI", &CHandImgButtonUI::CreateControl},
+        {L"HandImgSelectButton", L"CHandImgSelectButtonUI", &CHandImgSelectButtonUI::CreateControl},
+        {L"RedioMacroButton", L"CRedioMacroButtonUI", &CRedioMacroButtonUI::CreateControl},
+        {nullptr, L"CWndUI", &CWndUI::CreateControl},
+        {L"AudioRecord", L"CAudioRecordUI", &CAudioRecordUI::CreateControl},
+        {nullptr, L"CChartViewUI", &CChartViewUI::CreateControl},
+        {L"ComboEditContainerElement", L"CComboEditContainerElementUI",
+         &CComboEditContainerElementUI::CreateControl},
+        {nullptr, L"CCloudShareListItemUI", &CCloudShareListItemUI::CreateControl},
     };
     return classes;
 }
@@ -62,6 +83,7 @@ const std::vector<CompositeEntry>& Composites() {
         // Macro editor.
         {L"MacroSetControlUI", L"XML\\CustomControlXML\\MacroControl.xml"},
         // Recoil editor.
+        {L"ShootKeySetControlUI", L"XML\\CustomControlXML\\ShootControl.xml"},
     };
     return composites;
 }

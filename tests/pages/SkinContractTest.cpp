@@ -16,6 +16,9 @@
 #include "pages/DeviceProfileUI.h"
 #include "pages/MagicControlUI.h"
 #include "pages/MpDevicePowerUI.h"
+#include "pages/ComboEditContainerElementUI.h"
+#include "pages/PanelHost.h"
+#include "pages/ShootControlUI.h"
 #include "pages/SkinContract.h"
 #include "pages/SkinPreview.h"
 #include "pages/Voice6533ControlUI.h"
@@ -45,6 +48,8 @@ const std::vector<PanelSkin>& PanelSkins() {
         // Macro editor.
         {L"XML\\CustomControlXML\\MacroControl.xml", &CMacroControlUI::SkinControls},
         // Recoil editor, list rows.
+        {L"XML\\CustomControlXML\\ShootControl.xml", &CShootControlUI::SkinControls},
+        {L"XML\\CustomControlXML\\ComboEditElementItem.xml", &DuiLib::CComboEditContainerElementUI::SkinControls},
     };
     return skins;
 }
