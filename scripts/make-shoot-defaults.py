@@ -4,7 +4,7 @@
 Each gun has 30 bullets of six events (press, release, move x, move y with the bullet's
 pause, two zero moves). The compensation pulls down by a growing amount that levels off,
 with a slight sideways drift of its own per gun. The files are written byte for byte as the
-program's JSON writer writes them (tab indent, CRLF), so that a save changes only the values.
+program's JSON writer writes them (three-space indent, CRLF), so that a save changes only the values.
 
 With --skin the script prints instead the dots of each gun's pattern for the pages of
 "shoot_image_display_switch" in resources/skin/XML/CustomControlXML/ShootControl.xml.
@@ -49,18 +49,18 @@ def events(gun):
 
 
 def styled(gun):
-    lines = ["{", '\t"Events" : ', "\t["]
+    lines = ["{", '   "Events" : [']
     evs = events(gun)
     for n, (action, button, delay, kind) in enumerate(evs):
         lines += [
-            "\t\t{",
-            '\t\t\t"Action" : "%s",' % action,
-            '\t\t\t"Button" : %d,' % button,
-            '\t\t\t"Delay" : %d,' % delay,
-            '\t\t\t"Type" : %d' % kind,
-            "\t\t}" + ("," if n + 1 < len(evs) else ""),
+            "      {",
+            '         "Action" : "%s",' % action,
+            '         "Button" : %d,' % button,
+            '         "Delay" : %d,' % delay,
+            '         "Type" : %d' % kind,
+            "      }" + ("," if n + 1 < len(evs) else ""),
         ]
-    lines += ["\t]", "}", "", ""]
+    lines += ["   ]", "}", "", ""]
     return "\r\n".join(lines)
 
 
