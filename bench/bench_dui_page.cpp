@@ -2,6 +2,8 @@
 // page every 50 ms with every button re-tinted. Prints the numbers; run under Wine on a display.
 #include <windows.h>
 
+#include "BenchClock.h"
+
 #include <objidl.h>
 
 #include <algorithm>
@@ -116,17 +118,6 @@ ULONGLONG ProcessCpu100ns() {
     FILETIME c, e, k, u;
     GetProcessTimes(GetCurrentProcess(), &c, &e, &k, &u);
     return FileTimeValue(k) + FileTimeValue(u);
-}
-
-double NowMs() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
 }
 
 class CPageWnd : public WindowImplBase {

@@ -2,6 +2,8 @@
 // the time to write a 4 KiB macro image in chunks. Run by scripts/bench.sh.
 #include <windows.h>
 
+#include "BenchClock.h"
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -27,16 +29,7 @@ double ProcessCpuSeconds() {
     return seconds(kernel) + seconds(user);
 }
 
-double WallSeconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+double WallSeconds() { return NowMs() / 1000.0; }
 
 struct Measure {
     double wall;

@@ -3,6 +3,8 @@
 // read into action rows. Prints the numbers; run under Wine.
 #include <windows.h>
 
+#include "BenchClock.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -21,17 +23,6 @@ namespace {
 
 const int kMacros = 500;
 const int kEvents = 100;
-
-double NowMs() {
-    static LARGE_INTEGER f = [] {
-        LARGE_INTEGER x;
-        QueryPerformanceFrequency(&x);
-        return x;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
-}
 
 std::wstring WindowsPath(std::wstring s) {
     std::replace(s.begin(), s.end(), L'/', L'\\');

@@ -3,6 +3,8 @@
 // Prints the numbers; run under Wine.
 #include <windows.h>
 
+#include "BenchClock.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,17 +49,6 @@ std::wstring PageXml() {
     xml += L"</SelectPanel><TabLayout><LightSetControlUI/><KeySetControlUI/><MacroSetControlUI/>"
            L"<ShootKeySetControlUI/><Voice6533SetControlUI/><MagicSetControlUI/></TabLayout></VerticalLayout>";
     return xml;
-}
-
-double NowMs() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
 }
 
 int CountControls(CControlUI* c) {
