@@ -1,5 +1,9 @@
 #include "link/BasicProfiledata.h"
 
+#include <windows.h>
+
+#include <utility>
+
 #include "link/DebugLog.h"
 #include "link/JsonAccess.h"
 #include "link/TextConvert.h"
@@ -8,6 +12,10 @@ using DuiLib::CDuiString;
 using namespace JsonAccess;
 
 namespace {
+
+// A file held open by another program is tried this many times more, this long apart.
+constexpr int kHeldFileRetries = 4;
+constexpr DWORD kHeldFileRetryWaitMs = 50;
 
 uint8_t Byte(const Json::Value* v) { return static_cast<uint8_t>(ToInt(v)); }
 uint8_t Flag(const Json::Value* v) { return ToBool(v) ? 1 : 0; }
@@ -107,62 +115,125 @@ int CBasicProfiledata::GetProfileIndex() const {
 }
 
 Json::Value CBasicProfiledata::LoadInto(Json::Value& document, const CDuiString& path) {
-    const Json::ArrayIndex index = static_cast<Json::ArrayIndex>(m_ProfileIndex);
-    Json::Value file = m_JsonHelper.ReadJsonFile(path);
+    std::lock_guard<std::recursive_mutex> files(m_FileLock);
+    Json::ArrayIndex index;
+    CDuiString defaultPath;
+    RetryWait wait;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        index = static_cast<Json::ArrayIndex>(m_ProfileIndex);
+        defaultPath = m_DefaultProfilePath;
+        wait = m_RetryWait;
+    }
+    // Editors and sync tools hold a file open for a moment while they write it.
+    bool held = false;
+    Json::Value file = m_JsonHelper.ReadJsonFile(path, &held);
+    for (int retry = 0; held && retry < kHeldFileRetries; ++retry) {
+        if (wait) {
+            wait(kHeldFileRetryWaitMs);
+        } else {
+            Sleep(kHeldFileRetryWaitMs);
+        }
+        file = m_JsonHelper.ReadJsonFile(path, &held);
+    }
     const Json::Value& element = PeekAt(Peek(file, "Device"), index);
     if (element.isObject()) {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        m_HeldFiles.erase(path.Str());
         document = element;
         return document;
     }
 
-    Json::Value seed = PeekAt(Peek(m_JsonHelper.ReadJsonFile(m_DefaultProfilePath), "Device"), index);
+    Json::Value seed = PeekAt(Peek(m_JsonHelper.ReadJsonFile(defaultPath), "Device"), index);
     if (!seed.isObject()) {
         seed = Json::Value();
     }
-    // Anything in the file besides a missing or null element would be lost by the rewrite.
-    bool keepCopy = !DeviceArrayUsable(file) || !element.isNull();
-    if (keepCopy && !m_JsonHelper.KeepBadCopy(path)) {
-        DebugLogF(L"LoadProfile: %s left unchanged\n", path.GetData());
-        m_UnreadFiles.insert(path.Str());
+    bool unread = false;
+    if (held) {
+        DebugLogF(L"LoadProfile: %s is held by another program; the defaults are used and it is not saved\n",
+                  path.GetData());
     } else {
-        SlotAt(Slot(file, "Device"), index) = seed;
-        m_JsonHelper.WriteJsonFile(path, file);
+        // Anything in the file besides a missing or null element would be lost by the rewrite.
+        bool keepCopy = !DeviceArrayUsable(file) || !element.isNull();
+        if (keepCopy && !m_JsonHelper.KeepBadCopy(path)) {
+            DebugLogF(L"LoadProfile: %s left unchanged\n", path.GetData());
+            unread = true;
+        } else {
+            SlotAt(Slot(file, "Device"), index) = seed;
+            m_JsonHelper.WriteJsonFile(path, file);
+        }
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    if (held) {
+        m_HeldFiles.insert(path.Str());
+    } else {
+        m_HeldFiles.erase(path.Str());
+    }
+    if (unread) {
+        m_UnreadFiles.insert(path.Str());
     }
     document = seed;
     return document;
 }
 
 Json::Value CBasicProfiledata::LoadProfile(const CDuiString& path) {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
     return LoadInto(m_Profile, path);
 }
 
 Json::Value CBasicProfiledata::LoadSecondaryProfile(const CDuiString& path) {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
     return LoadInto(m_Secondary, path);
 }
 
 bool CBasicProfiledata::SaveProfile() {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
-    return SaveDeviceEntry(m_Profile, m_ProfilePath);
+    std::lock_guard<std::recursive_mutex> files(m_FileLock);
+    Json::Value entry;
+    CDuiString path;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        entry = m_Profile;
+        path = m_ProfilePath;
+    }
+    return SaveDeviceEntry(std::move(entry), path);
 }
 
 bool CBasicProfiledata::SaveDeviceEntry(Json::Value entry, const CDuiString& path) {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    // The disk is reached outside the document's lock: the light thread reads the document
+    // while a save is on its way out.
+    std::lock_guard<std::recursive_mutex> files(m_FileLock);
+    bool held;
+    bool unread;
+    Json::ArrayIndex index;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        held = m_HeldFiles.count(path.Str()) != 0;
+        unread = m_UnreadFiles.count(path.Str()) != 0;
+        index = static_cast<Json::ArrayIndex>(m_ProfileIndex);
+    }
+    if (held) {
+        DebugLogF(L"SaveDeviceEntry: %s was held by another program at load; not written\n", path.GetData());
+        return false;
+    }
     Json::Value file = m_JsonHelper.ReadJsonFile(path);
-    const bool unread = m_UnreadFiles.count(path.Str()) != 0;
     if ((unread || !DeviceArrayUsable(file)) && !m_JsonHelper.KeepBadCopy(path)) {
         DebugLogF(L"SaveDeviceEntry: %s left unchanged\n", path.GetData());
         return false;
     }
-    m_UnreadFiles.erase(path.Str());
-    SlotAt(Slot(file, "Device"), static_cast<Json::ArrayIndex>(m_ProfileIndex)) = entry;
-    return m_JsonHelper.WriteJsonFile(path, file);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        m_UnreadFiles.erase(path.Str());
+    }
+    SlotAt(Slot(file, "Device"), index) = std::move(entry);
+    return WriteDocument(std::move(file), path);
 }
 
 bool CBasicProfiledata::SaveSecondary(const CDuiString& path) {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
-    return SaveDeviceEntry(m_Secondary, path);
+    std::lock_guard<std::recursive_mutex> files(m_FileLock);
+    Json::Value entry;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        entry = m_Secondary;
+    }
+    return SaveDeviceEntry(std::move(entry), path);
 }
 
 bool CBasicProfiledata::WriteDocument(Json::Value value, const CDuiString& path) {
@@ -352,6 +423,11 @@ void CBasicProfiledata::SetSecondaryKeyList(std::vector<KeyAssignmentRecord> rec
 Json::Value CBasicProfiledata::GetDocument() const {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     return m_Profile;
+}
+
+void CBasicProfiledata::SetRetryWait(RetryWait wait) {
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    m_RetryWait = std::move(wait);
 }
 
 Json::Value CBasicProfiledata::GetSecondaryDocument() const {

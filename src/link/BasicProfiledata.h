@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -20,7 +21,8 @@
 // every other member of the file as it was.
 //
 // Every operation holds the document's own lock, so the UI thread and a device's light
-// or listener thread may call it at the same time.
+// or listener thread may call it at the same time; loads and saves reach the disk outside
+// that lock (under a lock of their own), so no getter ever waits on the disk.
 class CBasicProfiledata {
 public:
     CBasicProfiledata();
@@ -38,11 +40,15 @@ public:
 
     // Loads the device's element of the file; when the file has none, the element is
     // seeded from the default profile and the file rewritten (a file that was there but
-    // unreadable is first kept as "<name>.bad"). Returns a copy of the document.
+    // unreadable is first kept as "<name>.bad"). A file that another program holds open is
+    // tried again a few times over about 200 ms; if it stays held, the document takes the
+    // default element and nothing is saved over that file until a load of it succeeds.
+    // Returns a copy of the document.
     Json::Value LoadProfile(const DuiLib::CDuiString& path);
     Json::Value LoadSecondaryProfile(const DuiLib::CDuiString& path);
 
-    // False when the file could not be written; the file then holds what it held before.
+    // False when the file could not be written (or was held open at its last load); the file
+    // then holds what it held before.
     virtual bool SaveProfile();
     virtual bool SaveDeviceEntry(Json::Value entry, const DuiLib::CDuiString& path);
     virtual bool SaveSecondary(const DuiLib::CDuiString& path);
@@ -69,10 +75,16 @@ public:
     Json::Value GetDocument() const;
     Json::Value GetSecondaryDocument() const;
 
+    // How a load waits between two tries of a held file; Sleep unless a test sets another.
+    using RetryWait = std::function<void(DWORD milliseconds)>;
+    void SetRetryWait(RetryWait wait);
+
 protected:
     Json::Value LoadInto(Json::Value& document, const DuiLib::CDuiString& path);
 
     mutable std::recursive_mutex m_Lock;
+    // Taken before m_Lock, never while holding it: one load or save at a time reaches the file.
+    std::recursive_mutex m_FileLock;
     DuiLib::CDuiString m_ProfilePath;
     DuiLib::CDuiString m_DefaultProfilePath;
     LightInfoRecord m_LightInfo;
@@ -86,6 +98,10 @@ protected:
     // Files whose content could be neither read nor copied aside at load: the document holds
     // the default entry, so the first save over such a file keeps a copy of it first.
     std::set<std::wstring> m_UnreadFiles;
+    // Files another program held open at their last load: the document holds the default
+    // entry, so nothing is saved over them until a load succeeds.
+    std::set<std::wstring> m_HeldFiles;
+    RetryWait m_RetryWait;
 };
 
 // Fills entries[0 .. count-1] from the "LightList" array; always true.

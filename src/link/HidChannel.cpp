@@ -1,6 +1,7 @@
 #include "link/HidChannel.h"
 
 #include <cstring>
+#include <vector>
 
 #include "link/DebugLog.h"
 
@@ -29,6 +30,15 @@ void TraceReport(const wchar_t* title, const uint8_t* report64) {
     DebugLog(title);
     TraceLine(report64);
     TraceLine(report64 + 32);
+}
+
+// Header and data of a reply as its length byte announces them, within the reply buffer.
+unsigned AnnouncedReplyLength(const uint8_t* reply, unsigned replyLength) {
+    const unsigned maxData = static_cast<unsigned>(HidCommandPacket::kMaxData);
+    const unsigned announced = reply[4];
+    const unsigned data = announced < maxData ? announced : maxData;
+    const unsigned length = kDataOffset + data;
+    return length < replyLength ? length : replyLength;
 }
 
 int StatusResult(uint8_t status) {
@@ -110,7 +120,7 @@ int CHidChannel::RunTransaction(const uint8_t* request, unsigned requestLength, 
         TraceReport(L"命令", report);
     }
 
-    const bool receiver = m_Receiver != 0;
+    const bool receiver = m_Receiver.load() != 0;
     CHidDevice& device = receiver ? m_ReceiverDevice : m_WiredDevice;
     DWORD timeout = receiver ? kReceiverTimeoutMs : kWiredTimeoutMs;
     if (quiet) {
@@ -122,6 +132,10 @@ int CHidChannel::RunTransaction(const uint8_t* request, unsigned requestLength, 
         // One hold from the flush to the last read: were the lock released after the write,
         // another thread's flush could swallow this request's reply.
         CSectionGuard io(m_IoLock);
+        // The users clear the flag under this lock before they close the interfaces.
+        if (!m_Open) {
+            return HID_RESULT_TIMEOUT;
+        }
         // Late replies to a request that timed out must not be taken for this one's reply.
         device.FlushInput();
         DWORD written = 0;
@@ -137,8 +151,8 @@ int CHidChannel::RunTransaction(const uint8_t* request, unsigned requestLength, 
                 if (got < replyLength) {
                     std::memset(reply + got, 0, replyLength - got);
                 }
-                if (got < kDataOffset) {
-                    // Too short to carry a command byte and a status.
+                if (got < kDataOffset || got < AnnouncedReplyLength(reply, replyLength)) {
+                    // Too short to carry a command byte and a status, or the data it announces.
                     if (!quiet) {
                         DebugLogF(L"short reply ignored (%lu bytes)", static_cast<unsigned long>(got));
                     }
@@ -212,6 +226,11 @@ int CHidChannel::Transfer(uint8_t command, const uint8_t* source, uint8_t* desti
     packet.command = command;
     uint8_t request[kPacketSize];
     uint8_t reply[kPacketSize] = {};
+    // A read fills its destination only once every chunk has arrived.
+    std::vector<uint8_t> scratch;
+    if (destination) {
+        scratch.resize(count);
+    }
     for (unsigned position = 0; position < count; position += chunkSize) {
         const unsigned length = count - position < chunkSize ? count - position : chunkSize;
         packet.length = static_cast<uint8_t>(length);
@@ -238,8 +257,11 @@ int CHidChannel::Transfer(uint8_t command, const uint8_t* source, uint8_t* desti
             return result;
         }
         if (destination) {
-            std::memcpy(destination + position, reply + kDataOffset, length);
+            std::memcpy(scratch.data() + position, reply + kDataOffset, length);
         }
+    }
+    if (destination && count) {
+        std::memcpy(destination, scratch.data(), count);
     }
     return HID_RESULT_OK;
 }

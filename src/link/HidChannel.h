@@ -59,8 +59,9 @@ public:
     uint16_t m_BlockLength;
     // Number of transactions running on this channel (not 0 means busy).
     std::atomic<int> m_Busy;
-    // Set by the users once the interface this channel sends through is open.
-    int m_Open;
+    // Set by the users once the interface this channel sends through is open; cleared before
+    // they close it (under the I/O lock), and checked again under that lock by each transaction.
+    std::atomic<int> m_Open;
     // Kept for the users (synchronised lighting); the transport never reads it.
     int m_SyncLighting;
     CHidDevice m_WiredDevice;
@@ -73,9 +74,9 @@ public:
     CCriticalSection m_CommandLock;
     CCriticalSection m_LightDataLock;
     // 1 when commands go through the receiver interface.
-    int m_Receiver;
+    std::atomic<int> m_Receiver;
     // Data bytes per packet.
-    uint8_t m_ChunkSize;
+    std::atomic<uint8_t> m_ChunkSize;
 
 private:
     enum class ChunkLock { Command, LightData, None };

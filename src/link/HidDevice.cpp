@@ -6,11 +6,15 @@
 #include <cwchar>
 #include <initializer_list>
 
+#include "link/DebugLog.h"
+
 namespace {
 
 constexpr int kFirstPathCapacity = 8;
-// How long Close waits for a cancelled transfer of another thread to end.
-constexpr DWORD kCancelWaitMs = 1000;
+// How often Close repeats the cancel signal while a transfer of another thread has not ended.
+constexpr DWORD kCancelRepeatMs = 20;
+// A device-information set that fails this many members in a row will not list the rest.
+constexpr int kMaxConsecutiveEnumErrors = 64;
 
 void FreePathList(wchar_t** list, int used) {
     if (!list)
@@ -48,6 +52,7 @@ bool EnumHidInterfacePaths(wchar_t*** list, int* count) {
         return false;
 
     int used = 0;
+    int errorsInARow = 0;
     bool ok = true;
     *list = static_cast<wchar_t**>(std::calloc(kFirstPathCapacity, sizeof(wchar_t*)));
     if (*list)
@@ -61,8 +66,16 @@ bool EnumHidInterfacePaths(wchar_t*** list, int* count) {
         if (!os.EnumDeviceInterfaces(set, &hidGuid, index, &data)) {
             if (GetLastError() == ERROR_NO_MORE_ITEMS)
                 break;
+            // The set may never report its end; the paths gathered so far are still sound, and
+            // the next scan tries again.
+            if (++errorsInARow >= kMaxConsecutiveEnumErrors) {
+                DebugLogF(L"EnumHidInterfacePaths: gave up after %d failed members (%lu)\n", errorsInARow,
+                          GetLastError());
+                break;
+            }
             continue; // this member yields no path
         }
+        errorsInARow = 0;
         // An interface that goes away between the two calls has no detail to fetch; it is
         // skipped, since failing the whole scan would stop device discovery for good.
         DWORD required = 0;
@@ -125,6 +138,7 @@ CHidDevice::CHidDevice()
     m_ReadDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     m_WriteDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     m_Cancel = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    m_TransferEnded = CreateEventW(nullptr, FALSE, FALSE, nullptr);
 }
 
 CHidDevice::~CHidDevice() {
@@ -134,7 +148,7 @@ CHidDevice::~CHidDevice() {
         HidOs().CloseHandle(m_Handle);
     m_Handle = nullptr;
     FreePaths();
-    for (HANDLE event : {m_ReadDone, m_WriteDone, m_Cancel})
+    for (HANDLE event : {m_ReadDone, m_WriteDone, m_Cancel, m_TransferEnded})
         if (event)
             ::CloseHandle(event);
 }
@@ -205,22 +219,18 @@ void CHidDevice::CancelPending() {
     if (!m_ReadPending && !m_WritePending)
         return;
     // The transfer may still write into its buffer (the listeners read into m_InputReport)
-    // until it has ended on its own thread, so the caller may free nothing before that.
-    // One signal ends one transfer; a read and a write may both be waiting.
-    const DWORD start = GetTickCount();
-    DWORD lastSignal = start;
+    // until it has ended on its own thread, however long the driver takes to end a cancelled
+    // request, so the caller may free nothing before that. One signal ends one transfer; a read
+    // and a write may both be waiting, so the signal is repeated until both are over.
     SetEvent(m_Cancel);
-    while ((m_ReadPending || m_WritePending) && GetTickCount() - start < kCancelWaitMs) {
-        Sleep(1);
-        if (GetTickCount() - lastSignal >= 20) {
-            lastSignal = GetTickCount();
+    while (m_ReadPending || m_WritePending) {
+        WaitForSingleObject(m_TransferEnded, kCancelRepeatMs);
+        if (m_ReadPending || m_WritePending)
             SetEvent(m_Cancel);
-        }
     }
     // A transfer that completed just as it was signalled leaves the signal unused; the next
     // transfer must not end on it.
-    if (!m_ReadPending && !m_WritePending)
-        ResetEvent(m_Cancel);
+    ResetEvent(m_Cancel);
 }
 
 CHidDevice::ReportKind CHidDevice::Kind(int index) {
@@ -409,6 +419,7 @@ int CHidDevice::Transfer(bool write, void* buffer, DWORD length, DWORD* transfer
         }
     }
     pending = 0;
+    SetEvent(m_TransferEnded);
     return result;
 }
 

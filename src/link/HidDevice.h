@@ -10,8 +10,9 @@
 // builds the item table of each report kind and moves reports with overlapped
 // I/O that ends on completion, time-out or cancel. It has no lock of its own:
 // one thread may wait in ReadReport while another calls Close or Open, which
-// end that wait and return once it is over; everything else is the caller's to
-// serialise.
+// end that wait and return once it is over, however long the cancelled transfer
+// takes to end (the destructor does the same); everything else is the caller's
+// to serialise.
 class CHidDevice {
 public:
     CHidDevice();
@@ -20,7 +21,9 @@ public:
     CHidDevice& operator=(const CHidDevice&) = delete;
 
     // Fills the path list with every present HID interface and resets the
-    // iterator; false (and an empty list) when the enumeration failed.
+    // iterator; false (and an empty list) when the enumeration failed. Members
+    // the platform fails to list are skipped; after 64 such failures in a row
+    // the list ends with the paths gathered before them.
     bool EnumPaths();
     // The next path of the list, owned by this object; nullptr after the last.
     const wchar_t* NextPath();
@@ -93,6 +96,8 @@ private:
     HANDLE m_ReadDone;
     HANDLE m_WriteDone;
     HANDLE m_Cancel;
+    // Set by each transfer as it ends, for a Close waiting on another thread.
+    HANDLE m_TransferEnded;
     // Read by Close on another thread; cleared only once the transfer has ended.
     std::atomic<LONG> m_ReadPending;
     std::atomic<LONG> m_WritePending;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -41,6 +42,34 @@ std::string CrLfText(const std::string& text) {
     return out;
 }
 
+// Another program holds the file open without sharing it, or has locked a range of it.
+bool IsHeldOpenError(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// True when [p, end) holds nothing but white space and comments, as the reader skips them.
+bool OnlyBlankOrComments(const char* p, const char* end) {
+    while (p < end) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++p;
+        } else if (c == '/' && end - p >= 2 && p[1] == '/') {
+            while (p < end && *p != '\n' && *p != '\r') {
+                ++p;
+            }
+        } else if (c == '/' && end - p >= 2 && p[1] == '*') {
+            const char* close = std::search(p + 2, end, "*/", "*/" + 2);
+            if (close == end) {
+                return false;
+            }
+            p = close + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string JsonFileHelper::MakeTimeStampId() {
@@ -67,10 +96,20 @@ std::string JsonFileHelper::MakeTimeStampId() {
 }
 
 std::string JsonFileHelper::readjsonFile(const CDuiString& path) {
+    return readjsonFile(path, nullptr);
+}
+
+std::string JsonFileHelper::readjsonFile(const CDuiString& path, bool* heldOpen) {
+    if (heldOpen) {
+        *heldOpen = false;
+    }
     FILE* file = _wfopen(path.GetData(), L"rb");
     DWORD error = GetLastError();
     DebugLogF(L"readjsonFile 错误吗：：%d\n", static_cast<int>(error));
     if (!file) {
+        if (heldOpen) {
+            *heldOpen = IsHeldOpenError(error);
+        }
         return std::string();
     }
     std::string text;
@@ -84,6 +123,8 @@ std::string JsonFileHelper::readjsonFile(const CDuiString& path) {
             size_t got = fread(buffer.data(), 1, static_cast<size_t>(size), file);
             if (got == static_cast<size_t>(size)) {
                 text = buffer.data();
+            } else if (heldOpen) {
+                *heldOpen = IsHeldOpenError(GetLastError());
             }
         } catch (const std::bad_alloc&) {
             DebugLogF(L"readjsonFile: no memory for %ld bytes\n", size);
@@ -94,7 +135,11 @@ std::string JsonFileHelper::readjsonFile(const CDuiString& path) {
 }
 
 Json::Value JsonFileHelper::ReadJsonFile(const CDuiString& path) {
-    std::string text = readjsonFile(path);
+    return ReadJsonFile(path, nullptr);
+}
+
+Json::Value JsonFileHelper::ReadJsonFile(const CDuiString& path, bool* heldOpen) {
+    std::string text = readjsonFile(path, heldOpen);
     if (text.empty()) {
         DebugLog(path.GetData());
         return Json::Value();
@@ -105,7 +150,16 @@ Json::Value JsonFileHelper::ReadJsonFile(const CDuiString& path) {
     Json::Value root;
     try {
         Json::Reader reader;
-        if (!reader.parse(text.data() + start, text.data() + text.size(), root, true)) {
+        const char* begin = text.data() + start;
+        const char* end = text.data() + text.size();
+        if (!reader.parse(begin, end, root, true)) {
+            return Json::Value();
+        }
+        // The reader stops after the first value; anything behind it (a second document pasted
+        // after the first, say) would be lost by the next rewrite, so the file counts as broken.
+        const ptrdiff_t limit = root.getOffsetLimit();
+        if (limit < 0 || limit > end - begin || !OnlyBlankOrComments(begin + limit, end)) {
+            DebugLogF(L"ReadJsonFile: text after the document: %s\n", path.GetData());
             return Json::Value();
         }
     } catch (const std::exception&) {

@@ -16,10 +16,15 @@ public:
     // The whole file content up to its first zero byte, or empty when the file cannot
     // be opened or fully read.
     static std::string readjsonFile(const DuiLib::CDuiString& path);
+    // The same; *heldOpen tells whether the file could not be read because another program
+    // holds it open without sharing it (or has locked it).
+    static std::string readjsonFile(const DuiLib::CDuiString& path, bool* heldOpen);
 
     // The parsed document (comments allowed and kept, a leading UTF-8 byte-order mark
-    // skipped), or a null value for a missing, empty or unparsable file.
+    // skipped), or a null value for a missing, empty or unparsable file; a file with anything
+    // but white space or comments after its value counts as unparsable.
     static Json::Value ReadJsonFile(const DuiLib::CDuiString& path);
+    static Json::Value ReadJsonFile(const DuiLib::CDuiString& path, bool* heldOpen);
 
     // The value as jsoncpp's styled writer formats it: three-space indent, members sorted by
     // name, LF line ends, a final line end. Throws only when the value cannot be formatted.

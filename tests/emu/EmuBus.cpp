@@ -204,7 +204,7 @@ void EmuBusCore::DeliverInput(EmuInterface* iface, const std::vector<uint8_t>& r
         if (handle.iface.get() != iface || handle.disconnected || !(handle.access & GENERIC_READ))
             continue;
         auto read = std::find_if(handle.pending.begin(), handle.pending.end(),
-                                 [](const Transfer& t) { return !t.isWrite; });
+                                 [](const Transfer& t) { return !t.isWrite && !t.cancelled; });
         if (read != handle.pending.end()) {
             Transfer transfer = *read;
             handle.pending.erase(read);
@@ -219,10 +219,39 @@ void EmuBusCore::DeliverInput(EmuInterface* iface, const std::vector<uint8_t>& r
     }
 }
 
-void EmuBusCore::SetEnumFault(EmuBus::EnumFault fault, DWORD index) {
+void EmuBusCore::SetEnumFault(EmuBus::EnumFault fault, DWORD index, DWORD count) {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_EnumFault = fault;
     m_EnumFaultIndex = index;
+    m_EnumFaultCount = count;
+}
+
+void EmuBusCore::HoldCancels(bool hold) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_HoldCancels = hold;
+    if (hold)
+        return;
+    for (auto& entry : m_Handles) {
+        std::deque<Transfer>& pending = entry.second.pending;
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (!it->cancelled) {
+                ++it;
+                continue;
+            }
+            Complete(*it, kStatusCancelled, 0);
+            it = pending.erase(it);
+        }
+    }
+}
+
+std::vector<DWORD> EmuBusCore::GetWaitTimeouts() const {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_WaitTimeouts;
+}
+
+void EmuBusCore::ClearWaitTimeouts() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_WaitTimeouts.clear();
 }
 
 size_t EmuBusCore::GetPendingCount() const {
@@ -335,6 +364,11 @@ BOOL EmuBusCore::EnumDeviceInterfaces(HDEVINFO set, const GUID*, DWORD memberInd
         return Fail(ERROR_INVALID_HANDLE);
     if (!data || data->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA))
         return Fail(ERROR_INVALID_USER_BUFFER);
+    if (m_EnumFault == EmuBus::EnumFault::ErrorRun && memberIndex >= m_EnumFaultIndex) {
+        if (memberIndex - m_EnumFaultIndex < m_EnumFaultCount)
+            return Fail(ERROR_GEN_FAILURE);
+        memberIndex -= m_EnumFaultCount;
+    }
     if (memberIndex >= it->second.size())
         return Fail(ERROR_NO_MORE_ITEMS);
     if (m_EnumFault == EmuBus::EnumFault::ErrorAtIndex && memberIndex == m_EnumFaultIndex)
@@ -786,12 +820,23 @@ BOOL EmuBusCore::CancelIo(HANDLE file) {
     OpenHandle* handle = FindHandle(file);
     if (!handle)
         return Fail(ERROR_INVALID_HANDLE);
+    if (m_HoldCancels) {
+        const DWORD thread = GetCurrentThreadId();
+        for (Transfer& transfer : handle->pending)
+            if (transfer.thread == thread)
+                transfer.cancelled = true;
+        return TRUE;
+    }
     CompleteAll(*handle, kStatusCancelled, true);
     return TRUE;
 }
 
 DWORD EmuBusCore::WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                                          DWORD milliseconds) {
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_WaitTimeouts.push_back(milliseconds);
+    }
     return ::WaitForMultipleObjects(count, handles, waitAll, milliseconds);
 }
 
@@ -855,8 +900,20 @@ bool EmuBus::Unplug(const std::wstring& path) {
     return m_Core->Unplug(path);
 }
 
-void EmuBus::SetEnumFault(EnumFault fault, DWORD index) {
-    m_Core->SetEnumFault(fault, index);
+void EmuBus::SetEnumFault(EnumFault fault, DWORD index, DWORD count) {
+    m_Core->SetEnumFault(fault, index, count);
+}
+
+void EmuBus::HoldCancels(bool hold) {
+    m_Core->HoldCancels(hold);
+}
+
+std::vector<DWORD> EmuBus::GetWaitTimeouts() const {
+    return m_Core->GetWaitTimeouts();
+}
+
+void EmuBus::ClearWaitTimeouts() {
+    m_Core->ClearWaitTimeouts();
 }
 
 size_t EmuBus::GetPendingCount() const {

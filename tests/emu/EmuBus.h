@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "emu/EmuInterface.h"
 
@@ -46,11 +47,22 @@ public:
 
     enum class EnumFault {
         None,
-        ClassDevs,    // SetupDiGetClassDevsW fails (INVALID_HANDLE_VALUE)
-        ErrorAtIndex, // SetupDiEnumDeviceInterfaces fails with ERROR_GEN_FAILURE at index
-        DetailAtIndex // fetching the interface detail at index fails (the size query still works)
+        ClassDevs,     // SetupDiGetClassDevsW fails (INVALID_HANDLE_VALUE)
+        ErrorAtIndex,  // SetupDiEnumDeviceInterfaces fails with ERROR_GEN_FAILURE at index
+        DetailAtIndex, // fetching the interface detail at index fails (the size query still works)
+        ErrorRun       // count members that fail with ERROR_GEN_FAILURE sit in the set at index,
+                       // ahead of the interface listed there (0xFFFFFFFF: the set never ends)
     };
-    void SetEnumFault(EnumFault fault, DWORD index = 0);
+    void SetEnumFault(EnumFault fault, DWORD index = 0, DWORD count = 1);
+
+    // While held, CancelIo only marks the calling thread's transfers as cancelled, as a driver
+    // that is slow to end a cancelled request does: they take no input and end with
+    // STATUS_CANCELLED when the hold is lifted. Unplug and CloseHandle still end them at once.
+    void HoldCancels(bool hold);
+
+    // The time-out of every WaitForMultipleObjects call made through the bus, in call order.
+    std::vector<DWORD> GetWaitTimeouts() const;
+    void ClearWaitTimeouts();
 
     // Reads and writes waiting for completion on every handle of the bus.
     size_t GetPendingCount() const;

@@ -24,7 +24,10 @@ public:
     bool Unplug(const std::wstring& path);
     void UnplugAll();
     void DeliverInput(EmuInterface* iface, const std::vector<uint8_t>& report);
-    void SetEnumFault(EmuBus::EnumFault fault, DWORD index);
+    void SetEnumFault(EmuBus::EnumFault fault, DWORD index, DWORD count);
+    void HoldCancels(bool hold);
+    std::vector<DWORD> GetWaitTimeouts() const;
+    void ClearWaitTimeouts();
     size_t GetPendingCount() const;
     size_t GetOpenHandleCount() const;
     size_t GetPreparsedCount() const;
@@ -78,6 +81,7 @@ private:
         DWORD length;
         DWORD thread;
         bool isWrite;
+        bool cancelled = false; // cancelled while cancels are held: ends when they are released
     };
     struct OpenHandle {
         std::shared_ptr<EmuInterface> iface;
@@ -114,4 +118,7 @@ private:
     unsigned m_NextInstance = 0;
     EmuBus::EnumFault m_EnumFault = EmuBus::EnumFault::None;
     DWORD m_EnumFaultIndex = 0;
+    DWORD m_EnumFaultCount = 1;
+    bool m_HoldCancels = false;
+    std::vector<DWORD> m_WaitTimeouts;
 };

@@ -643,13 +643,11 @@ TEST_F(HidChannelTest, ShortReplyAndUnplugMidTransfer) {
     EXPECT_EQ(m_Channel.ReadConfig(dest.data(), 8, 0), 0);
     EXPECT_EQ(dest, std::vector<uint8_t>(64, 0xCC));
 
-    // A reply cut after its status reads as zero-filled data, never as stale bytes.
+    // A reply cut after its status but short of the 8 data bytes it announces is no answer
+    // either, never data padded with zeros.
     m_Wired->InjectFault(1, {FirmwareFault::ShortReply, 0, 1, 0, 10});
-    EXPECT_EQ(m_Channel.ReadConfig(dest.data(), 8, 0), 1);
-    std::vector<uint8_t> config = m_Wired->Memory().Get(FirmwareRegion::Config);
-    EXPECT_EQ(dest[0], config[0]);
-    EXPECT_EQ(dest[1], config[1]);
-    EXPECT_EQ(std::vector<uint8_t>(dest.begin() + 2, dest.begin() + 8), std::vector<uint8_t>(6, 0));
+    EXPECT_EQ(m_Channel.ReadConfig(dest.data(), 8, 0), 0);
+    EXPECT_EQ(dest, std::vector<uint8_t>(64, 0xCC));
 
     std::vector<uint8_t> image = Pattern(150, 0x20);
     m_Wired->InjectFault(2, {FirmwareFault::Unplug});
@@ -710,5 +708,126 @@ TEST_F(HidChannelTest, EachSenderWaitsForItsOwnLockOnly) {
             caller.join();
             EXPECT_EQ(result, 1);
         }
+    }
+}
+
+// A chunked read that fails part way leaves the destination as it was, never half filled.
+TEST_F(HidChannelTest, ChunkedReadsFillTheDestinationOnlyWhenEveryChunkArrived) {
+    const struct {
+        const char* name;
+        int mode;
+        unsigned failingChunk;
+        FirmwareFaultSpec fault;
+        int result;
+        std::function<int(CHidChannel&, uint8_t*)> read;
+    } cases[] = {
+        {"ReadConfig, status 0xFE on the 2nd of 2", 1, 2, {FirmwareFault::Status, HID_STATUS_ERROR_FE}, -103,
+         [](CHidChannel& c, uint8_t* d) { return c.ReadConfig(d, 100, 0); }},
+        {"ReadKeyTable, status 0xFF on the 3rd", 2, 3, {FirmwareFault::Status, HID_STATUS_ERROR_FF}, -102,
+         [](CHidChannel& c, uint8_t* d) { return c.ReadKeyTable(d); }},
+        {"ReadKeyColorTable, device away on the 2nd", 2, 2, {FirmwareFault::LinkLost}, -101,
+         [](CHidChannel& c, uint8_t* d) { return c.ReadKeyColorTable(d, 60, 0, 128); }},
+        {"ReadLedIndexTable, two foreign replies to the 2nd", 1, 2,
+         {FirmwareFault::ForeignReply, 0, 2, CMD_READ_INFO}, 0,
+         [](CHidChannel& c, uint8_t* d) { return c.ReadLedIndexTable(d); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Attach(c.mode);
+        Active().InjectFault(c.failingChunk, c.fault);
+        std::vector<uint8_t> dest(1024, 0xCC);
+        EXPECT_EQ(c.read(m_Channel, dest.data()), c.result);
+        EXPECT_EQ(dest, std::vector<uint8_t>(1024, 0xCC));
+        Active().ClearFaults();
+        EXPECT_EQ(c.read(m_Channel, dest.data()), 1) << "the next read fills it";
+        EXPECT_NE(dest[0], 0xCC);
+    }
+}
+
+// A reply must carry the data bytes its length byte announces (at most 56); one cut short
+// of them is no answer. Behind it comes a reply to another command, so that the transaction
+// ends at once instead of waiting out its second read.
+TEST_F(HidChannelTest, ReplyShortOfTheDataItAnnouncesIsNoAnswer) {
+    const struct {
+        size_t length;
+        unsigned count;
+        int result;
+    } cases[] = {{7, 8, 0}, {8, 8, 0}, {15, 8, 0}, {16, 8, 1}, {63, 56, 0}, {64, 56, 1}, {8, 0, 1}};
+    Attach(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " bytes announcing " + std::to_string(c.count));
+        m_Wired->InjectFault(1, {FirmwareFault::ShortReply, 0, 1, 0, c.length});
+        m_Wired->SetRequestHook([this](const std::vector<uint8_t>&) {
+            std::vector<uint8_t> foreign(64, 0);
+            foreign[0] = 0x04;
+            foreign[3] = CMD_READ_INFO;
+            foreign[4] = 56;
+            m_Wired->QueueInput(foreign);
+        });
+        std::vector<uint8_t> dest(64, 0xCC);
+        EXPECT_EQ(m_Channel.ReadConfig(dest.data(), c.count, 0), c.result);
+        m_Wired->SetRequestHook(nullptr);
+        const std::vector<uint8_t> config = m_Wired->Memory().Get(FirmwareRegion::Config);
+        if (c.result == 1) {
+            EXPECT_EQ(std::vector<uint8_t>(dest.begin(), dest.begin() + c.count),
+                      std::vector<uint8_t>(config.begin(), config.begin() + c.count));
+        } else {
+            EXPECT_EQ(dest, std::vector<uint8_t>(64, 0xCC));
+        }
+    }
+}
+
+// The main window clears the open flag and closes the interfaces under the I/O lock; a
+// transaction that passed its first look at the flag meanwhile must not use them.
+TEST_F(HidChannelTest, OpenFlagIsCheckedAgainUnderTheIoLock) {
+    Attach(1);
+    TraceCapture traces;
+    m_Channel.m_IoLock.Lock();
+    std::atomic<int> result{99};
+    std::thread sender([&] { result = m_Channel.SendBegin(); });
+    // The request is traced after the first look at the flag, before the lock is taken.
+    while (traces.Count(L"命令") == 0) {
+        std::this_thread::yield();
+    }
+    m_Channel.m_Open = 0;
+    m_Channel.m_WiredDevice.Close();
+    m_Channel.m_IoLock.Unlock();
+    sender.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(m_Wired->GetReceived().empty());
+    EXPECT_FALSE(m_Channel.IsBusy());
+}
+
+// The time-out of the write and of each read, as the transport hands them to the platform:
+// 1000 ms on the cable, 5000 ms through the receiver, 500 ms for the quiet stream through the
+// receiver. A foreign reply first makes every transaction take both of its reads.
+TEST_F(HidChannelTest, TransactionTimeOuts) {
+    const struct {
+        const char* name;
+        int mode;
+        bool quiet;
+        DWORD timeout;
+    } cases[] = {
+        {"wired", 1, false, 1000},
+        {"receiver", 2, false, 5000},
+        {"quiet, wired", 1, true, 1000},
+        {"quiet, receiver", 2, true, 500},
+    };
+    HidCommandPacket packet;
+    packet.command = CMD_BEGIN;
+    uint8_t request[64];
+    packet.Encode(request);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Attach(c.mode);
+        Active().InjectFault(1, {FirmwareFault::ForeignReply, 0, 1, CMD_READ_INFO});
+        m_Bus.ClearWaitTimeouts();
+        uint8_t reply[64] = {};
+        DWORD got = 0;
+        const int result = c.quiet ? m_Channel.TransactQuiet(request, 64, reply, 64, &got)
+                                   : m_Channel.Transact(request, 64, reply, 64, &got);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(m_Bus.GetWaitTimeouts(), (std::vector<DWORD>{c.timeout, c.timeout, c.timeout}))
+            << "the write, the foreign reply's read, the answer's read";
     }
 }

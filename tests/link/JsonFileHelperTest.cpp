@@ -24,6 +24,37 @@ TEST(JsonFileHelper, ReadYieldsNullForMissingEmptyAndBrokenFiles) {
     EXPECT_EQ("", JsonFileHelper::readjsonFile(folder.Path(L"missing.json")));
 }
 
+// The reader stops after the first value; a file with more behind it would lose that on the
+// next rewrite, so it counts as unparsable (and is then kept as "<name>.bad").
+TEST(JsonFileHelper, TextAfterTheDocumentMakesItUnparsable) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool parses;
+    } cases[] = {
+        {"two objects pasted together", "{\"a\": 1}\r\n{\"b\": 2}\r\n", false},
+        {"two arrays", "[1] [2]", false},
+        {"a stray word", "{\"a\": 1} x", false},
+        {"a stray brace", "{\"a\": 1}}", false},
+        {"a number behind a number", "1 2", false},
+        {"an unterminated comment", "{\"a\": 1} /* note", false},
+        {"white space", "{\"a\": 1}\r\n\t \n", true},
+        {"line comments", "{\"a\": 1} // note\r\n// more\r\n", true},
+        {"block comments", "{\"a\": 1}\n/* one */ /* two\n lines */\n", true},
+        {"a plain number", "7\n", true},
+    };
+    ProfileTestFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write(L"t.json", c.text);
+        Json::Value v = JsonFileHelper::ReadJsonFile(folder.Path(L"t.json"));
+        EXPECT_EQ(c.parses, !v.isNull());
+        // With a byte-order mark in front it reads the same.
+        folder.Write(L"t.json", "\xEF\xBB\xBF" + c.text);
+        EXPECT_EQ(v, JsonFileHelper::ReadJsonFile(folder.Path(L"t.json")));
+    }
+}
+
 TEST(JsonFileHelper, ReadAcceptsCommentsAndNonAsciiText) {
     Json::Value v = JsonFileHelper::ReadJsonFile(CDuiString(TEST_FIXTURES L"/profiles/with_comments.json"));
     ASSERT_TRUE(v.isObject());

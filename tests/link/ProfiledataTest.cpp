@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ProfileTestFolder.h"
@@ -291,6 +293,17 @@ TEST(BasicProfiledata, UnreadableProfileIsKeptAsBadCopyBeforeItIsReplaced) {
         EXPECT_EQ(FixtureValue("Keyboard.json")["Device"][0], file["Device"][0]) << fixture;
         EXPECT_EQ(1, doc.GetLightInfo().Fx) << fixture;
     }
+    {
+        // Two profiles pasted one after the other: what follows the first is not lost.
+        ProfileTestFolder folder;
+        const std::string pasted = ProfileTestFolder::Fixture("profiles/keyboard_profile.json") +
+                                   "\r\n{ \"profilename\" : \"second\", \"Device\" : [ {} ] }\r\n";
+        folder.Write(L"p.Json", pasted);
+        CBasicProfiledata doc;
+        Prepare(doc, folder.Path(L"p.Json"));
+        EXPECT_EQ(pasted, folder.Read(L"p.Json.bad"));
+        EXPECT_EQ(FixtureValue("Keyboard.json")["Device"][0], doc.GetDocument());
+    }
     // Members beside a broken "Device" stay.
     ProfileTestFolder folder;
     CBasicProfiledata doc;
@@ -330,27 +343,111 @@ TEST(BasicProfiledata, FailedSaveLeavesTheProfileFileWhole) {
     EXPECT_FALSE(JsonFileHelper::ReadJsonFile(path)["Device"][0]["FnKeysetFlag"].asBool());
 }
 
-TEST(BasicProfiledata, ProfileUnreadableAtLoadIsKeptBeforeTheFirstSave) {
-    ProfileTestFolder folder;
-    CDuiString path = folder.Copy("profiles/keyboard_profile.json", L"p.Json");
-    const std::string before = folder.Read(L"p.Json");
-    CKeyboardProfiledata doc;
-    {
-        // Another program holds the file without sharing it while the profile loads.
+// Another program (an editor, a sync tool) holds the profile without sharing it while it loads.
+TEST(BasicProfiledata, ProfileHeldOpenAtLoadIsRetriedThenLeftAloneUntilItLoads) {
+    const Json::Value defaults = FixtureValue("Keyboard.json")["Device"][0];
+    const Json::Value own = FixtureValue("keyboard_profile.json")["Device"][0];
+    ASSERT_NE(defaults, own);
+    const struct {
+        const char* name;
+        int releasedAtWait; // 0: held throughout
+    } cases[] = {{"held throughout", 0}, {"let go during the second wait", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileTestFolder folder;
+        CDuiString path = folder.Copy("profiles/keyboard_profile.json", L"p.Json");
+        const std::string before = folder.Read(L"p.Json");
         HANDLE held = CreateFileW(folder.PathOf(L"p.Json").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        CKeyboardProfiledata doc;
+        std::vector<DWORD> waits;
+        doc.SetRetryWait([&](DWORD ms) {
+            waits.push_back(ms);
+            if (static_cast<int>(waits.size()) == c.releasedAtWait) {
+                CloseHandle(held);
+                held = INVALID_HANDLE_VALUE;
+            }
+        });
         Prepare(doc, path);
+        if (c.releasedAtWait) {
+            EXPECT_EQ(std::vector<DWORD>(2, 50), waits);
+            EXPECT_EQ(own, doc.GetDocument());
+            doc.SetFnKeysetFlag(1);
+            EXPECT_TRUE(doc.SaveProfile());
+            continue;
+        }
+        EXPECT_EQ(std::vector<DWORD>(4, 50), waits) << "about 200 ms in all";
+        EXPECT_EQ(defaults, doc.GetDocument()) << "the device works from the defaults";
+        doc.SetFnKeysetFlag(1);
+        EXPECT_FALSE(doc.SaveProfile());
         CloseHandle(held);
+        // Even once the other program has let go, the defaults are not saved over the file...
+        EXPECT_FALSE(doc.SaveProfile());
+        EXPECT_FALSE(doc.SaveSecondary(path));
+        EXPECT_EQ(before, folder.Read(L"p.Json"));
+        EXPECT_FALSE(folder.Exists(L"p.Json.bad"));
+        // ... until it has been loaded.
+        EXPECT_EQ(own, doc.LoadProfile(path));
+        doc.SetFnKeysetFlag(1);
+        ASSERT_TRUE(doc.SaveProfile());
+        EXPECT_TRUE(JsonFileHelper::ReadJsonFile(path)["Device"][0]["FnKeysetFlag"].asBool());
+        EXPECT_EQ(FixtureValue("keyboard_profile.json")["profilename"],
+                  JsonFileHelper::ReadJsonFile(path)["profilename"]);
     }
-    EXPECT_EQ(before, folder.Read(L"p.Json"));
-    doc.SetFnKeysetFlag(1);
+}
+
+// A document whose save reports each write it makes, and checks meanwhile that another thread
+// can still read the document.
+class CWatchedProfiledata : public CBasicProfiledata {
+public:
+    bool WriteDocument(Json::Value value, const CDuiString& path) override {
+        m_ReaderDone = ReaderFinishes();
+        ++m_Writes;
+        return CBasicProfiledata::WriteDocument(std::move(value), path);
+    }
+    bool ReaderFinishes() {
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            GetLightInfo();
+            done = true;
+        });
+        for (int i = 0; i < 2000 && !done; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const bool finished = done;
+        reader.join();
+        return finished;
+    }
+    int m_Writes = 0;
+    bool m_ReaderDone = false;
+};
+
+// The light thread reads the document every frame; it must never wait for a load or a save
+// to reach the disk.
+TEST(BasicProfiledata, DiskAccessHoldsNoDocumentLock) {
+    ProfileTestFolder folder;
+    CDuiString path = folder.Copy("profiles/keyboard_profile.json", L"p.Json");
+    CWatchedProfiledata doc;
+    Prepare(doc, path);
+    LightInfoRecord r = doc.GetLightInfo();
+    r.Red = 0x42;
+    doc.SetLightInfo(r);
     ASSERT_TRUE(doc.SaveProfile());
-    EXPECT_EQ(before, folder.Read(L"p.Json.bad")) << "what the user had survives the save over it";
-    EXPECT_TRUE(JsonFileHelper::ReadJsonFile(path)["Device"][0]["FnKeysetFlag"].asBool());
-    // Only the first save over such a file keeps a copy.
-    ASSERT_TRUE(doc.SaveProfile());
-    EXPECT_FALSE(folder.Exists(L"p.Json.bad.2"));
+    EXPECT_EQ(1, doc.m_Writes);
+    EXPECT_TRUE(doc.m_ReaderDone) << "a reader got through during the save";
+    EXPECT_EQ(0x42, JsonFileHelper::ReadJsonFile(path)["Device"][0]["LightInfo"]["Red"].asInt());
+
+    HANDLE held = CreateFileW(folder.PathOf(L"p.Json").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    bool readerDone = false;
+    doc.SetRetryWait([&](DWORD) {
+        readerDone = doc.ReaderFinishes();
+        CloseHandle(held);
+    });
+    EXPECT_EQ(0x42, doc.LoadProfile(path)["LightInfo"]["Red"].asInt());
+    EXPECT_TRUE(readerDone) << "a reader got through while the load waited for the file";
 }
 
 TEST(BasicProfiledata, WrongTypesReadAsMissingInEveryDocument) {
