@@ -6,7 +6,9 @@
 
 namespace {
 
-LedColor EntryColor(const LightListEntry& e) { return {e.red, e.green, e.blue, 0}; }
+LedColor EntryColor(const LightListEntry& e) {
+    return {e.red, e.green, e.blue, 0};
+}
 
 } // namespace
 
@@ -64,7 +66,8 @@ void CKeyLightUpdater::UpdateKeyCycle(std::vector<LedColor>& frame, bool reset) 
                 continue;
             m_state[i].cycleCounter = 0;
             m_state[i].cycleHue = 0;
-            m_state[i].cycleThreshold = CLightTables::SpeedTicks(SpeedTableKind::PerKey, 2, m_list[i].LEDSpeed);
+            m_state[i].cycleThreshold =
+                CLightTables::SpeedTicks(SpeedTableKind::PerKey, 2, m_list[i].LEDSpeed);
         }
     }
     for (size_t i = 0; i < Count(frame); ++i) {
@@ -90,7 +93,8 @@ void CKeyLightUpdater::UpdateKeyBlink(std::vector<LedColor>& frame, uint32_t now
             s.blinkStamp = 0;
             s.blinkHue = 0;
             s.blinkOn = 0;
-            s.blinkPeriod = uint32_t(CLightTables::SpeedTicks(SpeedTableKind::PerKey, 0, m_list[i].LEDSpeed)) * 200;
+            s.blinkPeriod =
+                uint32_t(CLightTables::SpeedTicks(SpeedTableKind::PerKey, 0, m_list[i].LEDSpeed)) * 200;
         }
     }
     for (size_t i = 0; i < Count(frame); ++i) {

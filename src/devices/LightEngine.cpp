@@ -3,7 +3,8 @@
 #include <utility>
 
 CLightEngine::CLightEngine(int ledCount, SpeedTableKind speedTable, LoopTiming timing)
-    : m_frame(size_t(ledCount > 0 ? (ledCount < CLightTables::kMaxLeds ? ledCount : CLightTables::kMaxLeds) : 0)),
+    : m_frame(
+          size_t(ledCount > 0 ? (ledCount < CLightTables::kMaxLeds ? ledCount : CLightTables::kMaxLeds) : 0)),
       m_speedTable(speedTable), m_timing(timing) {
     if (m_timing.passMs == 0)
         m_timing.passMs = 1;
@@ -22,7 +23,9 @@ void CLightEngine::Advance(uint32_t elapsedMs) {
     }
 }
 
-void CLightEngine::AdvanceTo(uint32_t nowMs) { Advance(nowMs - (m_nowMs + m_pendingMs)); }
+void CLightEngine::AdvanceTo(uint32_t nowMs) {
+    Advance(nowMs - (m_nowMs + m_pendingMs));
+}
 
 void CLightEngine::SkipTo(uint32_t nowMs) {
     m_nowMs = nowMs;
@@ -71,9 +74,13 @@ void CLightEngine::ApplyLightList(std::vector<LightListEntry> entries) {
     m_keyLights.SetLightList(std::move(entries), GetLedCount(), m_nowMs);
 }
 
-void CLightEngine::ApplyLightSequence(std::vector<LightEffectStep> steps) { m_sequence.SetSequence(std::move(steps)); }
+void CLightEngine::ApplyLightSequence(std::vector<LightEffectStep> steps) {
+    m_sequence.SetSequence(std::move(steps));
+}
 
-void CLightEngine::SetLightColor(int index, uint32_t packed) { SetLed(index, LedColor::Unpack(packed)); }
+void CLightEngine::SetLightColor(int index, uint32_t packed) {
+    SetLed(index, LedColor::Unpack(packed));
+}
 
 uint32_t CLightEngine::GetLightColor(int index) const {
     return index >= 0 && index < GetLedCount() ? m_frame[size_t(index)].Pack() : 0;
@@ -120,7 +127,9 @@ void CLightEngine::FourColorBreathingEffect() {
              .AtLevel(CLightTables::Scale(CLightTables::BreathCurve(m_phase), Brightness())));
 }
 
-void CLightEngine::StaticEffect() { Fill(RecordColor().AtLevel(Brightness())); }
+void CLightEngine::StaticEffect() {
+    Fill(RecordColor().AtLevel(Brightness()));
+}
 
 void CLightEngine::SpectrumEffect() {
     m_phase = StepPhase(m_info.Fx, CLightTables::kHueCycle, m_phase, 1);
@@ -158,7 +167,9 @@ void CLightEngine::FourColorBlinkEffect() {
     Fill(CLightTables::FourColor(m_phase).AtLevel(Brightness()));
 }
 
-void CLightEngine::LightsOffEffect() { Fill(LedColor()); }
+void CLightEngine::LightsOffEffect() {
+    Fill(LedColor());
+}
 
 void CLightEngine::DecayLevel(int index, uint8_t code) {
     if (!InLevels(index))
@@ -201,7 +212,9 @@ void CLightEngine::SeedTrail() {
     }
 }
 
-void CLightEngine::RotateTrailRing(uint8_t direction) { RotateTrailPrefix(CLightTables::kTrailSlots, direction); }
+void CLightEngine::RotateTrailRing(uint8_t direction) {
+    RotateTrailPrefix(CLightTables::kTrailSlots, direction);
+}
 
 void CLightEngine::RotateTrailPrefix(int n, uint8_t direction) {
     if (n > CLightTables::kTrailSlots)

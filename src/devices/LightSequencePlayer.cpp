@@ -11,7 +11,9 @@ void Fill(std::vector<LedColor>& frame, LedColor c) {
         led = c;
 }
 
-LedColor StepColor(const LightInfoRecord& step) { return {step.Red, step.Green, step.Blue, 0}; }
+LedColor StepColor(const LightInfoRecord& step) {
+    return {step.Red, step.Green, step.Blue, 0};
+}
 
 // Advances a phase by one and wraps it at `bound`; a phase left above the bound by another step kind
 // wraps too, so it never indexes past the curve of this kind.
@@ -27,7 +29,8 @@ void CLightSequencePlayer::SetSequence(std::vector<LightEffectStep> steps) {
     m_index = 0;
 }
 
-void CLightSequencePlayer::PlayLightSequence(std::vector<LedColor>& frame, uint32_t nowMs, uint8_t deviceSpeed) {
+void CLightSequencePlayer::PlayLightSequence(std::vector<LedColor>& frame, uint32_t nowMs,
+                                             uint8_t deviceSpeed) {
     if (m_index >= m_steps.size())
         m_index = 0;
     if (m_steps.empty()) {
@@ -110,7 +113,8 @@ void CLightSequencePlayer::RenderStaticStep(std::vector<LedColor>& frame, const 
 
 void CLightSequencePlayer::RenderBlinkStep(std::vector<LedColor>& frame, const LightInfoRecord& step,
                                            uint8_t phase, uint32_t nowMs, uint8_t deviceSpeed) {
-    const uint32_t period = uint32_t(CLightTables::SpeedTicks(SpeedTableKind::HeadsetPad, 0, deviceSpeed)) * 200;
+    const uint32_t period =
+        uint32_t(CLightTables::SpeedTicks(SpeedTableKind::HeadsetPad, 0, deviceSpeed)) * 200;
     if (nowMs - m_blinkStamp >= period) {
         m_blinkOn = !m_blinkOn;
         m_blinkStamp = nowMs;

@@ -33,7 +33,9 @@ public:
 
     // Brightness level of index 0 to 4; larger indexes read 4.
     static uint8_t BrightnessLevel(uint8_t index);
-    static uint8_t ClampBrightness(uint8_t index) { return index < kBrightnessCount ? index : kBrightnessCount - 1; }
+    static uint8_t ClampBrightness(uint8_t index) {
+        return index < kBrightnessCount ? index : kBrightnessCount - 1;
+    }
     static uint8_t ClampSpeed(uint8_t speed) { return speed < kSpeedCount ? speed : kSpeedCount - 1; }
 
     // Ticks between two frames of the effect on `row` at `speed`; row and speed are clamped to the table.

@@ -7,8 +7,8 @@
 
 namespace {
 
-LightInfoRecord Record(uint8_t mode, uint8_t brightness, uint8_t speed, uint8_t fx, uint8_t multi, uint8_t r = 0,
-                       uint8_t g = 0, uint8_t b = 0) {
+LightInfoRecord Record(uint8_t mode, uint8_t brightness, uint8_t speed, uint8_t fx, uint8_t multi,
+                       uint8_t r = 0, uint8_t g = 0, uint8_t b = 0) {
     LightInfoRecord rec;
     rec.SelectItem = mode;
     rec.Light = brightness;
@@ -21,15 +21,18 @@ LightInfoRecord Record(uint8_t mode, uint8_t brightness, uint8_t speed, uint8_t 
     return rec;
 }
 
-std::vector<LedColor> Uniform(LedColor c, int n = 8) { return std::vector<LedColor>(size_t(n), c); }
+std::vector<LedColor> Uniform(LedColor c, int n = 8) {
+    return std::vector<LedColor>(size_t(n), c);
+}
 
 void ExpectFrame(const std::vector<LedColor>& expected, const std::vector<LedColor>& actual) {
     ASSERT_EQ(expected.size(), actual.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(expected[i].Pack(), actual[i].Pack())
             << "LED " << i << ": expected (" << int(expected[i].red) << "," << int(expected[i].green) << ","
-            << int(expected[i].blue) << " @" << int(expected[i].level) << ") got (" << int(actual[i].red) << ","
-            << int(actual[i].green) << "," << int(actual[i].blue) << " @" << int(actual[i].level) << ")";
+            << int(expected[i].blue) << " @" << int(expected[i].level) << ") got (" << int(actual[i].red)
+            << "," << int(actual[i].green) << "," << int(actual[i].blue) << " @" << int(actual[i].level)
+            << ")";
     }
 }
 
@@ -86,12 +89,13 @@ TEST(LightEngine, StepPhaseWrapsBothWays) {
     struct Case {
         uint8_t direction, bound, value, step, expected;
     } cases[] = {
-        {0, 128, 0, 1, 127}, {1, 128, 127, 1, 0}, {0, 96, 1, 3, 93}, {1, 192, 10, 1, 11}, {0, 192, 10, 1, 9},
-        {1, 96, 150, 1, 0}, // a phase left above the bound by another effect restarts at 0
+        {0, 128, 0, 1, 127}, {1, 128, 127, 1, 0}, {0, 96, 1, 3, 93}, {1, 192, 10, 1, 11},
+        {0, 192, 10, 1, 9},  {1, 96, 150, 1, 0}, // a phase left above the bound by another effect restarts at
+                                                 // 0
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.direction) << "," << int(c.bound) << "," << int(c.value) << ","
-                                        << int(c.step));
+        SCOPED_TRACE(testing::Message()
+                     << int(c.direction) << "," << int(c.bound) << "," << int(c.value) << "," << int(c.step));
         EXPECT_EQ(c.expected, CLightEngine::StepPhase(c.direction, c.bound, c.value, c.step));
     }
 }
@@ -213,8 +217,8 @@ TEST(LightEngine, GoldenFrames) {
          Record(2, 4, 4, 1, 1), 128 + 64, Uniform({255, 81, 0, 254})},
         {"static at brightness 1", CAccessoryLightEngine::Headset, Record(3, 1, 0, 0, 0, 9, 8, 7), 8,
          Uniform({9, 8, 7, 80})},
-        {"blink is off before the first period", CAccessoryLightEngine::MousePad, Record(4, 3, 4, 0, 0, 1, 2, 3),
-         99, Uniform({0, 0, 0, 0})},
+        {"blink is off before the first period", CAccessoryLightEngine::MousePad,
+         Record(4, 3, 4, 0, 0, 1, 2, 3), 99, Uniform({0, 0, 0, 0})},
         {"blink turns on after 200 ms", CAccessoryLightEngine::MousePad, Record(4, 3, 4, 0, 0, 1, 2, 3), 100,
          Uniform(b3)},
         {"blink stays on until 400 ms", CAccessoryLightEngine::MousePad, Record(4, 3, 4, 0, 0, 1, 2, 3), 199,
@@ -305,18 +309,24 @@ TEST(LightEngine, PerKeyModesOverlayTheEffect) {
     CAccessoryLightEngine engine(CAccessoryLightEngine::MousePad, 8);
     engine.SetLightInfo(Record(3, 4, 4, 0, 0, 100, 100, 100));
     std::vector<LightListEntry> list(8);
-    list[2] = Entry(1, 2, 0, 0, 5, 6, 7);    // static
-    list[3] = Entry(4, 4, 0, 0, 9, 9, 9);    // off
-    list[4] = Entry(3, 9, 99, 0, 0, 0, 0);   // cycle; brightness and speed past the tables
-    list[5] = Entry(0, 4, 0, 0, 0, 50, 0);   // breathing
-    list[6] = Entry(2, 4, 4, 0, 0, 0, 9);    // blink, 200 ms
+    list[2] = Entry(1, 2, 0, 0, 5, 6, 7);  // static
+    list[3] = Entry(4, 4, 0, 0, 9, 9, 9);  // off
+    list[4] = Entry(3, 9, 99, 0, 0, 0, 0); // cycle; brightness and speed past the tables
+    list[5] = Entry(0, 4, 0, 0, 0, 50, 0); // breathing
+    list[6] = Entry(2, 4, 4, 0, 0, 0, 9);  // blink, 200 ms
     list[7] = Entry(1, 4, 0, 0, 1, 1, 1);
     list[7].Present = 0; // a null element: static still applies, the clocked modes skip it
     engine.ApplyLightList(list);
 
     engine.Step();
     const LedColor grey{100, 100, 100, 255};
-    ExpectFrame({grey, grey, {5, 6, 7, 135}, {0, 0, 0, 0}, {255, 3, 0, 255}, {0, 50, 0, 3}, {0, 0, 0, 0},
+    ExpectFrame({grey,
+                 grey,
+                 {5, 6, 7, 135},
+                 {0, 0, 0, 0},
+                 {255, 3, 0, 255},
+                 {0, 50, 0, 3},
+                 {0, 0, 0, 0},
                  {1, 1, 1, 255}},
                 engine.GetFrame());
     engine.Step();
