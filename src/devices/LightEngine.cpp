@@ -3,12 +3,19 @@
 #include <utility>
 
 CLightEngine::CLightEngine(int ledCount, SpeedTableKind speedTable, LoopTiming timing)
-    : m_frame(
-          size_t(ledCount > 0 ? (ledCount < CLightTables::kMaxLeds ? ledCount : CLightTables::kMaxLeds) : 0)),
-      m_speedTable(speedTable), m_timing(timing) {
+    : m_speedTable(speedTable), m_timing(timing) {
     if (m_timing.passMs == 0)
         m_timing.passMs = 1;
-    m_keyLights.SetLightList({}, GetLedCount(), m_nowMs);
+    SetLedCount(ledCount);
+}
+
+void CLightEngine::SetLedCount(int count) {
+    if (count < 0)
+        count = 0;
+    if (count > CLightTables::kMaxLeds)
+        count = CLightTables::kMaxLeds;
+    m_frame.assign(size_t(count), LedColor());
+    m_keyLights.SetLightList({}, count, m_nowMs);
 }
 
 void CLightEngine::Advance(uint32_t elapsedMs) {
@@ -24,7 +31,9 @@ void CLightEngine::Advance(uint32_t elapsedMs) {
 }
 
 void CLightEngine::AdvanceTo(uint32_t nowMs) {
-    Advance(nowMs - (m_nowMs + m_pendingMs));
+    const uint32_t elapsed = nowMs - (m_nowMs + m_pendingMs);
+    if (elapsed < 0x80000000u)
+        Advance(elapsed);
 }
 
 void CLightEngine::SkipTo(uint32_t nowMs) {

@@ -35,7 +35,8 @@ public:
     CLightEngine(const CLightEngine&) = delete;
     CLightEngine& operator=(const CLightEngine&) = delete;
 
-    // Clock. AdvanceTo takes a reading of the owner's millisecond clock (it may wrap).
+    // Clock. AdvanceTo takes a reading of the owner's millisecond clock (it may wrap); a reading
+    // behind the engine's time runs nothing.
     void Advance(uint32_t elapsedMs);
     void AdvanceTo(uint32_t nowMs);
     // Moves the clock without running passes: while the device is detached or the host drives
@@ -54,7 +55,8 @@ public:
     void ApplyLightList(std::vector<LightListEntry> entries);
     void ApplyLightSequence(std::vector<LightEffectStep> steps);
 
-    // Frame access.
+    // Frame access. SetLedCount (0 to 170) zeroes the frame and the per-LED list at the new size.
+    void SetLedCount(int count);
     int GetLedCount() const { return int(m_frame.size()); }
     const std::vector<LedColor>& GetFrame() const { return m_frame; }
     void SetLightColor(int index, uint32_t packed);
@@ -105,7 +107,11 @@ protected:
     // Runs `effect` when the tick counter reached the threshold of `row` at the record's speed, and
     // then restarts the count; true when it ran.
     template <class Effect> bool RunWhenDue(int row, uint8_t speed, Effect effect) {
-        if (m_ticks < CLightTables::SpeedTicks(m_speedTable, row, speed))
+        return RunAfterTicks(CLightTables::SpeedTicks(m_speedTable, row, speed), effect);
+    }
+    // The same with a fixed threshold, for effects that have no row of their own.
+    template <class Effect> bool RunAfterTicks(uint32_t threshold, Effect effect) {
+        if (m_ticks < threshold)
             return false;
         m_ticks = 0;
         effect();

@@ -93,6 +93,9 @@ TEST(LightEngineClock, AdvanceToFollowsAWrappingClockAndSkipToRunsNothing) {
     EXPECT_EQ(20, engine.passes);
     engine.AdvanceTo(5003);
     EXPECT_EQ(23, engine.passes);
+    engine.AdvanceTo(4000); // a reading from before the engine's time
+    EXPECT_EQ(23, engine.passes);
+    EXPECT_EQ(5003u, engine.NowMs());
 }
 
 TEST(LightEngineClock, LongCatchUpIsCutShort) {

@@ -282,6 +282,16 @@ TEST(LightEngine, OutOfRangeSettingsAreClamped) {
     engine.FourColorBreathingEffect();
     EXPECT_EQ((LedColor{0, 255, 180, 0}), engine.GetFrame()[0]);
 
+    // A page without LEDs runs every mode over an empty frame; a count past 170 is cut to 170.
+    CAccessoryLightEngine empty(CAccessoryLightEngine::Headset, 0);
+    for (uint8_t mode : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
+        empty.SetLightInfo(Record(mode, 4, 4, 0, 1));
+        empty.Step();
+    }
+    EXPECT_EQ(0, empty.GetLedCount());
+    empty.SetLedCount(300);
+    EXPECT_EQ(170, empty.GetLedCount());
+
     engine.SetLightColor(8, 0xFFFFFFFF);
     engine.SetLightColor(-1, 0xFFFFFFFF);
     EXPECT_EQ(0u, engine.GetLightColor(8));
