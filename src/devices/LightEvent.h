@@ -10,7 +10,7 @@
 // shares nothing with the engine.
 struct LightEvent {
     enum Kind : uint8_t {
-        Key,           // a key report: index = key index, state 1 press / 2 release
+        Key,           // a key report: index = the key as the listener reports it, state 1 press / 2 release
         SparkleReset,  // the mouse's flash-all report
         LightInfo,     // new lighting settings
         LightList,     // new per-LED lighting list (the updaters restart)
