@@ -4,7 +4,9 @@
 
 namespace {
 
-uint8_t Scaled(uint8_t colour, uint8_t level) { return static_cast<uint8_t>((colour * level) >> 8); }
+uint8_t Scaled(uint8_t colour, uint8_t level) {
+    return static_cast<uint8_t>((colour * level) >> 8);
+}
 
 } // namespace
 
@@ -28,7 +30,9 @@ LightColorInfoEntry KeyColorBlock::GetLed(unsigned led) const {
     return e;
 }
 
-void KeyColorBlock::Encode(uint8_t (&out)[kSize]) const { std::memcpy(out, Bytes.data(), kSize); }
+void KeyColorBlock::Encode(uint8_t (&out)[kSize]) const {
+    std::memcpy(out, Bytes.data(), kSize);
+}
 
 KeyColorBlock KeyColorBlock::Decode(const uint8_t* data, size_t length) {
     KeyColorBlock block;
@@ -38,8 +42,8 @@ KeyColorBlock KeyColorBlock::Decode(const uint8_t* data, size_t length) {
     return block;
 }
 
-KeyColorBlock KeyColorBlock::FromFrame(const LightColorInfoEntry* frame, size_t count, const KeyboardKeyMaps& maps,
-                                       Level level) {
+KeyColorBlock KeyColorBlock::FromFrame(const LightColorInfoEntry* frame, size_t count,
+                                       const KeyboardKeyMaps& maps, Level level) {
     KeyColorBlock block;
     for (size_t i = 0; frame && i < count; ++i) {
         const int led = maps.LedOf(static_cast<int>(i));

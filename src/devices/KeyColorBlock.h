@@ -35,8 +35,8 @@ struct KeyColorBlock {
 
     // A zeroed block with the colour of every frame entry whose UI key has an LED index below
     // 170 (scaled: (colour x level) >> 8). LEDs that no UI key reaches stay black.
-    static KeyColorBlock FromFrame(const LightColorInfoEntry* frame, size_t count, const KeyboardKeyMaps& maps,
-                                   Level level);
+    static KeyColorBlock FromFrame(const LightColorInfoEntry* frame, size_t count,
+                                   const KeyboardKeyMaps& maps, Level level);
     // Red, green, blue of every frame entry whose UI key has an LED index below 170 from its
     // LED; levels and the other entries stay.
     void ToFrame(LightColorInfoEntry* frame, size_t count, const KeyboardKeyMaps& maps) const;

@@ -16,7 +16,8 @@ KeyboardKeyMaps KeyboardKeyMaps::Build(const uint8_t* keyTable, size_t keyTableS
     for (int k = 0; k < kUiKeyCount; ++k) {
         for (size_t p = 0; p < positions; ++p) {
             const uint8_t* code = keyTable + 3 * p;
-            if (code[0] == g_KeyCodeTable[k][0] && code[1] == g_KeyCodeTable[k][1] && code[2] == g_KeyCodeTable[k][2]) {
+            if (code[0] == g_KeyCodeTable[k][0] && code[1] == g_KeyCodeTable[k][1] &&
+                code[2] == g_KeyCodeTable[k][2]) {
                 maps.KeyPosition[k] = static_cast<int>(p);
                 if (ledTable && p < ledTableSize) {
                     maps.LedIndex[k] = ledTable[p];

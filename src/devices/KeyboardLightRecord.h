@@ -60,8 +60,8 @@ struct KeyboardLightRecord {
     // The record WriteConfig sends: the last device record with the profile's lighting and
     // option values in their bytes, byte 16 cleared and byte 0 := value.
     static KeyboardLightRecord ComposeForWrite(const KeyboardLightRecord& last, const LightInfoRecord& light,
-                                               const KeyboardSystemStages& stages, const std::vector<int>& modeCodes,
-                                               int value);
+                                               const KeyboardSystemStages& stages,
+                                               const std::vector<int>& modeCodes, int value);
 
     bool operator==(const KeyboardLightRecord& o) const { return Encode() == o.Encode(); }
     bool operator!=(const KeyboardLightRecord& o) const { return !(*this == o); }

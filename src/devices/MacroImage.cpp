@@ -13,7 +13,9 @@ void PutU16(std::vector<uint8_t>& out, size_t at, size_t value) {
     out[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
-size_t GetU16(const uint8_t* data, size_t at) { return static_cast<size_t>(data[at] | data[at + 1] << 8); }
+size_t GetU16(const uint8_t* data, size_t at) {
+    return static_cast<size_t>(data[at] | data[at + 1] << 8);
+}
 
 } // namespace
 
@@ -109,9 +111,10 @@ bool MacroImage::Load(const DuiLib::CDuiString& profileDir, const std::vector<in
             const std::string guid = JsonAccess::ToText(
                 JsonAccess::Peek(JsonAccess::PeekAt(infos, static_cast<Json::ArrayIndex>(index)), "Guid"));
             // A "Guid" becomes part of a path only when it is a plain file name.
-            const Json::Value macro = IsPlainFileName(guid)
-                                          ? JsonFileHelper::ReadJsonFile(profileDir + Utf8ToDuiString(guid) + L".mac")
-                                          : Json::Value();
+            const Json::Value macro =
+                IsPlainFileName(guid)
+                    ? JsonFileHelper::ReadJsonFile(profileDir + Utf8ToDuiString(guid) + L".mac")
+                    : Json::Value();
             const Json::Value& list = JsonAccess::Peek(macro, "Events");
             if (list.isArray()) {
                 events.reserve(list.size());

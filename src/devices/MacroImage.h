@@ -40,6 +40,8 @@ struct MacroImage {
     // Reads "macro.config" of the profile folder and, once each, the ".mac" file named by
     // "Guid" of every listed "MacroInfo" element, in list order. An index outside "MacroInfo",
     // a "Guid" that is not a plain file name, or a missing or unreadable macro file gives a
-    // macro without events, so the positions of the others stay. False (image emptied) when "macro.config" reads as null.
-    static bool Load(const DuiLib::CDuiString& profileDir, const std::vector<int>& macroIndexes, MacroImage& image);
+    // macro without events, so the positions of the others stay. False (image emptied) when "macro.config"
+    // reads as null.
+    static bool Load(const DuiLib::CDuiString& profileDir, const std::vector<int>& macroIndexes,
+                     MacroImage& image);
 };
