@@ -1,0 +1,193 @@
+#include "emu/KeyboardFirmware.h"
+
+#include <utility>
+
+namespace {
+
+size_t U16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<size_t>(b[at] | b[at + 1] << 8);
+}
+
+} // namespace
+
+KeyboardFirmware::KeyboardFirmware(EmuHidDescriptor descriptor, Link link,
+                                   std::shared_ptr<FirmwareMemory> memory)
+    : CommandFirmware(std::move(descriptor), link, std::move(memory)) {}
+
+std::shared_ptr<KeyboardFirmware> KeyboardFirmware::MakeWired(USHORT vendorId, USHORT productId,
+                                                              std::shared_ptr<FirmwareMemory> memory) {
+    return std::make_shared<KeyboardFirmware>(EmuInterface::CommandCollection(vendorId, productId),
+                                              Link::Wired, std::move(memory));
+}
+
+std::shared_ptr<KeyboardFirmware> KeyboardFirmware::MakeReceiver(USHORT vendorId, USHORT productId,
+                                                                 std::shared_ptr<FirmwareMemory> memory) {
+    return std::make_shared<KeyboardFirmware>(EmuInterface::CommandCollection(vendorId, productId),
+                                              Link::Receiver, std::move(memory));
+}
+
+void KeyboardFirmware::SetKeys(const std::vector<KeyCode>& codes, const std::vector<uint8_t>& leds) {
+    const size_t count = codes.size() < 255 ? codes.size() : 255;
+    std::vector<uint8_t> table(count * 3 > 512 ? count * 3 : 512, 0);
+    std::vector<uint8_t> ledMap(512, 0);
+    for (size_t p = 0; p < count; ++p) {
+        table[3 * p] = codes[p].type;
+        table[3 * p + 1] = codes[p].param1;
+        table[3 * p + 2] = codes[p].param2;
+        ledMap[p] = p < leds.size() ? leds[p] : static_cast<uint8_t>(p);
+    }
+    Memory().Set(FirmwareRegion::KeyTable, std::move(table));
+    Memory().Set(FirmwareRegion::LedMap, std::move(ledMap));
+    SetKeyCountByte(static_cast<uint8_t>(count));
+}
+
+void KeyboardFirmware::SetKeyCountByte(uint8_t keyCount) {
+    Memory().Write(FirmwareRegion::Info, 5, &keyCount, 1);
+}
+
+uint8_t KeyboardFirmware::GetKeyCount() const {
+    std::vector<uint8_t> info = SharedMemory()->Get(FirmwareRegion::Info);
+    return info.size() > 5 ? info[5] : 0;
+}
+
+void KeyboardFirmware::SetMacroUnits(uint8_t units) {
+    Memory().Write(FirmwareRegion::Info, 6, &units, 1);
+    Memory().Set(FirmwareRegion::Macros, std::vector<uint8_t>(static_cast<size_t>(units) * 128, 0));
+}
+
+void KeyboardFirmware::SetRecord(unsigned slot, const std::array<uint8_t, kRecordSize>& bytes) {
+    Memory().Write(FirmwareRegion::Config, slot * kRecordSize, bytes.data(), kRecordSize);
+}
+
+std::array<uint8_t, KeyboardFirmware::kRecordSize> KeyboardFirmware::GetRecord(unsigned slot) const {
+    std::array<uint8_t, kRecordSize> bytes{};
+    SharedMemory()->Read(FirmwareRegion::Config, slot * kRecordSize, bytes.data(), kRecordSize);
+    return bytes;
+}
+
+KeyboardFirmware::ParsedRecord KeyboardFirmware::ParseRecord(unsigned slot) const {
+    ParsedRecord r;
+    r.bytes = GetRecord(slot);
+    const auto& b = r.bytes;
+    r.activeSlot = b[0];
+    r.effectCode = b[1];
+    r.brightness = b[2];
+    r.speedCode = b[3];
+    r.direction = b[4];
+    r.multiColor = b[5];
+    r.red = b[6];
+    r.green = b[7];
+    r.blue = b[8];
+    r.wkpxLedMode = b[18];
+    r.wFlag = b[19];
+    r.key6Flag = b[20];
+    r.winFlag = b[21];
+    r.pollingRate = b[22];
+    r.customGroup = b[26];
+    r.switchValue = b[27];
+    return r;
+}
+
+void KeyboardFirmware::SetActiveSlot(uint8_t slot) {
+    Memory().Write(FirmwareRegion::Config, 0, &slot, 1);
+}
+
+void KeyboardFirmware::SetColorGroup(unsigned group, const std::vector<Rgb>& colors) {
+    for (size_t led = 0; led < colors.size() && led < 170; ++led) {
+        Memory().Write(FirmwareRegion::KeyColors, group * kColorGroupSize + 3 * led, colors[led].data(), 3);
+    }
+}
+
+std::vector<KeyboardFirmware::Rgb> KeyboardFirmware::ColorsAt(FirmwareRegion region, size_t offset) const {
+    const size_t keys = GetKeyCount() < 170 ? GetKeyCount() : 170;
+    std::vector<Rgb> colors(keys);
+    for (size_t led = 0; led < keys; ++led) {
+        SharedMemory()->Read(region, offset + 3 * led, colors[led].data(), 3);
+    }
+    return colors;
+}
+
+std::vector<KeyboardFirmware::Rgb> KeyboardFirmware::GetColorGroup(unsigned group) const {
+    return ColorsAt(FirmwareRegion::KeyColors, group * kColorGroupSize);
+}
+
+std::vector<KeyboardFirmware::Rgb> KeyboardFirmware::GetLiveColors() const {
+    return ColorsAt(FirmwareRegion::LiveColors, 0);
+}
+
+unsigned KeyboardFirmware::GetStreamFrameCount() const {
+    std::lock_guard<std::mutex> lock(m_StreamLock);
+    return m_StreamFrames;
+}
+
+KeyboardFirmware::ParsedMacroImage KeyboardFirmware::ParseMacroImage() const {
+    ParsedMacroImage image;
+    const std::vector<uint8_t> b = SharedMemory()->Get(FirmwareRegion::Macros);
+    if (b.size() < 16) {
+        image.fault = "macro memory smaller than the header";
+        return image;
+    }
+    if (b[0] != 0xAA || b[1] != 0x55) {
+        image.fault = "no 0x55AA mark";
+        return image;
+    }
+    image.totalSize = static_cast<unsigned>(U16(b, 2));
+    const size_t count = U16(b, 4);
+    if (image.totalSize > b.size()) {
+        image.fault = "total size beyond the macro memory";
+        return image;
+    }
+    for (size_t i = 6; i < 16; ++i) {
+        if (b[i] != 0) {
+            image.fault = "reserved header byte not 0";
+            return image;
+        }
+    }
+    size_t next = 16 + 2 * count;
+    for (size_t m = 0; m < count; ++m) {
+        const size_t offset = U16(b, 16 + 2 * m);
+        if (offset != next || offset + 4 > image.totalSize) {
+            image.fault = "block " + std::to_string(m) + " not where the previous one ends";
+            return image;
+        }
+        const size_t events = U16(b, offset);
+        if (b[offset + 2] != 0 || b[offset + 3] != 0) {
+            image.fault = "reserved block bytes not 0";
+            return image;
+        }
+        next = offset + 4 + 4 * events;
+        if (next > image.totalSize) {
+            image.fault = "block " + std::to_string(m) + " beyond the total size";
+            return image;
+        }
+        std::vector<std::array<uint8_t, 4>> list(events);
+        for (size_t e = 0; e < events; ++e) {
+            for (size_t i = 0; i < 4; ++i) {
+                list[e][i] = b[offset + 4 + 4 * e + i];
+            }
+        }
+        image.macros.push_back(std::move(list));
+    }
+    if (next != image.totalSize) {
+        image.fault = "total size is not the end of the last block";
+        return image;
+    }
+    image.valid = true;
+    return image;
+}
+
+void KeyboardFirmware::SetStatus(const std::array<uint8_t, kStatusSize>& status) {
+    Memory().Write(FirmwareRegion::Status, 0, status.data(), status.size());
+}
+
+bool KeyboardFirmware::HandleRequest(const HidCommandPacket& request, HidCommandPacket& reply) {
+    const bool answered = CommandFirmware::HandleRequest(request, reply);
+    if (request.command == CMD_STREAM_KEY_COLORS && reply.status != HID_STATUS_ERROR_FF) {
+        const unsigned frameLength = 3u * (GetKeyCount() < 170 ? GetKeyCount() : 170);
+        if (frameLength && request.offset < frameLength && request.offset + request.length >= frameLength) {
+            std::lock_guard<std::mutex> lock(m_StreamLock);
+            ++m_StreamFrames;
+        }
+    }
+    return answered;
+}
