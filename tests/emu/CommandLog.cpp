@@ -6,6 +6,9 @@
 
 namespace {
 
+constexpr size_t kLightReportSize = 17;
+constexpr uint8_t kLightReportId = 0xFF;
+
 bool IsChunkSize(unsigned length) {
     return length == 24 || length == 56;
 }
@@ -41,6 +44,10 @@ bool NeedsBracket(uint8_t command) {
 
 CommandLog::CommandLog(const std::vector<std::vector<uint8_t>>& reports) {
     for (const auto& report : reports) {
+        if (report.size() == kLightReportSize && report[0] == kLightReportId) {
+            ++m_LightReports;
+            continue;
+        }
         HidCommandPacket p;
         if (!p.Decode(report.data(), report.size()) || p.reportId != HID_COMMAND_REPORT_ID) {
             continue;

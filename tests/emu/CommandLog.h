@@ -7,7 +7,8 @@
 // The requests one firmware received, decoded into transfers: consecutive chunks of one
 // command whose offsets follow on are one transfer while every chunk but the last has a
 // link's chunk size (24 or 56 bytes), so "WRITE_CONFIG 40@0" is one transfer whether it came
-// as one packet or as 24 + 16. Link queries are counted apart and left out of the text.
+// as one packet or as 24 + 16. Link queries and the headset's 17-byte light reports (report id
+// 0xFF) are counted apart and left out of the text.
 class CommandLog {
 public:
     struct Transfer {
@@ -27,6 +28,7 @@ public:
     // E.g. "BEGIN, WRITE_CONFIG 40@0, END"; empty when nothing but link queries was sent.
     std::string Text() const;
     unsigned GetLinkQueryCount() const { return m_LinkQueries; }
+    unsigned GetLightReportCount() const { return m_LightReports; }
     unsigned Count(uint8_t command) const;
     // The nth transfer of the command, or null.
     const Transfer* Find(uint8_t command, size_t nth = 0) const;
@@ -42,4 +44,5 @@ public:
 private:
     std::vector<Transfer> m_Transfers;
     unsigned m_LinkQueries = 0;
+    unsigned m_LightReports = 0;
 };

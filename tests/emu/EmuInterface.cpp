@@ -20,6 +20,36 @@ EmuHidDescriptor EmuInterface::CommandCollection(USHORT vendorId, USHORT product
     return d;
 }
 
+EmuHidDescriptor EmuInterface::ConsumerCollection(USHORT vendorId, USHORT productId, int interfaceNumber,
+                                                  int collection, USHORT inputReportLength) {
+    EmuHidDescriptor d;
+    d.vendorId = vendorId;
+    d.productId = productId;
+    d.interfaceNumber = interfaceNumber;
+    d.collection = collection;
+    d.usagePage = 0x000C;
+    d.usage = 0x01;
+    d.inputReportLength = inputReportLength < 3 ? 3 : inputReportLength;
+    EmuButtonCaps code;
+    code.usagePage = d.usagePage;
+    code.reportId = kInputCodeReportId;
+    code.isRange = true;
+    code.usageMin = 1;
+    code.usageMax = 0xFFFF;
+    code.byteOffset = 1;
+    code.slotCount = 1;
+    d.buttonCaps.push_back(code);
+    return d;
+}
+
+void EmuInterface::QueueInputCode(uint16_t code) {
+    std::vector<uint8_t> report(m_Descriptor.inputReportLength < 3 ? 3 : m_Descriptor.inputReportLength, 0);
+    report[0] = kInputCodeReportId;
+    report[1] = static_cast<uint8_t>(code & 0xFF);
+    report[2] = static_cast<uint8_t>(code >> 8);
+    QueueInput(std::move(report));
+}
+
 std::wstring EmuInterface::GetPath() const {
     std::lock_guard<std::mutex> lock(m_Lock);
     return m_Path;

@@ -118,6 +118,15 @@ public:
     static EmuHidDescriptor CommandCollection(USHORT vendorId, USHORT productId, int interfaceNumber = 1,
                                               int collection = 4);
 
+    // A consumer collection (usage page 0x0C, usage 1) whose input reports carry one 16-bit
+    // consumer usage, the listeners' input code, in bytes 1-2 after report id kInputCodeReportId;
+    // no output report.
+    static constexpr uint8_t kInputCodeReportId = 0x01;
+    static EmuHidDescriptor ConsumerCollection(USHORT vendorId, USHORT productId, int interfaceNumber,
+                                               int collection, USHORT inputReportLength = 3);
+    // Queues an input-code report, zero-filled to the input report length.
+    void QueueInputCode(uint16_t code);
+
     const EmuHidDescriptor& GetDescriptor() const { return m_Descriptor; }
 
     // The device path given by the first Plug; a re-plug keeps it, as the same

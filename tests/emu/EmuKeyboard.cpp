@@ -18,23 +18,11 @@ EmuHidDescriptor CommandDescriptor(const DeviceIdRow& row) {
 }
 
 EmuHidDescriptor ListenerDescriptor(const DeviceIdRow& row) {
-    EmuHidDescriptor d;
-    d.vendorId = row.vendorId;
-    d.productId = row.productId;
-    d.interfaceNumber = row.interfaceNumber;
-    d.collection = row.collection;
+    EmuHidDescriptor d = EmuInterface::ConsumerCollection(row.vendorId, row.productId, row.interfaceNumber,
+                                                          row.collection, EmuKeyboard::kListenerReportLength);
     d.usagePage = row.usagePage;
     d.usage = row.usage;
-    d.inputReportLength = EmuKeyboard::kListenerReportLength;
-    EmuButtonCaps code;
-    code.usagePage = row.usagePage;
-    code.reportId = EmuKeyboard::kListenerReportId;
-    code.isRange = true;
-    code.usageMin = 1;
-    code.usageMax = 0xFFFF;
-    code.byteOffset = 1;
-    code.slotCount = 1;
-    d.buttonCaps.push_back(code);
+    d.buttonCaps[0].usagePage = row.usagePage;
     return d;
 }
 
@@ -99,6 +87,5 @@ std::wstring EmuKeyboard::PlugReceiver(EmuBus& bus) {
 }
 
 void EmuKeyboard::SendInputCode(EmuInterface& listener, uint16_t code) {
-    listener.QueueInput(
-        {kListenerReportId, static_cast<uint8_t>(code & 0xFF), static_cast<uint8_t>(code >> 8)});
+    listener.QueueInputCode(code);
 }

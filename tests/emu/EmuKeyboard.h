@@ -15,7 +15,7 @@
 class EmuKeyboard {
 public:
     // The listener's input report: report id, then one 16-bit consumer usage (the input code).
-    static constexpr uint8_t kListenerReportId = 0x01;
+    static constexpr uint8_t kListenerReportId = EmuInterface::kInputCodeReportId;
     static constexpr USHORT kListenerReportLength = 3;
 
     // The keyboard whose wired vendor row in the catalogue has this vendor and product id;
