@@ -66,13 +66,16 @@ void CLightEngine::DrainEvents() {
             OnSparkleReset();
             break;
         case LightEvent::LightInfo:
-            SetLightInfo(e.info);
+            OnLightInfo(e.info, e.applyProfile);
             break;
         case LightEvent::LightList:
             ApplyLightList(std::move(e.lightList));
             break;
         case LightEvent::LightSequence:
             ApplyLightSequence(std::move(e.sequence));
+            break;
+        default:
+            OnFamilyEvent(e);
             break;
         }
     }

@@ -103,6 +103,11 @@ protected:
     // Queue events the base does not handle: key reports (keyboard) and the sparkle reset (mouse).
     virtual void OnKeyEvent(int /*key*/, uint8_t /*state*/) {}
     virtual void OnSparkleReset() {}
+    // New lighting settings; `profileApplied` when they come from a profile application, where a
+    // family may initialise its effect.
+    virtual void OnLightInfo(const LightInfoRecord& record, bool /*profileApplied*/) { SetLightInfo(record); }
+    // Queue events of the kinds only one family takes (audio, key positions, custom colours).
+    virtual void OnFamilyEvent(LightEvent& /*event*/) {}
 
     // Runs `effect` when the tick counter reached the threshold of `row` at the record's speed, and
     // then restarts the count; true when it ran.

@@ -4,11 +4,13 @@
 
 bool CLightEventQueue::Push(LightEvent event) {
     std::lock_guard<std::mutex> guard(m_lock);
-    const bool settings = event.kind == LightEvent::LightInfo || event.kind == LightEvent::LightList ||
-                          event.kind == LightEvent::LightSequence;
-    if (settings) {
+    const bool input = event.kind == LightEvent::Key || event.kind == LightEvent::SparkleReset ||
+                       event.kind == LightEvent::AudioLevels;
+    if (!input) {
         for (LightEvent& queued : m_events) {
             if (queued.kind == event.kind) {
+                // A profile application stays one when newer settings replace it before the drain.
+                event.applyProfile = event.applyProfile || queued.applyProfile;
                 queued = std::move(event);
                 return true;
             }

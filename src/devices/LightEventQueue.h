@@ -7,9 +7,10 @@
 
 // The way into a lighting engine from other threads. Push may be called from any thread (listener
 // threads, the UI thread); Drain is called by the engine in its step, in arrival order. The queue is
-// bounded: once it holds kCapacity events, further key and sparkle events are refused (Push returns
-// false) until the engine drains it; settings events are always taken, replacing a queued one of
-// the same kind, so the newest settings win and nothing is lost that the engine still needs.
+// bounded: once it holds kCapacity events, further key, sparkle and audio-level events are refused
+// (Push returns false) until the engine drains it; every other kind (settings, audio colour values) is
+// always taken, replacing a queued one of the same kind, so the newest values win and nothing is lost
+// that the engine still needs.
 class CLightEventQueue {
 public:
     static constexpr size_t kCapacity = 512;
@@ -18,7 +19,7 @@ public:
     // Moves every queued event into `out` (which is cleared first).
     void Drain(std::vector<LightEvent>& out);
     size_t Size() const;
-    // Key and sparkle events refused because the queue was full.
+    // Key, sparkle and audio-level events refused because the queue was full.
     size_t DroppedCount() const;
 
 private:
