@@ -196,9 +196,9 @@ TEST_F(KeyboardFirmwareTest, MacroImageColourGroupsAndStream) {
     const KeyboardFirmware::ParsedMacroImage parsed = m_Keyboard.Wired().ParseMacroImage();
     ASSERT_TRUE(parsed.valid) << parsed.fault;
     EXPECT_EQ(parsed.totalSize, bytes.size());
-    ASSERT_EQ(parsed.macros.size(), 2u);
-    ASSERT_EQ(parsed.macros[1].size(), 1u);
-    EXPECT_EQ(parsed.macros[1][0], (std::array<uint8_t, 4>{0x0A, 0x00, 0x89, 0x02}));
+    ASSERT_EQ(parsed.entries.size(), 2u);
+    ASSERT_EQ(parsed.entries[1].size(), 1u);
+    EXPECT_EQ(parsed.entries[1][0], (std::array<uint8_t, 4>{0x0A, 0x00, 0x89, 0x02}));
     // The device's macro memory ends at M x 128 bytes.
     std::vector<uint8_t> tooLong(130, 0);
     EXPECT_EQ(m_Channel.WriteMacroImage(tooLong.data(), 130), HID_RESULT_STATUS_FF);

@@ -53,13 +53,14 @@ CommandLog::CommandLog(const std::vector<std::vector<uint8_t>>& reports) {
             continue;
         }
         if (p.command == CMD_LINK_QUERY) {
-            ++m_LinkQueries;
+            m_LinkQueryAt.push_back(m_Transfers.size());
             continue;
         }
         const unsigned dataLength =
             p.length < HidCommandPacket::kMaxData ? p.length : HidCommandPacket::kMaxData;
         const uint8_t* data = p.data.data();
-        if (!m_Transfers.empty() && !IsSinglePacket(p.command)) {
+        const bool queriedSince = !m_LinkQueryAt.empty() && m_LinkQueryAt.back() == m_Transfers.size();
+        if (!m_Transfers.empty() && !IsSinglePacket(p.command) && !queriedSince) {
             Transfer& last = m_Transfers.back();
             if (last.command == p.command && IsChunkSize(last.chunkLength) &&
                 last.lastChunkLength == last.chunkLength &&
@@ -132,15 +133,42 @@ std::string CommandLog::CommandName(uint8_t command) {
     }
 }
 
+namespace {
+
+std::string Describe(const CommandLog::Transfer& t) {
+    std::string text = CommandLog::CommandName(t.command);
+    if (t.command != CMD_BEGIN && t.command != CMD_END && t.command != CMD_LIGHT_CONTROL) {
+        text += " " + std::to_string(t.length) + "@" + std::to_string(t.offset);
+    }
+    return text;
+}
+
+void Append(std::string& text, const std::string& item) {
+    if (!text.empty()) {
+        text += ", ";
+    }
+    text += item;
+}
+
+} // namespace
+
 std::string CommandLog::Text() const {
     std::string text;
     for (const Transfer& t : m_Transfers) {
-        if (!text.empty()) {
-            text += ", ";
+        Append(text, Describe(t));
+    }
+    return text;
+}
+
+std::string CommandLog::TextWithLinkQueries() const {
+    std::string text;
+    size_t query = 0;
+    for (size_t i = 0; i <= m_Transfers.size(); ++i) {
+        for (; query < m_LinkQueryAt.size() && m_LinkQueryAt[query] == i; ++query) {
+            Append(text, "LINK_QUERY");
         }
-        text += CommandName(t.command);
-        if (t.command != CMD_BEGIN && t.command != CMD_END && t.command != CMD_LIGHT_CONTROL) {
-            text += " " + std::to_string(t.length) + "@" + std::to_string(t.offset);
+        if (i < m_Transfers.size()) {
+            Append(text, Describe(m_Transfers[i]));
         }
     }
     return text;
@@ -148,7 +176,7 @@ std::string CommandLog::Text() const {
 
 unsigned CommandLog::Count(uint8_t command) const {
     if (command == CMD_LINK_QUERY) {
-        return m_LinkQueries;
+        return GetLinkQueryCount();
     }
     unsigned n = 0;
     for (const Transfer& t : m_Transfers) {

@@ -8,7 +8,8 @@
 // command whose offsets follow on are one transfer while every chunk but the last has a
 // link's chunk size (24 or 56 bytes), so "WRITE_CONFIG 40@0" is one transfer whether it came
 // as one packet or as 24 + 16. Link queries and the headset's 17-byte light reports (report id
-// 0xFF) are counted apart and left out of the text.
+// 0xFF) are counted apart and left out of the text; a transfer never spans a link query.
+// TextWithLinkQueries shows where they came, for devices that gate each step on the receiver's link.
 class CommandLog {
 public:
     struct Transfer {
@@ -27,7 +28,9 @@ public:
     const std::vector<Transfer>& Transfers() const { return m_Transfers; }
     // E.g. "BEGIN, WRITE_CONFIG 40@0, END"; empty when nothing but link queries was sent.
     std::string Text() const;
-    unsigned GetLinkQueryCount() const { return m_LinkQueries; }
+    // E.g. "LINK_QUERY, BEGIN, LINK_QUERY, WRITE_CONFIG 71@0, LINK_QUERY, END".
+    std::string TextWithLinkQueries() const;
+    unsigned GetLinkQueryCount() const { return static_cast<unsigned>(m_LinkQueryAt.size()); }
     unsigned GetLightReportCount() const { return m_LightReports; }
     unsigned Count(uint8_t command) const;
     // The nth transfer of the command, or null.
@@ -43,6 +46,6 @@ public:
 
 private:
     std::vector<Transfer> m_Transfers;
-    unsigned m_LinkQueries = 0;
+    std::vector<size_t> m_LinkQueryAt; // per link query: the number of transfers before it
     unsigned m_LightReports = 0;
 };

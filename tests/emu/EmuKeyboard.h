@@ -4,6 +4,7 @@
 #include <string>
 
 #include "emu/EmuBus.h"
+#include "emu/EmuCatalogRows.h"
 #include "emu/EmuInterface.h"
 #include "emu/KeyboardFirmware.h"
 
@@ -15,8 +16,8 @@
 class EmuKeyboard {
 public:
     // The listener's input report: report id, then one 16-bit consumer usage (the input code).
-    static constexpr uint8_t kListenerReportId = EmuInterface::kInputCodeReportId;
-    static constexpr USHORT kListenerReportLength = 3;
+    static constexpr uint8_t kListenerReportId = EmuCatalogRows::kListenerReportId;
+    static constexpr USHORT kListenerReportLength = EmuCatalogRows::kListenerReportLength;
 
     // The keyboard whose wired vendor row in the catalogue has this vendor and product id;
     // Found() is false when the catalogue has no such keyboard row with a receiver partner.

@@ -8,6 +8,7 @@
 
 #include "emu/CommandFirmware.h"
 #include "emu/CommandLog.h"
+#include "emu/ParsedMemoryImage.h"
 
 // The keyboard's firmware on its vendor command collection (wired, or its receiver sharing
 // the same memory): an information block with the key count K (byte 5) and the macro memory
@@ -37,12 +38,7 @@ public:
         uint8_t customGroup = 0, switchValue = 0;
     };
 
-    struct ParsedMacroImage {
-        bool valid = false;
-        std::string fault; // why the image is not valid
-        unsigned totalSize = 0;
-        std::vector<std::vector<std::array<uint8_t, 4>>> macros; // the 4-byte events of each macro
-    };
+    using ParsedMacroImage = ParsedMemoryImage;
 
     KeyboardFirmware(EmuHidDescriptor descriptor, Link link,
                      std::shared_ptr<FirmwareMemory> memory = nullptr);
