@@ -215,6 +215,10 @@ bool CHidDevice::Reopen() {
     return true;
 }
 
+void CHidDevice::CancelTransfers() {
+    CancelPending();
+}
+
 void CHidDevice::CancelPending() {
     if (!m_ReadPending && !m_WritePending)
         return;

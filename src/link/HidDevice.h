@@ -32,6 +32,9 @@ public:
     // A path longer than MAX_PATH - 1 characters is refused: false, the object closed.
     bool Open(const wchar_t* path, int read, int write, int overlapped, int exclusive);
     void Close();
+    // Ends the transfers waiting on another thread as Close does, and returns once they are
+    // over; the interface stays open. A transfer that starts after the call is not ended.
+    void CancelTransfers();
 
     // One report each; 1 when it completed, 0 on time-out, cancel or error.
     int ReadReport(void* buffer, DWORD length, DWORD* bytesRead, DWORD timeoutMs);

@@ -7,6 +7,7 @@
 #include "pages/KeySetControlUI.h"
 #include "pages/SelectPanelUI.h"
 #include "pages/DeviceProfileUI.h"
+#include "pages/DeviceOptionUI.h"
 #include "pages/MagicControlUI.h"
 #include "pages/MpDevicePowerUI.h"
 #include "pages/Voice6533ControlUI.h"
@@ -44,6 +45,8 @@ const std::vector<ClassEntry>& Classes() {
         // Profile strip, power row, headset panels.
         {L"DeviceProfile", L"CDeviceProfileUI", &CDeviceProfileUI::CreateControl},
         {nullptr, L"CMpDevicePowerUI", &CMpDevicePowerUI::CreateControl},
+        // Device tab.
+        {nullptr, L"CDeviceOptionUI", &CDeviceOptionUI::CreateControl},
         {L"MagicControl", L"CMagicControlUI", &CMagicControlUI::CreateControl},
         {L"Voice6533Control", L"CVoice6533ControlUI", &CVoice6533ControlUI::CreateControl},
         // Lighting panel.

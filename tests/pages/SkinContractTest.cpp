@@ -14,6 +14,7 @@
 #include "pages/MacroControlUI.h"
 #include "pages/PanelHost.h"
 #include "pages/DeviceProfileUI.h"
+#include "pages/DeviceOptionUI.h"
 #include "pages/MagicControlUI.h"
 #include "pages/MpDevicePowerUI.h"
 #include "pages/ComboEditContainerElementUI.h"
@@ -39,6 +40,8 @@ const std::vector<PanelSkin>& PanelSkins() {
         // Profile strip, power row, headset panels.
         {L"XML\\CustomControlXML\\DeviceProfile.xml", &CDeviceProfileUI::SkinControls},
         {L"XML\\CustomControlXML\\MpDevicePower.xml", &CMpDevicePowerUI::SkinControls},
+        // Device tab.
+        {L"XML\\CustomControlXML\\DeviceOption.xml", &CDeviceOptionUI::SkinControls},
         {L"XML\\CustomControlXML\\MagicControl.xml", &CMagicControlUI::SkinControls},
         {L"XML\\CustomControlXML\\Voice6533Control.xml", &CVoice6533ControlUI::SkinControls},
         // Lighting panel.

@@ -1,0 +1,265 @@
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "devices/DeviceListener.h"
+#include "devices/ListenerCode.h"
+#include "devices/LedColor.h"
+#include "dui/UIlib.h"
+#include "link/AudioLightColors.h"
+#include "link/DeviceIdRow.h"
+#include "link/DeviceInfoBlock.h"
+#include "link/HidChannel.h"
+#include "link/LightEffectStep.h"
+#include "link/LightInfoRecord.h"
+#include "link/LightListEntry.h"
+#include "mfc/CriticalSection.h"
+#include "pages/IDeviceOperations.h"
+
+class CDeviceOptionUI;
+class CDeviceProfileUI;
+class CLightControlUI;
+class CMpDevicePowerUI;
+namespace DuiLib {
+class CDeviceKeyButtonUI;
+class CTabLayoutUI;
+} // namespace DuiLib
+
+// Posted by a device's worker threads to its page's window; wParam is the device's event id,
+// lParam the event (kind in the top byte, value in the low 24 bits).
+constexpr UINT WM_DEVICE_LISTENER_EVENT = WM_APP + 0x0D10;
+
+// The common base of the device pages: at once a page of the main window (a container built from
+// the device page XML) and the model of one device, with its two command channels (A carries the
+// commands, B the listener interfaces), identity, names, picture and colour frame. The device tab
+// drives it through IDeviceOperations; the main window through the accessors and the virtual
+// operations, whose base forms are mostly empty and which the families fill in.
+//
+// Thread rule: created, bound, attached, driven and destroyed on the UI thread. The colour frame
+// is shared with the family's lighting thread under its own lock. The listener threads reach the
+// page only through PostListenerEvent, handled on the UI thread by OnListenerEvent; an event
+// that arrives after the device is gone is dropped. Families stop their lighting thread and call
+// StopListeners in their destructors, before their own members go.
+class COlvaneUSBDevice : public DuiLib::CHorizontalLayoutUI,
+                         public DuiLib::CNotifyPump,
+                         public DuiLib::INotifyUI,
+                         public IDeviceOperations,
+                         public DuiLib::IMessageFilterUI {
+    DECLARE_DUICONTROL(COlvaneUSBDevice)
+public:
+    // The listener interfaces on channel B: the device's own and the one behind its receiver.
+    enum ListenerSlot { kOwnListener = 0, kReceiverListener = 1, kListenerCount = 2 };
+    enum class ListenerEvent : uint8_t { SyncRequest = 1, ProfileSwitch = 2, Family = 3 };
+
+    COlvaneUSBDevice();
+    ~COlvaneUSBDevice() override;
+
+    LPCTSTR GetClass() const override;
+    LPVOID GetInterface(LPCTSTR pstrName) override;
+    // Pumps only notifications whose sender is this page's own control of that name.
+    void Notify(DuiLib::TNotifyUI& msg) override;
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+
+    // Page set-up (main window, in its order; InitPage last).
+    virtual void InitPage();
+    virtual void BindPageControls() {}
+    virtual int ApplyProfile() { return 0; }
+
+    // Lighting frame.
+    void PushLightFrame() override;
+    // Packed red | green << 8 | blue << 16 | level << 24; indexes outside the frame are ignored.
+    virtual void SetLightColor(int index, uint32_t packed);
+    virtual uint32_t GetLightColor(int index) const;
+
+    // Driven by the device tab.
+    void OnConnected() override {}
+    void OnSyncRequest() override {}
+    void OnOptionTimer1003() override {}
+    void OnOptionTimer1004() override {}
+    void ReadStatus() override {}
+    int CheckLink() override { return 1; }
+
+    // Profiles, keys and macros.
+    virtual int LoadProfile() { return 0; }
+    virtual void RefreshPage() {}
+    virtual void OnMacroListChanged() {}
+    virtual void ResetToDefaultProfile() {}
+    virtual std::vector<int> GetUsedMacros() { return {}; }
+    virtual int WriteKeyTable(int /*block*/) { return 0; }
+    virtual int WriteProfileKeyTable(int /*block*/) { return 0; }
+    virtual int WriteProfileFnTable(int /*block*/) { return 0; }
+    virtual int WriteFnTable(int /*block*/) { return 0; }
+    virtual int WriteMacros(const std::vector<int>& /*used*/) { return 0; }
+    virtual int WriteConfig(int /*slot*/, int /*value*/, int /*flag*/, int /*screenWidth*/,
+                            int /*screenHeight*/) {
+        return 0;
+    }
+    virtual void LoadNameLists() {}
+    virtual void SetIntMap(std::map<int, int>& target, const std::map<int, int>& source) { target = source; }
+    virtual void ShowFunctionPage(int type);
+    virtual int GetFunctionPage() const { return m_FunctionPage; }
+    virtual void SetProfilePaths() {}
+    virtual DuiLib::CDuiString GetProfilePath() const { return DuiLib::CDuiString(); }
+    virtual void SaveProfile() {}
+    virtual void SetLightListIndex(int index) { m_LightListIndex = index; }
+    virtual int GetLightListIndex() const { return m_LightListIndex; }
+    virtual void SetLightInfo(LightInfoRecord record);
+    virtual LightInfoRecord GetLightInfo() const;
+    virtual void SetAudioLightInfo(AudioLightColors colors);
+    virtual AudioLightColors GetAudioLightInfo(bool readColour);
+    virtual void SelectKey(int key) { m_SelectedKey = key; }
+    virtual void SelectFnKey(int key) { m_SelectedFnKey = key; }
+    virtual void OnAudioLevels(const int32_t* /*levels*/, int /*count*/) {}
+    virtual void OnAudioBands(const int32_t* /*bands*/, int /*count*/) {}
+
+    // Accessors.
+    void SetPageXml(const DuiLib::CDuiString& path) { m_PageXml = path; }
+    const DuiLib::CDuiString& GetPageXml() const { return m_PageXml; }
+    void SetMainWindow(HWND hwnd) { m_MainWindow = hwnd; }
+    HWND GetMainWindow() const override { return m_MainWindow; }
+    void SetProfileUUID(const DuiLib::CDuiString& uuid) { m_ProfileUUID = uuid; }
+    const DuiLib::CDuiString& GetProfileUUID() const { return m_ProfileUUID; }
+    void SetLightConfigName(const DuiLib::CDuiString& name) { m_LightConfigName = name; }
+    void SetDeviceFolder(const DuiLib::CDuiString& name) { m_DeviceFolder = name; }
+    void SetKeyCount(int n);
+    int GetKeyCount() const { return m_KeyCount; }
+    void SetLightCount(int n);
+    int GetLightCount() const { return m_LightCount; }
+    void SetCatalogIndex(int i) { m_CatalogIndex = i; }
+    int GetCatalogIndex() const override { return m_CatalogIndex; }
+    void SetDeviceType(int type, int mode);
+    int GetDeviceType() const { return m_DeviceType; }
+    void SetDeviceMode(int mode);
+    int GetDeviceMode() const { return m_DeviceMode; }
+    void SetDeviceIdRow(const DeviceIdRow& row);
+    DeviceIdRow GetDeviceIdRow() const { return m_DeviceIdRow; }
+    DuiLib::CControlUI* GetSelectPanel() const override { return m_SelectPanel; }
+    void SetLightControl(int on);
+    int IsLightControlled() const { return m_HostLighting.load(); }
+    void SetWindowActive(int on) { m_WindowActive = on; }
+    int IsWindowActive() const override { return m_WindowActive.load(); }
+    void SetDeviceOption(CDeviceOptionUI* tab) override { m_DeviceOption = tab; }
+    CDeviceOptionUI* GetDeviceOption() const override { return m_DeviceOption; }
+    void SetPowerControl(CMpDevicePowerUI* row);
+    CMpDevicePowerUI* GetPowerControl() const { return m_PowerControl; }
+    void SetHasPowerStatus(int flag);
+    int HasPowerStatus() const override { return m_HasPowerStatus; }
+    void SetStatusPollPaused(int flag);
+    int IsStatusPollPaused() const { return m_StatusPollPaused; }
+    bool IsCommandChannelOpen() const override { return m_CommandChannel.m_Open.load() != 0; }
+    bool IsReceiverAttached() const override { return m_CommandChannel.m_Receiver.load() != 0; }
+    CHidChannel& GetCommandChannel() { return m_CommandChannel; }
+    CHidChannel& GetListenerChannel() { return m_ListenerChannel; }
+    CLightControlUI* GetLightControlPanel() const { return m_LightControl; }
+    CDeviceProfileUI* GetDeviceProfilePanel() const { return m_DeviceProfile; }
+    DuiLib::CDeviceKeyButtonUI* GetKeyButton(int i) const;
+    DuiLib::CDeviceKeyButtonUI* GetLightButton(int i) const;
+    // A copy of the colour frame as it stands.
+    std::vector<LedColor> GetFrame() const;
+
+    static DuiLib::CDuiString GetDefaultDataDir();
+    static DuiLib::CDuiString GetDefaultProfilePath();
+    // The device's data folder under the user's local application data; both levels are
+    // created when missing (a failure shows later as a profile that cannot be written).
+    DuiLib::CDuiString GetProfileDir() const;
+
+    // Listener interfaces (UI thread). Opening stops a running listener of the slot first.
+    bool OpenListener(int slot, const DuiLib::CDuiString& path);
+    void CloseListener(int slot);
+    bool IsListenerOpen(int slot) const;
+    bool IsListenerRunning(int slot) const;
+    void StopListeners();
+
+    // Any thread: hands an event to the UI thread. False when the page has no window yet.
+    bool PostListenerEvent(ListenerEvent kind, uint32_t value);
+    // The last resynchronisation code this device's listeners reported (0x0402 or 0), cleared.
+    uint16_t TakeLastSyncCode() { return m_LastSyncCode.exchange(0); }
+
+protected:
+    // On a listener thread, for every input code read: the reactions the keyboard and mouse
+    // share (sync requests, key reports, profile switches). Families replace it as they need.
+    virtual void OnListenerCode(int slot, uint16_t code);
+    // On a listener thread: a key at a device key position was pressed (1) or released (2).
+    virtual void OnDeviceKeyEvent(int /*position*/, int /*state*/) {}
+    // On the UI thread: a profile switched on the device (0x10xx or 0x11xx).
+    virtual void OnProfileSwitchReport(uint16_t /*code*/) {}
+    // On the UI thread, for each posted event.
+    virtual void OnListenerEvent(ListenerEvent kind, uint32_t value);
+    // The sync timer delay the listeners ask for: 50 ms on keyboards and mice.
+    virtual int GetSyncDelayMs() const { return 50; }
+    // The colour frame is replaced whole by the lighting thread.
+    void SetFrame(const std::vector<LedColor>& frame);
+    // Registers the page for its posted events once it sits in a window.
+    void EnsureEventWindow();
+
+    CHidChannel m_CommandChannel;
+    CHidChannel m_ListenerChannel;
+    DeviceInfoBlock m_DeviceInfo;
+    DeviceIdRow m_DeviceIdRow;
+    int m_DeviceType = 0;
+    int m_DeviceMode = 0;
+    int m_CatalogIndex = -1;
+
+    DuiLib::CDuiString m_PageXml;
+    HWND m_MainWindow = nullptr;
+    CLightControlUI* m_LightControl = nullptr;
+    CDeviceProfileUI* m_DeviceProfile = nullptr;
+    DuiLib::CControlUI* m_SelectPanel = nullptr;
+    CDeviceOptionUI* m_DeviceOption = nullptr;
+    CMpDevicePowerUI* m_PowerControl = nullptr;
+    DuiLib::CTabLayoutUI* m_FunctionSwitch = nullptr;
+    DuiLib::CTabLayoutUI* m_KeyFunctionSwitch = nullptr;
+    std::vector<DuiLib::CDeviceKeyButtonUI*> m_KeyButtons;
+    std::vector<DuiLib::CDeviceKeyButtonUI*> m_LightButtons;
+    int m_KeyCount = 0;
+    int m_LightCount = 0;
+    int m_SelectedKey = -1;
+    int m_SelectedFnKey = -1;
+    int m_FunctionPage = 1;
+    int m_HasPowerStatus = 0;
+    int m_StatusPollPaused = 0;
+    std::atomic<int> m_WindowActive{1};
+
+    DuiLib::CDuiString m_ProfileUUID;
+    DuiLib::CDuiString m_LightConfigName;
+    DuiLib::CDuiString m_DeviceFolder;
+    int m_LightListIndex = 0;
+    std::vector<DuiLib::CDuiString> m_AreaLightNames;
+    std::vector<DuiLib::CDuiString> m_DefaultLightNames;
+    std::vector<int> m_DefaultLightVisible;
+    std::vector<DuiLib::CDuiString> m_UserLightNames;
+    std::vector<DuiLib::CDuiString> m_MacroNames;
+    std::vector<int> m_DeviceModeCodes;
+
+    std::map<int, int> m_KeyPositionMap;
+    std::map<int, int> m_LedIndexMap;
+    std::vector<int> m_FnWorkList;
+
+    LightInfoRecord m_LightInfo;
+    std::vector<LightListEntry> m_LightList;
+    std::vector<LightEffectStep> m_LightSequence;
+    int m_SequenceStep = 0;
+    int m_SequenceCount = 0;
+    CCriticalSection m_SequenceLock;
+    CCriticalSection m_PerKeyLock;
+    std::atomic<int> m_HostLighting{1};
+    AudioLightColors m_AudioColors;
+
+private:
+    DuiLib::CTabLayoutUI* FindTabLayout(LPCTSTR name);
+
+    mutable std::mutex m_FrameLock;
+    std::vector<LedColor> m_Frame;
+
+    const uint32_t m_EventId;
+    DuiLib::CPaintManagerUI* m_EventManager = nullptr;
+    std::atomic<HWND> m_EventWindow{nullptr};
+    std::atomic<uint16_t> m_LastSyncCode{0};
+    std::unique_ptr<CDeviceListener> m_Listeners[kListenerCount];
+};
