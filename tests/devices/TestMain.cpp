@@ -1,0 +1,17 @@
+#include <windows.h>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+// The device tests end their process without the loader's detach pass: under parallel load a Wine
+// process that has both the HID and the window libraries loaded now and then crashes in that pass,
+// after every test has passed.
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
+    return result;
+}
