@@ -1,0 +1,42 @@
+#include "devices/OlvaneMousePadDevice.h"
+
+#include <memory>
+
+#include "link/DebugLog.h"
+
+using namespace DuiLib;
+
+IMPLEMENT_DUICONTROL(COlvaneMousePadDevice)
+
+COlvaneMousePadDevice::COlvaneMousePadDevice()
+    : COlvaneAccessoryDevice(3, kLedCount, CAccessoryLightEngine::MousePad,
+                             std::make_unique<CBasicProfiledata>()) {
+    m_LightListIndex = kLightListIndex;
+}
+
+LPCTSTR COlvaneMousePadDevice::GetClass() const {
+    return L"OlvaneMousePadDevice";
+}
+
+void COlvaneMousePadDevice::OnConnected() {
+    ReadDeviceInfo();
+    LoadProfile();
+    RefreshPage();
+    StartLightThread();
+}
+
+void COlvaneMousePadDevice::ReadDeviceInfo() {
+    if (!IsCommandChannelOpen())
+        return;
+    m_CommandChannel.SendBegin();
+    const int code = m_CommandChannel.ReadDeviceInfo(m_DeviceInfo);
+    m_CommandChannel.SendEnd();
+    if (code != 1)
+        DebugLogF(L"ReadDeviceInfo: the mouse pad answered %d\n", code);
+}
+
+AccessoryConfigRecord::Bytes COlvaneMousePadDevice::EncodeConfig(const AccessoryConfigRecord& record) const {
+    MousePadConfigRecord pad;
+    static_cast<AccessoryConfigRecord&>(pad) = record;
+    return pad.Encode();
+}
