@@ -21,8 +21,10 @@ int MouseDpiScale::DpiToPosition(int dpi) const {
     if (dpi < BaseDpi) {
         dpi = BaseDpi;
     }
-    if (SensorId == kSplitSensor && dpi > kSplitDpi) {
-        return (dpi - BaseDpi - kSplitDpi) / kUpperStep + kSplitPosition;
+    // The exact inverse of PositionToDpi: the upper range starts where position 48 shows.
+    const int splitDpi = kSplitPosition * Step + BaseDpi;
+    if (SensorId == kSplitSensor && dpi > splitDpi) {
+        return (dpi - splitDpi) / kUpperStep + kSplitPosition;
     }
     return Step ? (dpi - BaseDpi) / Step : 0;
 }

@@ -10,7 +10,6 @@ struct MouseDpiScale {
     // This sensor counts 200 DPI per position above position 48.
     static constexpr uint16_t kSplitSensor = 0x3325;
     static constexpr int kSplitPosition = 48;
-    static constexpr int kSplitDpi = 5000;
     static constexpr int kUpperStep = 200;
 
     uint16_t SensorId = 0;
@@ -23,6 +22,7 @@ struct MouseDpiScale {
     // The edit's range: the highest position x the step.
     int MaxEditValue() const { return int(MaxPosition) * Step; }
     int PositionToDpi(int position) const;
-    // The position of a typed DPI, raised to the base DPI first; 0 when the mouse reports step 0.
+    // The position that shows a typed DPI (the inverse of PositionToDpi), raised to the base DPI
+    // first; 0 in the lower range when the mouse reports step 0.
     int DpiToPosition(int dpi) const;
 };

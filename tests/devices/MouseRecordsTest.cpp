@@ -230,7 +230,8 @@ TEST(MouseDpiScaleTest, PositionsAndDpiBothWays) {
     } cases[] = {
         {"split sensor low range", split, 10, 1200, 10},
         {"split sensor at the split", split, 48, 5000, 48},
-        {"split sensor high range", split, 50, 5400, 49},
+        {"split sensor high range", split, 50, 5400, 50},
+        {"split sensor top", split, 400, 75400, 400},
         {"below the base", split, 0, 200, 0},
         {"other sensor", plain, 10, 600, 10},
         {"step 0", noStep, 10, 100, 0},

@@ -1,0 +1,440 @@
+#include <windows.h>
+#include <shlobj.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "devices/MouseDpiScale.h"
+#include "devices/OlvaneMouseDevice.h"
+#include "dui/ControlHost.h"
+#include "emu/EmuBus.h"
+#include "emu/EmuMouse.h"
+#include "link/HidCommandPacket.h"
+#include "link/JsonFileHelper.h"
+#include "pages/DeviceKeyButtonUI.h"
+#include "pages/DeviceOptionUI.h"
+#include "pages/MpDevicePowerUI.h"
+#include "pages/SelectPanelUI.h"
+
+namespace {
+
+using namespace DuiLib;
+
+std::wstring ResourceDir() {
+    std::wstring s = RESOURCES_DIR L"/DefaultData/";
+    for (wchar_t& c : s)
+        if (c == L'/')
+            c = L'\\';
+    return s;
+}
+
+// The record of profile 1 as the mouse holds it: trail at brightness 3, page speed 1, red,
+// active stage 2, polling-rate option 3.
+std::array<uint8_t, MouseFirmware::kRecordSize> DeviceRecord() {
+    std::array<uint8_t, MouseFirmware::kRecordSize> r{};
+    r[1] = 5;
+    r[2] = 3;
+    r[3] = 3;
+    r[6] = 0xFF;
+    r[11] = 3;
+    r[12] = 2;
+    return r;
+}
+
+template <class T> T* Named(T* control, const wchar_t* prefix, int index = -1) {
+    CDuiString name = prefix;
+    if (index >= 0) {
+        name.Format(L"%s%d", prefix, index);
+    }
+    control->SetName(name.GetData());
+    return control;
+}
+
+class MouseDeviceTest : public ::testing::Test {
+protected:
+    static constexpr int kKeys = 11;
+
+    MouseDeviceTest() {
+        static int s_Count = 0;
+        m_Folder =
+            L"mouse_test_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++s_Count);
+        std::vector<MouseFirmware::KeyCode> codes;
+        // Position 0 holds the right button, 1 the left; the mouse has no DPI-down button.
+        for (size_t f : {1, 0, 3, 2, 4, 10, 5}) {
+            const uint8_t* row = MouseKeyTable::kButtonFunctions[f];
+            codes.push_back({row[0], row[1], row[2]});
+        }
+        m_Mouse.Wired().SetKeys(codes);
+        m_Mouse.Wired().SetMacroUnits(2);
+        m_Mouse.Wired().SetRecoilCapacity(4096);
+        m_Mouse.Wired().SetDpiScale(0x3325, 100, 120, 200);
+        m_Mouse.Wired().SetRecord(1, DeviceRecord());
+        m_Mouse.Wired().SetActiveProfile(1);
+        m_WiredPath = m_Mouse.PlugWired(m_Bus);
+        m_ReceiverPath = m_Mouse.PlugReceiver(m_Bus);
+        BuildPage();
+    }
+
+    ~MouseDeviceTest() override {
+        CHidChannel& ch = m_Device->GetCommandChannel();
+        ch.m_Open = 0;
+        ch.m_WiredDevice.Close();
+        ch.m_ReceiverDevice.Close();
+        auto* root = m_Host.Root();
+        while (root->GetCount() > 0) {
+            CControlUI* child = root->GetItemAt(0);
+            root->Remove(child, true);
+            delete child;
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(m_ProfileDir, ec);
+    }
+
+    void BuildPage() {
+        m_Device = new COlvaneMouseDevice;
+        m_Device->SetPageXml(L"mouse.xml");
+        m_Device->SetKeyCount(kKeys);
+        m_Device->SetLightCount(CMouseLightEngine::kLedCount);
+        m_Device->SetDeviceFolder(m_Folder.c_str());
+        m_Device->SetDefaultDataDir(ResourceDir().c_str());
+        m_Device->GetProfileDocument().SetDefaultProfilePath((ResourceDir() + L"Keyboard.json").c_str());
+        m_Device->SetProfileUUID(L"{mouse-profile}");
+        m_Device->SetLightConfigName(L"zepra_light");
+        m_Device->SetLightListIndex(1);
+
+        auto* tabs = Named(new CTabLayoutUI, L"mouse_device_seting_layout");
+        auto* picture = new CSelectPanelUI;
+        for (int i = 0; i < kKeys; ++i)
+            picture->Add(Named(new CDeviceKeyButtonUI, L"key_", i));
+        for (int i = 0; i < CMouseLightEngine::kLedCount; ++i) {
+            auto* light = Named(new CDeviceKeyButtonUI, L"led_", i);
+            CDuiString data;
+            data.Format(L"light_%d", i);
+            light->SetUserData(data.GetData());
+            picture->Add(light);
+        }
+        tabs->Add(picture);
+        auto* settings = new CVerticalLayoutUI;
+        for (int i = 0; i < COlvaneMouseDevice::kDpiStageCount; ++i) {
+            auto* row = Named(new CHorizontalLayoutUI, L"DPI_layout_", i);
+            row->Add(Named(new COptionUI, L"DPI_enable_check_", i));
+            row->Add(Named(new COptionUI, L"DPI_select_check_", i));
+            row->Add(Named(new CSliderUI, L"DPI_slider_", i));
+            row->Add(Named(new CEditUI, L"DPI_edit_", i));
+            row->Add(Named(new CControlUI, L"DPI_color_option_", i));
+            settings->Add(row);
+        }
+        for (int i = 0; i < COlvaneMouseDevice::kPollingRateCount; ++i)
+            settings->Add(Named(new COptionUI, L"polling_rate_option_", i));
+        settings->Add(Named(new CListUI, L"device_setkeyinfo_list"));
+        settings->Add(Named(new CLabelUI, L"text_test"));
+        tabs->Add(settings);
+        m_Device->Add(tabs);
+
+        m_Power = new CMpDevicePowerUI;
+        m_Power->SetDeviceInfo(2, 0);
+        m_Power->Add(Named(new CLabelUI, L"device_power_value"));
+        m_Power->Add(Named(new CControlUI, L"device_wuxian_logo"));
+        m_Power->Add(Named(new CControlUI, L"device_power_status"));
+        m_Power->Add(Named(new CProgressUI, L"device_Power_progress"));
+        m_Power->Add(Named(new CControlUI, L"device_phone_type"));
+        m_Tab = new CDeviceOptionUI;
+        m_Host.Root()->Add(m_Device);
+        m_Host.Root()->Add(m_Power);
+        m_Host.Root()->Add(m_Tab);
+        m_Device->InitPage();
+        m_Device->SetPowerControl(m_Power);
+        m_Device->SetHasPowerStatus(1);
+        m_Tab->SetDevice(m_Device);
+        m_ProfileDir = m_Device->GetProfileDir().GetData();
+    }
+
+    // The main window's attach: channel A opens the claimed interface.
+    void Attach(bool receiver) {
+        CHidChannel& ch = m_Device->GetCommandChannel();
+        CHidDevice& dev = receiver ? ch.m_ReceiverDevice : ch.m_WiredDevice;
+        ASSERT_TRUE(dev.Open((receiver ? m_ReceiverPath : m_WiredPath).c_str(), 1, 1, 1, 0));
+        ch.SetConnectionMode(receiver ? 2 : 1);
+        ch.m_Open = 1;
+    }
+    // The device tab's connect chain as the main window starts it.
+    void Connect() {
+        m_Tab->StartConnectTimer();
+        m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_CONNECT);
+    }
+
+    MouseFirmware& Active(bool receiver) { return receiver ? m_Mouse.Receiver() : m_Mouse.Wired(); }
+    std::string ProfileBytes() const { return ProfileTestBytes(m_Device->GetProfilePath().GetData()); }
+    static std::string ProfileTestBytes(const std::wstring& path) {
+        std::string out;
+        HANDLE h =
+            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return out;
+        char buf[4096];
+        DWORD n = 0;
+        while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n)
+            out.append(buf, n);
+        CloseHandle(h);
+        return out;
+    }
+    template <class T> T* Control(const wchar_t* prefix, int index = -1) {
+        CDuiString name = prefix;
+        if (index >= 0)
+            name.Format(L"%s%d", prefix, index);
+        return dynamic_cast<T*>(m_Host.Manager().FindSubControlByName(m_Device, name.GetData()));
+    }
+
+    ControlHost m_Host;
+    EmuBus m_Bus;
+    EmuMouse m_Mouse{0x320F, 0x50EF};
+    std::wstring m_WiredPath, m_ReceiverPath, m_Folder, m_ProfileDir;
+    COlvaneMouseDevice* m_Device = nullptr;
+    CMpDevicePowerUI* m_Power = nullptr;
+    CDeviceOptionUI* m_Tab = nullptr;
+};
+
+TEST_F(MouseDeviceTest, ConnectReadsTheMouseIntoTheProfileAndThePageOnBothLinks) {
+    ASSERT_TRUE(m_Mouse.Found());
+    for (bool receiver : {false, true}) {
+        SCOPED_TRACE(receiver ? "receiver" : "wired");
+        if (receiver) {
+            m_Device->GetCommandChannel().m_Open = 0;
+            m_Device->GetCommandChannel().m_WiredDevice.Close();
+        }
+        Attach(receiver);
+        Active(receiver).ClearReceived();
+        Connect();
+        const CommandLog log = Active(receiver).GetCommandLog();
+        EXPECT_EQ("BEGIN, READ_INFO 34@0, READ_KEYMAP 21@0, END, READ_CONFIG 1@0, READ_CONFIG 71@128",
+                  log.Text());
+        // Through the receiver: the tab's link check, one before the read-out, one before each record read.
+        EXPECT_EQ(receiver ? 4u : 0u, log.GetLinkQueryCount());
+
+        EXPECT_EQ(1, m_Device->GetActiveProfile());
+        EXPECT_EQ(2, m_Device->GetDeviceRecord().ActiveStage);
+        EXPECT_EQ(1, m_Device->GetKeyPositionMap().PositionOf(0));
+        EXPECT_EQ(0, m_Device->GetKeyPositionMap().PositionOf(1));
+        EXPECT_EQ(MouseKeyTable::kNone, m_Device->GetKeyPositionMap().PositionOf(6));
+
+        // The mouse's lighting and stage are what the profile file now holds.
+        CMouseProfiledata saved;
+        saved.SetDefaultProfilePath((ResourceDir() + L"Keyboard.json").c_str());
+        saved.LoadProfile(m_Device->GetProfilePath());
+        const LightInfoRecord light = saved.GetLightInfo();
+        EXPECT_EQ(5, light.SelectItem);
+        EXPECT_EQ(3, light.Light);
+        EXPECT_EQ(1, light.Speed);
+        EXPECT_EQ(0xFF, light.Red);
+        saved.GetDPIStages();
+        EXPECT_EQ(2, saved.GetStageActive());
+
+        // The page: slider ranges from the mouse, the active stage marked, the key list filled.
+        auto* slider = Control<CSliderUI>(L"DPI_slider_", 2);
+        ASSERT_NE(nullptr, slider);
+        EXPECT_EQ(120, slider->GetMaxValue());
+        EXPECT_TRUE(Control<COptionUI>(L"DPI_select_check_", 2)->IsSelected());
+        EXPECT_FALSE(Control<COptionUI>(L"DPI_select_check_", 0)->IsSelected());
+        const std::vector<DpiStage> stages = m_Device->GetDpiStages();
+        ASSERT_FALSE(stages.empty());
+        const MouseDpiScale scale = MouseDpiScale::FromInfo(m_Device->GetDeviceInfo());
+        EXPECT_EQ(std::to_wstring(scale.PositionToDpi(stages[0].StageDPIX)),
+                  std::wstring(Control<CEditUI>(L"DPI_edit_", 0)->GetText().GetData()));
+        auto* list = Control<CListUI>(L"device_setkeyinfo_list");
+        EXPECT_EQ(kKeys, list->GetCount());
+        // The shared default profile's keyboard codes never reach the mouse's buttons.
+        const std::vector<KeyAssignmentRecord> keys = m_Device->GetKeyRecords();
+        for (int i = 0; i < kKeys; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(MouseKeyTable::kButtonFunctions[i][0], keys[size_t(i)].DefaultAssignment.FunctionType);
+            EXPECT_EQ(1, m_Device->GetKeyButton(i)->GetKeySetFlag());
+        }
+    }
+}
+
+TEST_F(MouseDeviceTest, ADpiAndLightingChangeIsStoredSavedAndSent) {
+    Attach(false);
+    Connect();
+    m_Mouse.Wired().ClearReceived();
+
+    // The main window's handler: read the page, store, save, write.
+    m_Device->SelectDpiStage(1);
+    std::vector<DpiStage> stages = m_Device->GetDpiStages();
+    ASSERT_GE(stages.size(), 2u);
+    auto* edit = Control<CEditUI>(L"DPI_edit_", 1);
+    edit->SetText(L"5400");
+    stages[1].StageDPIX = uint16_t(m_Device->DpiEditToSlider(1));
+    m_Device->SetDpiStages(stages);
+    LightInfoRecord light = m_Device->GetLightInfo();
+    light.SelectItem = 3;
+    light.Light = 2;
+    light.Speed = 3;
+    m_Device->SetLightInfo(light);
+    m_Device->SaveProfile();
+    EXPECT_EQ(1, m_Device->WriteConfig(0, 0, 1, 1920, 1080));
+
+    EXPECT_EQ(50, stages[1].StageDPIX);
+    const CommandLog log = m_Mouse.Wired().GetCommandLog();
+    EXPECT_EQ("BEGIN, WRITE_CONFIG 71@0, END", log.Text());
+    const MouseFirmware::ParsedRecord sent = m_Mouse.Wired().ParseRecord(0);
+    EXPECT_EQ(1, sent.activeStage);
+    EXPECT_EQ(50u, sent.stages[1].x);
+    EXPECT_EQ(3, sent.effectCode);
+    EXPECT_EQ(2, sent.brightness);
+    EXPECT_EQ(1, sent.speedCode);
+    EXPECT_EQ(1920u, sent.screenWidth);
+    EXPECT_EQ(1080u, sent.screenHeight);
+
+    CMouseProfiledata saved;
+    saved.LoadProfile(m_Device->GetProfilePath());
+    const std::vector<DpiStage> savedStages = saved.GetDPIStages();
+    EXPECT_EQ(1, saved.GetStageActive());
+    ASSERT_GE(savedStages.size(), 2u);
+    EXPECT_EQ(50, savedStages[1].StageDPIX);
+    EXPECT_EQ(3, saved.GetLightInfo().SelectItem);
+}
+
+TEST_F(MouseDeviceTest, TheDpiEditGivesBackThePositionItShows) {
+    Attach(false);
+    Connect();
+    auto* edit = Control<CEditUI>(L"DPI_edit_", 3);
+    for (int position = 0; position <= 120; ++position) {
+        SCOPED_TRACE(position);
+        m_Device->SetDpiSlider(3, position);
+        EXPECT_EQ(position, m_Device->DpiEditToSlider(3));
+    }
+    const struct {
+        const wchar_t* text;
+        int position;
+    } typed[] = {{L"", 0},      {L"150", 0},   {L"1200", 10}, {L"5000", 48},
+                 {L"5100", 48}, {L"5200", 49}, {L"12abc", 0}};
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.text);
+        edit->SetText(t.text);
+        EXPECT_EQ(t.position, m_Device->DpiEditToSlider(3));
+    }
+}
+
+TEST_F(MouseDeviceTest, KeyTableMacrosAndRecoilTablesReachTheMouse) {
+    Attach(false);
+    Connect();
+    m_Mouse.Wired().ClearReceived();
+
+    // The left button (function 0, position 1) now sends the right button.
+    m_Device->SelectKey(0);
+    KeyAssignmentRecord r = m_Device->GetKeyRecords()[0];
+    r.Assignment.FunctionType = KEY_FUNCTION_MOUSE_BUTTON;
+    r.Assignment.Param1 = 0x02;
+    m_Device->SetSelectedKeyRecord(r);
+    EXPECT_EQ(1, m_Device->WriteProfileKeyTable(0));
+    // Without macros nothing needs writing; no image is sent.
+    EXPECT_EQ(0, m_Device->WriteMacros(m_Device->GetUsedMacros()));
+
+    for (int gun = 0; gun < 4; ++gun) {
+        const std::wstring name = L"ShootData_" + std::to_wstring(gun) + L".Shoot";
+        ASSERT_TRUE(CopyFileW((ResourceDir() + name).c_str(), (m_ProfileDir + name).c_str(), FALSE));
+    }
+    m_Device->WriteRecoilTables();
+
+    const CommandLog log = m_Mouse.Wired().GetCommandLog();
+    EXPECT_EQ("", log.CheckBracketing());
+    const CommandLog::Transfer* keys = log.Find(CMD_WRITE_KEYMAP);
+    ASSERT_NE(nullptr, keys);
+    ASSERT_EQ(21u, keys->data.size());
+    EXPECT_EQ(0x10, keys->data[3]);
+    EXPECT_EQ(0x02, keys->data[4]);
+    EXPECT_EQ(0x02, keys->data[1]); // position 0 keeps the right button
+    EXPECT_EQ(1u, log.Count(CMD_WRITE_RECOIL));
+    const ParsedMemoryImage recoil = m_Mouse.Wired().ParseRecoilImage();
+    EXPECT_TRUE(recoil.valid);
+    EXPECT_EQ(4u, recoil.entries.size());
+
+    // A closed link writes nothing and says so.
+    m_Device->GetCommandChannel().m_Open = 0;
+    EXPECT_EQ(-1, m_Device->WriteMacros({0}));
+    EXPECT_EQ(0, m_Device->WriteProfileKeyTable(0));
+}
+
+TEST_F(MouseDeviceTest, ALostReceiverLinkSavesNothingFromTheFailedRead) {
+    Attach(true);
+    Connect();
+    const std::string before = ProfileBytes();
+    ASSERT_FALSE(before.empty());
+    const uint8_t stage = m_Device->GetDeviceRecord().ActiveStage;
+    m_Mouse.Wired().SetRecord(1, std::array<uint8_t, MouseFirmware::kRecordSize>{});
+
+    // The link drops in the middle of the record read: link query, profile byte, link query, record.
+    m_Mouse.Receiver().InjectFault(4, {FirmwareFault::LinkLost});
+    m_Device->OnSyncRequest();
+    EXPECT_EQ(before, ProfileBytes());
+    EXPECT_EQ(stage, m_Device->GetDeviceRecord().ActiveStage);
+
+    // With the mouse away nothing is read, written or saved; the tab keeps watching the link.
+    m_Mouse.Receiver().SetWirelessLinked(false);
+    m_Mouse.Receiver().ClearReceived();
+    m_Device->OnSyncRequest();
+    m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_STATUS);
+    EXPECT_EQ(0, m_Device->WriteConfig(0, 0, 1, 1920, 1080));
+    EXPECT_EQ(-1, m_Device->WriteMacros({0}));
+    m_Device->WriteRecoilTables();
+    EXPECT_EQ("", m_Mouse.Receiver().GetCommandLog().Text());
+    EXPECT_EQ(before, ProfileBytes());
+    EXPECT_EQ(0, m_Device->CheckLink());
+    m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_LINK);
+    EXPECT_NE(0u, m_Tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_LINK));
+
+    // The mouse comes back: the next sync reads and saves again.
+    m_Mouse.Receiver().SetWirelessLinked(true);
+    m_Device->OnSyncRequest();
+    EXPECT_EQ(0, m_Device->GetDeviceRecord().ActiveStage);
+}
+
+TEST_F(MouseDeviceTest, TheStatusReachesThePowerRowThroughTheTabTimer) {
+    for (bool receiver : {false, true}) {
+        SCOPED_TRACE(receiver ? "receiver" : "wired");
+        if (receiver) {
+            m_Device->GetCommandChannel().m_Open = 0;
+            m_Device->GetCommandChannel().m_WiredDevice.Close();
+        }
+        m_Mouse.Wired().SetStatus({receiver ? uint8_t(40) : uint8_t(80), 1, 0, 0, 0, 0});
+        Attach(receiver);
+        Connect();
+        EXPECT_EQ(50u, m_Tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_STATUS));
+        m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_STATUS);
+        EXPECT_EQ(5000u, m_Tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_STATUS));
+        auto* value =
+            dynamic_cast<CLabelUI*>(m_Host.Manager().FindSubControlByName(m_Power, L"device_power_value"));
+        ASSERT_NE(nullptr, value);
+        EXPECT_STREQ(receiver ? L"40%" : L"80%", value->GetText().GetData());
+        EXPECT_EQ(receiver, m_Power->IsWireless());
+    }
+}
+
+TEST_F(MouseDeviceTest, TheFrameTimerPaintsTheEngineFrameOnTheLightButtons) {
+    uint32_t now = 1000;
+    m_Device->SetClock([&] { return now; });
+    Attach(false);
+    Connect();
+    // The mouse reported the trail; a static red shows the painter plainly.
+    LightInfoRecord light = m_Device->GetLightInfo();
+    light.SelectItem = CMouseLightEngine::ModeStatic;
+    light.Light = 4;
+    light.Red = 0xFF;
+    light.Green = 0;
+    light.Blue = 0;
+    m_Device->SetLightInfo(light);
+    m_Device->ApplyProfile();
+    m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
+    now += 100;
+    m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
+    CDeviceKeyButtonUI* led = m_Device->GetLightButton(0);
+    ASSERT_NE(nullptr, led);
+    EXPECT_EQ(0x0000FFu, led->GetLightColour() & 0xFFFFFF);
+    EXPECT_GT(led->GetLightLevel(), 0);
+}
+
+} // namespace
