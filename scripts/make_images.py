@@ -635,6 +635,63 @@ def macro(out):
     })
 
 
+# ---- common/device_ico/: the device bar's tab icons (60x48, shown whole by the device tab) ----
+
+
+def device_glyph(kind):
+    """The device's outline, centred in the 60x48 tab."""
+    w = 1.75
+    if kind == "kb":
+        shapes = [outline(rrect(12, 15, 48, 33, 3), w), polyline([(21, 28.5), (39, 28.5)], w)]
+        for y in (20.25, 24.25):
+            for i in range(6):
+                x = 17.5 + i * 5
+                shapes.append(rrect(x - 1, y - 1, x + 1, y + 1, 0.4))
+        return shapes
+    if kind == "ms":
+        return [outline(rrect(22, 8, 38, 40, 8), w), polyline([(30, 8.5), (30, 19)], w),
+                polyline([(22.5, 19), (37.5, 19)], w)]
+    if kind in ("hard_mp", "soft_mp"):
+        shapes = [outline(rrect(10, 14, 50, 34, 4 if kind == "hard_mp" else 7), w)]
+        if kind == "hard_mp":
+            shapes.append(polyline([(14, 30), (46, 30)], 1.0))
+        else:
+            shapes.append(arc(43, 34, 7, 180, 270, 1.25))
+        return shapes
+    if kind == "hd":
+        return [arc(30, 26, 12, 180, 360, w), rrect(15, 24, 21, 36, 2.5), rrect(39, 24, 45, 36, 2.5)]
+    if kind == "hub":
+        return [outline(rrect(13, 19, 47, 29, 3), w)] + [rrect(x - 2, 22.5, x + 2, 25.5, 0.5) for x in (20, 27, 34, 41)]
+    return [outline(rrect(19, 11, 41, 37, 4), w), polyline([(26.5, 21), (27, 18.5), (30, 17), (33, 18.5), (33.5, 21),
+                                                             (30, 24), (30, 27)], w), circle(30, 31.5, 1.25)]
+
+
+def device_icon(kind, selected, synchro):
+    im = Image(60, 48)
+    if selected:
+        im.paint(rrect(0, 0, 60, 52, 4), lambda x, y: ACCENT, lambda x, y: 0.02 + 0.10 * clamp((y - 4) / 41.0) ** 1.5)
+        im.paint(rrect(0, 45, 60, 51, 1.5), ACCENT)
+    for shape in device_glyph(kind):
+        im.paint(shape, TEXT if selected else MUTED)
+    if synchro:
+        # The mark of synchronised lighting: two arrows chasing round a small ring.
+        im.erase(circle(52, 8, 7.5))
+        im.paint(arc(52, 8, 4.5, 200, 340, 1.5), ACCENT)
+        im.paint(arc(52, 8, 4.5, 20, 160, 1.5), ACCENT)
+        im.paint(polygon([(55.4, 2.2), (58.6, 5.6), (54.4, 6.4)]), ACCENT)
+        im.paint(polygon([(48.6, 13.8), (45.4, 10.4), (49.6, 9.6)]), ACCENT)
+    return im
+
+
+def device_icons(out):
+    imgs = {}
+    for kind in ("kb", "ms", "hard_mp", "soft_mp", "hd", "hub", "unknow"):
+        for state, selected, synchro in (("normal", False, False), ("selected", True, False),
+                                         ("synchro_normal", False, True), ("synchro_selected", True, True)):
+            imgs["%s_device_%s" % (kind, state)] = device_icon(kind, selected, synchro)
+    save_all(out, os.path.join("common", "device_ico"), imgs)
+
+
 def save_all(out, folder, imgs):
     d = os.path.join(out, folder)
     os.makedirs(d, exist_ok=True)
@@ -805,6 +862,7 @@ def main():
         return
     out = sys.argv[1]
     common(out)
+    device_icons(out)
     keys(out)
     power(out)
     macro(out)

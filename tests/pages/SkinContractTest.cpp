@@ -66,6 +66,32 @@ void Walk(CControlUI* c, const std::function<void(CControlUI*)>& visit) {
         Walk(container->GetItemAt(i), visit);
 }
 
+// Device pages are built by the main window, whose callback creates the device objects; their
+// skin test needs only a container of the same layout in their place.
+class DevicePageHost : public PanelHost {
+public:
+    CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        for (LPCTSTR tag : {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice", L"OlvaneHS6533Device"}) {
+            if (_wcsicmp(pstrClass, tag) == 0) return new CHorizontalLayoutUI;
+        }
+        return PanelHost::CreateControl(pstrClass);
+    }
+};
+
+// The option groups a skin file names itself; a page that holds a panel does not own its groups.
+std::set<std::wstring> GroupsWrittenIn(const std::wstring& file) {
+    std::ifstream in(std::filesystem::path(PanelHost::SkinFolder()) / file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::set<std::wstring> groups;
+    for (size_t at = bytes.find(" group=\""); at != std::string::npos; at = bytes.find(" group=\"", at + 8)) {
+        size_t end = bytes.find('"', at + 8);
+        if (end == std::string::npos) break;
+        std::string g = bytes.substr(at + 8, end - at - 8);
+        if (!g.empty()) groups.insert(std::wstring(g.begin(), g.end()));
+    }
+    return groups;
+}
+
 std::vector<std::wstring> SkinFiles() {
     std::vector<std::wstring> files;
     std::filesystem::path root = PanelHost::SkinFolder();
@@ -82,7 +108,7 @@ TEST(SkinContract, EverySkinFileBuildsAndPaintsWithoutAReportedError) {
     std::map<std::wstring, std::set<std::wstring>> groupsByFile;
     for (const std::wstring& file : SkinFiles()) {
         SCOPED_TRACE(std::string(file.begin(), file.end()));
-        PanelHost host;
+        DevicePageHost host;
         CControlUI* root = host.Build(file.c_str());
         if (file != L"XML\\Theme.xml") {
             EXPECT_NE(nullptr, root);
@@ -95,10 +121,8 @@ TEST(SkinContract, EverySkinFileBuildsAndPaintsWithoutAReportedError) {
         std::map<std::wstring, int> names;
         Walk(root, [&](CControlUI* c) {
             if (!c->GetName().IsEmpty()) ++names[c->GetName().GetData()];
-            if (auto* option = dynamic_cast<COptionUI*>(c)) {
-                if (option->GetGroup() && *option->GetGroup()) groupsByFile[file].insert(option->GetGroup());
-            }
         });
+        groupsByFile[file] = GroupsWrittenIn(file);
         for (const auto& [name, count] : names)
             EXPECT_EQ(1, count) << "control name used twice: " << std::string(name.begin(), name.end());
     }
