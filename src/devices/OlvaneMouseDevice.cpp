@@ -750,8 +750,9 @@ void COlvaneMouseDevice::SetDpiSlider(int stage, int position) {
     if (!edit)
         return;
     const bool active = stage == m_Profile.GetStageActive();
-    const LPCTSTR thumb = active ? L"Control/SliderBar1_Thumb.png" : L"Control/SliderBar2_Thumb.png";
-    slider->SetForeImage(L"Control/SliderBar_BK1.png");
+    // The active stage's knob is the lit one of the theme.
+    const LPCTSTR thumb = active ? L"file='common/slider_thumb_hot.png'" : L"file='common/slider_thumb.png'";
+    slider->SetForeImage(L"file='common/slider_fill.png' corner='4,0,4,0'");
     slider->SetThumbImage(thumb);
     slider->SetThumbHotImage(thumb);
     slider->SetThumbPushedImage(thumb);
