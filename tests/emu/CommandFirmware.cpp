@@ -21,6 +21,40 @@ std::shared_ptr<CommandFirmware> CommandFirmware::MakeReceiver(USHORT vendorId, 
                                              std::move(memory));
 }
 
+void CommandFirmware::SetStatus(const std::array<uint8_t, kStatusSize>& status) {
+    m_Memory->Write(FirmwareRegion::Status, 0, status.data(), status.size());
+}
+
+uint8_t CommandFirmware::GetInfoByte(size_t offset) const {
+    std::vector<uint8_t> info = m_Memory->Get(FirmwareRegion::Info);
+    return info.size() > offset ? info[offset] : 0;
+}
+
+void CommandFirmware::SetInfoByte(size_t offset, uint8_t value) {
+    m_Memory->Write(FirmwareRegion::Info, offset, &value, 1);
+}
+
+void CommandFirmware::SetMacroUnits(uint8_t units) {
+    SetInfoByte(6, units);
+    m_Memory->Set(FirmwareRegion::Macros, std::vector<uint8_t>(static_cast<size_t>(units) * 128, 0));
+}
+
+size_t CommandFirmware::SetKeyTable(const std::vector<FirmwareKeyCode>& codes) {
+    const size_t count = codes.size() < 255 ? codes.size() : 255;
+    std::vector<uint8_t> table(count * 3 > 512 ? count * 3 : 512, 0);
+    for (size_t p = 0; p < count; ++p) {
+        table[3 * p] = codes[p].type;
+        table[3 * p + 1] = codes[p].param1;
+        table[3 * p + 2] = codes[p].param2;
+    }
+    m_Memory->Set(FirmwareRegion::KeyTable, std::move(table));
+    return count;
+}
+
+void CommandFirmware::SetActiveConfigByte(uint8_t value) {
+    m_Memory->Write(FirmwareRegion::Config, 0, &value, 1);
+}
+
 void CommandFirmware::SetWirelessLinked(bool linked) {
     std::lock_guard<std::mutex> lock(m_StateLock);
     m_WirelessLinked = linked;
