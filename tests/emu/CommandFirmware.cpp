@@ -11,14 +11,12 @@ CommandFirmware::~CommandFirmware() = default;
 
 std::shared_ptr<CommandFirmware> CommandFirmware::MakeWired(USHORT vendorId, USHORT productId,
                                                             std::shared_ptr<FirmwareMemory> memory) {
-    return std::make_shared<CommandFirmware>(EmuInterface::CommandCollection(vendorId, productId), Link::Wired,
-                                             std::move(memory));
+    return MakeOn<CommandFirmware>(Link::Wired, vendorId, productId, std::move(memory));
 }
 
 std::shared_ptr<CommandFirmware> CommandFirmware::MakeReceiver(USHORT vendorId, USHORT productId,
                                                                std::shared_ptr<FirmwareMemory> memory) {
-    return std::make_shared<CommandFirmware>(EmuInterface::CommandCollection(vendorId, productId), Link::Receiver,
-                                             std::move(memory));
+    return MakeOn<CommandFirmware>(Link::Receiver, vendorId, productId, std::move(memory));
 }
 
 void CommandFirmware::SetStatus(const std::array<uint8_t, kStatusSize>& status) {

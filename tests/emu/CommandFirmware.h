@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "emu/EmuInterface.h"
@@ -111,6 +112,14 @@ protected:
     // Fills the reply (command, length and offset are preset from the request, status 0)
     // for a request with a sound checksum; false leaves it unanswered.
     virtual bool HandleRequest(const HidCommandPacket& request, HidCommandPacket& reply);
+
+    // A family's firmware on the vendor command collection (see MakeWired).
+    template <class Family>
+    static std::shared_ptr<Family> MakeOn(Link link, USHORT vendorId, USHORT productId,
+                                          std::shared_ptr<FirmwareMemory> memory) {
+        return std::make_shared<Family>(EmuInterface::CommandCollection(vendorId, productId), link,
+                                        std::move(memory));
+    }
 
     // Byte `offset` of the information block; 0 where the block is shorter.
     uint8_t GetInfoByte(size_t offset) const;

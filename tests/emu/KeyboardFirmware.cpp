@@ -8,14 +8,12 @@ KeyboardFirmware::KeyboardFirmware(EmuHidDescriptor descriptor, Link link,
 
 std::shared_ptr<KeyboardFirmware> KeyboardFirmware::MakeWired(USHORT vendorId, USHORT productId,
                                                               std::shared_ptr<FirmwareMemory> memory) {
-    return std::make_shared<KeyboardFirmware>(EmuInterface::CommandCollection(vendorId, productId),
-                                              Link::Wired, std::move(memory));
+    return MakeOn<KeyboardFirmware>(Link::Wired, vendorId, productId, std::move(memory));
 }
 
 std::shared_ptr<KeyboardFirmware> KeyboardFirmware::MakeReceiver(USHORT vendorId, USHORT productId,
                                                                  std::shared_ptr<FirmwareMemory> memory) {
-    return std::make_shared<KeyboardFirmware>(EmuInterface::CommandCollection(vendorId, productId),
-                                              Link::Receiver, std::move(memory));
+    return MakeOn<KeyboardFirmware>(Link::Receiver, vendorId, productId, std::move(memory));
 }
 
 void KeyboardFirmware::SetKeys(const std::vector<KeyCode>& codes, const std::vector<uint8_t>& leds) {

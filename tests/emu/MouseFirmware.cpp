@@ -15,14 +15,12 @@ MouseFirmware::MouseFirmware(EmuHidDescriptor descriptor, Link link, std::shared
 
 std::shared_ptr<MouseFirmware> MouseFirmware::MakeWired(USHORT vendorId, USHORT productId,
                                                         std::shared_ptr<FirmwareMemory> memory) {
-    return std::make_shared<MouseFirmware>(EmuInterface::CommandCollection(vendorId, productId), Link::Wired,
-                                           std::move(memory));
+    return MakeOn<MouseFirmware>(Link::Wired, vendorId, productId, std::move(memory));
 }
 
 std::shared_ptr<MouseFirmware> MouseFirmware::MakeReceiver(USHORT vendorId, USHORT productId,
                                                            std::shared_ptr<FirmwareMemory> memory) {
-    return std::make_shared<MouseFirmware>(EmuInterface::CommandCollection(vendorId, productId),
-                                           Link::Receiver, std::move(memory));
+    return MakeOn<MouseFirmware>(Link::Receiver, vendorId, productId, std::move(memory));
 }
 
 void MouseFirmware::SetKeys(const std::vector<KeyCode>& codes) {
