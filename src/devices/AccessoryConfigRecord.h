@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "devices/WireBytes.h"
 #include "link/LightInfoRecord.h"
 
 // The 21 bytes of lighting configuration that the mouse pad and the headset keep, in the program's
@@ -32,8 +33,8 @@ struct AccessoryConfigRecord {
     static size_t WriteOffset(unsigned slot) { return static_cast<size_t>(slot) * kWriteStride; }
 
     // Speed and the device's byte 3 convert into each other the same way, on bytes.
-    static uint8_t SpeedToDevice(uint8_t speed) { return static_cast<uint8_t>(4 - speed); }
-    static uint8_t SpeedFromDevice(uint8_t code) { return static_cast<uint8_t>(4 - code); }
+    static uint8_t SpeedToDevice(uint8_t speed) { return WireBytes::SpeedToDevice(speed); }
+    static uint8_t SpeedFromDevice(uint8_t code) { return WireBytes::SpeedFromDevice(code); }
 
     // A profile's lighting settings: mode, brightness, speed, multi-colour flag and colour. The
     // slot, the direction byte and bytes 9 to 20 keep what the device last reported.

@@ -343,13 +343,21 @@ void CKeyboardLightEngine::InitDiagonalPhases() {
 }
 
 void CKeyboardLightEngine::SeedEdgeRipple() {
-    for (auto& ring : m_rings)
-        ring[1] |= 0x01;
+    MarkAllRings(1, 0x01);
 }
 
 void CKeyboardLightEngine::SeedCentreRipple() {
+    MarkAllRings(9, 0x40);
+}
+
+uint8_t CKeyboardLightEngine::RingBits(size_t column) const {
+    return uint8_t(m_rings[RingA][column] | m_rings[RingB][column] | m_rings[RingC][column] |
+                   m_rings[RingD][column]);
+}
+
+void CKeyboardLightEngine::MarkAllRings(size_t column, uint8_t bits) {
     for (auto& ring : m_rings)
-        ring[9] |= 0x40;
+        ring[column] |= bits;
 }
 
 uint8_t CKeyboardLightEngine::GetRing(int ring, int column) const {
@@ -455,8 +463,12 @@ void CKeyboardLightEngine::StarlightEffect() {
         m_hues[size_t(led)] = uint8_t(Random() % CLightTables::kHueCycle);
         m_levels[size_t(led)] = 255;
     }
+    DecayAndDrawKeys(10);
+}
+
+void CKeyboardLightEngine::DecayAndDrawKeys(uint8_t code) {
     for (int i = 0; i < T::kKeyLeds; ++i) {
-        DecayLevel(i, 10);
+        DecayLevel(i, code);
         Draw(i);
     }
 }
@@ -490,14 +502,7 @@ void CKeyboardLightEngine::TwinkleEffect() {
         const int led = T::KeyOrder(i);
         if (!IsKey(led))
             continue;
-        uint8_t& level = m_levels[size_t(led)];
-        level = uint8_t(level + 2);
-        if (level > 191) {
-            level = 0;
-            m_hues[size_t(led)] = uint8_t(Random() % CLightTables::kHueCycle);
-        }
-        const LedColor c = m_info.MultiColor ? CLightTables::Hue(m_hues[size_t(led)]) : RecordColor();
-        SetLed(led, c.AtLevel(CLightTables::Scale(T::TwinkleCurve(level), Brightness())));
+        DrawTwinkle(led, m_levels[size_t(led)], 2);
     }
 }
 
@@ -587,15 +592,18 @@ void CKeyboardLightEngine::DiagonalTwinkleEffect() {
         const int led = T::KeyOrder(i);
         if (!IsLed(led))
             continue;
-        uint8_t& phase = m_twinkle[size_t(led)];
-        phase = uint8_t(phase + 1);
-        if (phase > 191) {
-            phase = 0;
-            m_hues[size_t(led)] = uint8_t(Random() % CLightTables::kHueCycle);
-        }
-        const LedColor c = m_info.MultiColor ? CLightTables::Hue(m_hues[size_t(led)]) : RecordColor();
-        SetLed(led, c.AtLevel(CLightTables::Scale(T::TwinkleCurve(phase), Brightness())));
+        DrawTwinkle(led, m_twinkle[size_t(led)], 1);
     }
+}
+
+void CKeyboardLightEngine::DrawTwinkle(int led, uint8_t& phase, uint8_t step) {
+    phase = uint8_t(phase + step);
+    if (phase > 191) {
+        phase = 0;
+        m_hues[size_t(led)] = uint8_t(Random() % CLightTables::kHueCycle);
+    }
+    const LedColor c = m_info.MultiColor ? CLightTables::Hue(m_hues[size_t(led)]) : RecordColor();
+    SetLed(led, c.AtLevel(CLightTables::Scale(T::TwinkleCurve(phase), Brightness())));
 }
 
 void CKeyboardLightEngine::CustomColorEffect() {
@@ -606,8 +614,7 @@ void CKeyboardLightEngine::CustomColorEffect() {
 
 void CKeyboardLightEngine::MarkRippleKeys() {
     for (int c = 0; c < T::kColumns; ++c) {
-        const uint8_t bits = m_rings[RingA][size_t(c)] | m_rings[RingB][size_t(c)] |
-                             m_rings[RingC][size_t(c)] | m_rings[RingD][size_t(c)];
+        const uint8_t bits = RingBits(size_t(c));
         for (int r = 0; r < T::kRows; ++r) {
             if (bits & (1u << r))
                 Light(T::Matrix(c, r));
@@ -655,8 +662,7 @@ void CKeyboardLightEngine::StartRippleAtKey(int key, uint8_t state) {
     int r = 0;
     if (state != 1 || !T::FindInMatrix(key, c, r))
         return;
-    for (auto& ring : m_rings)
-        ring[size_t(c)] |= uint8_t(1u << r);
+    MarkAllRings(size_t(c), uint8_t(1u << r));
 }
 
 void CKeyboardLightEngine::LightKeyOnPress(int key, uint8_t state) {
@@ -738,31 +744,20 @@ void CKeyboardLightEngine::ReactiveRippleEffect() {
 void CKeyboardLightEngine::RippleEffect() {
     MarkRippleKeys();
     ShiftRipplesAlongRows();
-    for (int i = 0; i < T::kKeyLeds; ++i) {
-        DecayLevel(i, m_info.SelectItem);
-        Draw(i);
-    }
+    DecayAndDrawKeys(m_info.SelectItem);
 }
 
 void CKeyboardLightEngine::PulseRippleEffect() {
-    const uint8_t m = m_rings[RingA][9] | m_rings[RingB][9] | m_rings[RingC][9] | m_rings[RingD][9];
-    if (m == 0x01) {
-        for (auto& ring : m_rings)
-            ring[9] |= 0x01;
-    } else if (m == 0x40) {
-        for (auto& ring : m_rings)
-            ring[9] |= 0x40;
-    }
+    const uint8_t m = RingBits(9);
+    if (m == 0x01 || m == 0x40)
+        MarkAllRings(9, m);
     if (m_stage > 1) {
         m_stage = 0;
         MarkRippleKeys();
         SpreadRipples();
     }
     ++m_stage;
-    for (int i = 0; i < T::kKeyLeds; ++i) {
-        DecayLevel(i, m_info.SelectItem);
-        Draw(i);
-    }
+    DecayAndDrawKeys(m_info.SelectItem);
 }
 
 void CKeyboardLightEngine::ScriptedRippleEffect() {
@@ -808,24 +803,14 @@ void CKeyboardLightEngine::ScriptedRippleEffect() {
         m_phase = 0;
         break;
     }
-    for (int i = 0; i < T::kKeyLeds; ++i) {
-        DecayLevel(i, m_info.SelectItem);
-        Draw(i);
-    }
+    DecayAndDrawKeys(m_info.SelectItem);
 }
 
 void CKeyboardLightEngine::BounceRippleEffect() {
-    const auto column = [this](size_t k) {
-        return uint8_t(m_rings[RingA][k] | m_rings[RingB][k] | m_rings[RingC][k] | m_rings[RingD][k]);
-    };
-    if (column(1) == 0x01) {
-        for (auto& ring : m_rings)
-            ring[1] |= 0x01;
-    }
-    if (column(22) == 0x40) {
-        for (auto& ring : m_rings)
-            ring[22] |= 0x40;
-    }
+    if (RingBits(1) == 0x01)
+        MarkAllRings(1, 0x01);
+    if (RingBits(22) == 0x40)
+        MarkAllRings(22, 0x40);
     MarkRippleKeys();
     SpreadRipples();
     for (int i = 0; i < T::kKeyOrderCount; ++i) {
@@ -902,6 +887,13 @@ void CKeyboardLightEngine::DrawLit(int led, uint8_t hue) {
     SetLed(led, Foreground(hue).AtLevel(CLightTables::Scale(255, Brightness())));
 }
 
+void CKeyboardLightEngine::DrawBarCell(int led, bool unlit, uint8_t hue) {
+    if (unlit)
+        DrawUnlit(led, hue);
+    else
+        DrawLit(led, hue);
+}
+
 void CKeyboardLightEngine::MusicEffect() {
     switch (m_audio.AudioMode) {
     case 0:
@@ -948,10 +940,7 @@ void CKeyboardLightEngine::MusicStyle0Effect() {
                 continue;
             if (r == 0 || CellDim(c, r - 1, 10))
                 DecayLevel(led, 29);
-            if (r < top)
-                DrawUnlit(led, uint8_t(h));
-            else
-                DrawLit(led, uint8_t(h));
+            DrawBarCell(led, r < top, uint8_t(h));
         }
     }
 }
@@ -983,10 +972,7 @@ void CKeyboardLightEngine::MusicStyle1Effect() {
                     DecayLevel(led, 29);
                 unlit = 12 - ((right + 100) * 12) / 600 < c - 9;
             }
-            if (unlit)
-                DrawUnlit(led, uint8_t(h));
-            else
-                DrawLit(led, uint8_t(h));
+            DrawBarCell(led, unlit, uint8_t(h));
         }
     }
 }
@@ -1063,17 +1049,21 @@ void CKeyboardLightEngine::MusicStyle4Effect() {
     }
 }
 
-void CKeyboardLightEngine::MusicStyle5Effect() {
-    const Levels levels = TakeAudioLevels();
-    static const int kGroups[6] = {2, 3, 3, 4, 5, 7};
-    int32_t bands[6] = {};
+CKeyboardLightEngine::Bands CKeyboardLightEngine::SumBands(const Levels& levels, const int (&groups)[6]) {
+    Bands bands{};
     size_t next = 0;
-    for (int b = 0; b < 6; ++b) {
+    for (size_t b = 0; b < bands.size(); ++b) {
         int32_t sum = 0;
-        for (int n = 0; n < kGroups[b]; ++n)
+        for (int n = 0; n < groups[b]; ++n)
             sum += levels[next++];
         bands[b] = sum / 3;
     }
+    return bands;
+}
+
+void CKeyboardLightEngine::MusicStyle5Effect() {
+    static const int kGroups[6] = {2, 3, 3, 4, 5, 7};
+    const Bands bands = SumBands(TakeAudioLevels(), kGroups);
     m_phase = StepPhase(m_info.Fx, CLightTables::kHueCycle, m_phase, 1);
     m_hueIndex = StepPhase(m_info.Fx, 8, m_hueIndex, 1);
     for (int r = 0; r < T::kRows; ++r) {
@@ -1086,25 +1076,14 @@ void CKeyboardLightEngine::MusicStyle5Effect() {
                 continue;
             if (c >= 21 || CellDim(c + 1, r, 10))
                 DecayLevel(led, 29);
-            if (c <= 23 - ((v + 100) * 23) / 600)
-                DrawLit(led, uint8_t(h));
-            else
-                DrawUnlit(led, uint8_t(h));
+            DrawBarCell(led, c > 23 - ((v + 100) * 23) / 600, uint8_t(h));
         }
     }
 }
 
 void CKeyboardLightEngine::MusicStyle6Effect() {
-    const Levels levels = TakeAudioLevels();
     static const int kGroups[6] = {2, 2, 3, 4, 5, 5};
-    int32_t bands[6] = {};
-    size_t next = 0;
-    for (int b = 0; b < 6; ++b) {
-        int32_t sum = 0;
-        for (int n = 0; n < kGroups[b]; ++n)
-            sum += levels[next++];
-        bands[b] = sum / 3;
-    }
+    const Bands bands = SumBands(TakeAudioLevels(), kGroups);
     m_phase = StepPhase(m_info.Fx, CLightTables::kHueCycle, m_phase, 1);
     m_hueIndex = StepPhase(m_info.Fx, kAudioLevelCount, m_hueIndex, 1);
     for (int r = 0; r < T::kRows; ++r) {
@@ -1128,10 +1107,7 @@ void CKeyboardLightEngine::MusicStyle6Effect() {
             const bool fromWheel = m_audio.SevenColorFlags && (!unlit || m_levels[size_t(led)] >= 10);
             if (fromWheel)
                 h = Wrap(h, 2, CLightTables::kHueCycle);
-            if (unlit)
-                DrawUnlit(led, uint8_t(h));
-            else
-                DrawLit(led, uint8_t(h));
+            DrawBarCell(led, unlit, uint8_t(h));
         }
     }
 }

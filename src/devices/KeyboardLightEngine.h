@@ -117,6 +117,7 @@ protected:
 
 private:
     using Levels = std::array<int32_t, kAudioLevelCount>;
+    using Bands = std::array<int32_t, 6>;
     using T = CKeyboardLightTables;
 
     uint32_t Random();
@@ -128,11 +129,22 @@ private:
     // True when the cell is empty or its LED's level is below `below`.
     bool CellDim(int column, int row, uint8_t below) const;
     void Light(int led);
+    // Moves a twinkle phase on by `step` and draws the LED at its point of the twinkle curve; past
+    // 191 the phase starts over in a new random hue.
+    void DrawTwinkle(int led, uint8_t& phase, uint8_t step);
+    // Decays and draws every key LED.
+    void DecayAndDrawKeys(uint8_t code);
+    // The four rings' bits of a column together; MarkAllRings sets bits in all four.
+    uint8_t RingBits(size_t column) const;
+    void MarkAllRings(size_t column, uint8_t bits);
+    // The six bands of a bar effect: consecutive runs of the levels, groups[b] long, each sum / 3.
+    static Bands SumBands(const Levels& levels, const int (&groups)[6]);
     Levels TakeAudioLevels();
     LedColor Background() const;
     LedColor Foreground(uint8_t hue) const;
     void DrawUnlit(int led, uint8_t hue);
     void DrawLit(int led, uint8_t hue);
+    void DrawBarCell(int led, bool unlit, uint8_t hue);
 
     uint8_t m_stage = 0;
     uint8_t m_musicFrames = 0;

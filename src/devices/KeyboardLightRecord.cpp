@@ -60,12 +60,7 @@ KeyboardLightRecord KeyboardLightRecord::Decode(const uint8_t* b) {
 }
 
 int KeyboardLightRecord::EffectNumberOfCode(uint8_t code, const std::vector<int>& modeCodes) {
-    for (size_t i = 0; i < modeCodes.size(); ++i) {
-        if (modeCodes[i] == code) {
-            return static_cast<int>(i);
-        }
-    }
-    return code;
+    return WireBytes::EffectOfCode(code, modeCodes.size(), [&](size_t effect) { return modeCodes[effect]; });
 }
 
 uint8_t KeyboardLightRecord::CodeOfEffect(int effect, const std::vector<int>& modeCodes) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "devices/WireBytes.h"
 #include "link/KeyboardSystemStages.h"
 #include "link/LightInfoRecord.h"
 
@@ -47,8 +48,8 @@ struct KeyboardLightRecord {
     static KeyboardLightRecord Decode(const uint8_t* bytes);
 
     // Speed and the device's byte 3 convert into each other the same way, on bytes.
-    static uint8_t SpeedToDevice(uint8_t speed) { return static_cast<uint8_t>(4 - speed); }
-    static uint8_t SpeedFromDevice(uint8_t code) { return static_cast<uint8_t>(4 - code); }
+    static uint8_t SpeedToDevice(uint8_t speed) { return WireBytes::SpeedToDevice(speed); }
+    static uint8_t SpeedFromDevice(uint8_t code) { return WireBytes::SpeedFromDevice(code); }
 
     // The effect number of a device code: the index of the first equal mode code, the code
     // itself when none is equal.

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "devices/WireBytes.h"
 #include "link/JsonAccess.h"
 #include "link/JsonFileHelper.h"
 #include "link/TextConvert.h"
@@ -9,12 +10,11 @@
 namespace {
 
 void PutU16(std::vector<uint8_t>& out, size_t at, size_t value) {
-    out[at] = static_cast<uint8_t>(value & 0xFF);
-    out[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    WireBytes::WriteLe16(&out[at], static_cast<uint16_t>(value));
 }
 
 size_t GetU16(const uint8_t* data, size_t at) {
-    return static_cast<size_t>(data[at] | data[at + 1] << 8);
+    return WireBytes::ReadLe16(data + at);
 }
 
 } // namespace

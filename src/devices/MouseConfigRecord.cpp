@@ -23,10 +23,8 @@ MouseConfigRecord::Bytes MouseConfigRecord::Encode() const {
         std::memcpy(&b[kStageOffset + DpiStage::kSize * i], stage.data(), DpiStage::kSize);
     }
     b[59] = Flag;
-    b[60] = static_cast<uint8_t>(ScreenWidth & 0xFF);
-    b[61] = static_cast<uint8_t>(ScreenWidth >> 8);
-    b[62] = static_cast<uint8_t>(ScreenHeight & 0xFF);
-    b[63] = static_cast<uint8_t>(ScreenHeight >> 8);
+    WireBytes::WriteLe16(&b[60], ScreenWidth);
+    WireBytes::WriteLe16(&b[62], ScreenHeight);
     b[64] = CorrectMinSq;
     b[65] = CorrectPixThresh;
     std::memcpy(&b[66], Reserved66, sizeof(Reserved66));
@@ -53,8 +51,8 @@ MouseConfigRecord MouseConfigRecord::Decode(const uint8_t* b) {
         r.Stages[i] = DpiStage::FromBytes(&b[kStageOffset + DpiStage::kSize * i]);
     }
     r.Flag = b[59];
-    r.ScreenWidth = static_cast<uint16_t>(b[60] | b[61] << 8);
-    r.ScreenHeight = static_cast<uint16_t>(b[62] | b[63] << 8);
+    r.ScreenWidth = WireBytes::ReadLe16(&b[60]);
+    r.ScreenHeight = WireBytes::ReadLe16(&b[62]);
     r.CorrectMinSq = b[64];
     r.CorrectPixThresh = b[65];
     std::memcpy(r.Reserved66, &b[66], sizeof(r.Reserved66));
@@ -66,12 +64,8 @@ uint8_t MouseConfigRecord::ModeCodeOfEffect(int effect) {
 }
 
 uint8_t MouseConfigRecord::EffectOfModeCode(uint8_t code) {
-    for (int effect = 0; effect < kModeLimit; ++effect) {
-        if (ModeCodeOfEffect(effect) == code) {
-            return static_cast<uint8_t>(effect);
-        }
-    }
-    return code;
+    return static_cast<uint8_t>(WireBytes::EffectOfCode(
+        code, kModeLimit, [](size_t effect) { return ModeCodeOfEffect(int(effect)); }));
 }
 
 MouseConfigRecord MouseConfigRecord::ComposeForWrite(const LightInfoRecord& light,

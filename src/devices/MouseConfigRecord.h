@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "devices/WireBytes.h"
 #include "link/CorrectInfoEntry.h"
 #include "link/DpiStage.h"
 #include "link/LightInfoRecord.h"
@@ -51,8 +52,8 @@ struct MouseConfigRecord {
     static MouseConfigRecord Decode(const uint8_t* bytes);
 
     // Page speed and the device's byte 3 convert into each other the same way, on bytes.
-    static uint8_t SpeedToDevice(uint8_t speed) { return static_cast<uint8_t>(4 - speed); }
-    static uint8_t SpeedFromDevice(uint8_t code) { return static_cast<uint8_t>(4 - code); }
+    static uint8_t SpeedToDevice(uint8_t speed) { return WireBytes::SpeedToDevice(speed); }
+    static uint8_t SpeedFromDevice(uint8_t code) { return WireBytes::SpeedFromDevice(code); }
 
     // The one place that maps an effect number to the mouse's effect code: the mouse runs effect
     // n under code n, and a number outside 0 to 11 is written as effect 0.

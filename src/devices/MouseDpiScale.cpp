@@ -1,12 +1,14 @@
 #include "devices/MouseDpiScale.h"
 
+#include "devices/WireBytes.h"
+
 MouseDpiScale MouseDpiScale::FromInfo(const DeviceInfoBlock& info) {
     const auto& b = info.bytes;
     MouseDpiScale s;
-    s.SensorId = static_cast<uint16_t>(b[9] | b[10] << 8);
+    s.SensorId = WireBytes::ReadLe16(&b[9]);
     s.Step = b[11];
-    s.MaxPosition = static_cast<uint16_t>(b[12] | b[13] << 8);
-    s.BaseDpi = static_cast<uint16_t>(b[14] | b[15] << 8);
+    s.MaxPosition = WireBytes::ReadLe16(&b[12]);
+    s.BaseDpi = WireBytes::ReadLe16(&b[14]);
     return s;
 }
 

@@ -10,10 +10,9 @@
 #include "devices/KeyboardKeyMaps.h"
 #include "devices/KeyboardLightRecord.h"
 #include "devices/MacroImage.h"
-#include "emu/EmuBus.h"
+#include "devices/ReceiverChannelTest.h"
 #include "emu/EmuKeyboard.h"
 #include "link/DeviceCatalog.h"
-#include "link/HidChannel.h"
 
 namespace {
 
@@ -31,8 +30,9 @@ std::array<uint8_t, 40> SlotRecord() {
     return r;
 }
 
-class KeyboardFirmwareTest : public ::testing::Test {
+class KeyboardFirmwareTest : public ReceiverChannelTest<EmuKeyboard> {
 protected:
+    KeyboardFirmwareTest() : ReceiverChannelTest(0x320F, 0x5064) {}
     void SetUp() override {
         ASSERT_TRUE(m_Keyboard.Found());
         std::vector<KeyboardFirmware::KeyCode> codes;
@@ -47,29 +47,10 @@ protected:
         m_Keyboard.Wired().SetMacroUnits(1);
         m_Keyboard.Wired().SetRecord(1, SlotRecord());
         m_Keyboard.Wired().SetActiveSlot(1);
-        m_WiredPath = m_Keyboard.PlugWired(m_Bus);
-        m_ReceiverPath = m_Keyboard.PlugReceiver(m_Bus);
-        ASSERT_TRUE(m_Channel.m_WiredDevice.Open(m_WiredPath.c_str(), 1, 1, 1, 0));
-        ASSERT_TRUE(m_Channel.m_ReceiverDevice.Open(m_ReceiverPath.c_str(), 1, 1, 1, 0));
+        PlugAndOpen();
     }
-    void TearDown() override {
-        m_Channel.m_Open = 0;
-        m_Channel.m_WiredDevice.Close();
-        m_Channel.m_ReceiverDevice.Close();
-    }
-    void Attach(int mode) {
-        m_Channel.SetConnectionMode(mode);
-        m_Channel.m_Open = 1;
-        m_Keyboard.Wired().ClearReceived();
-        m_Keyboard.Receiver().ClearReceived();
-    }
-    KeyboardFirmware& Active() { return m_Channel.m_Receiver ? m_Keyboard.Receiver() : m_Keyboard.Wired(); }
 
-    EmuBus m_Bus;
-    EmuKeyboard m_Keyboard{0x320F, 0x5064};
-    std::wstring m_WiredPath;
-    std::wstring m_ReceiverPath;
-    CHidChannel m_Channel;
+    EmuKeyboard& m_Keyboard = m_Device;
 };
 
 } // namespace

@@ -8,10 +8,9 @@
 #include "devices/MouseDpiScale.h"
 #include "devices/MouseKeyTable.h"
 #include "devices/RecoilImage.h"
-#include "emu/EmuBus.h"
+#include "devices/ReceiverChannelTest.h"
 #include "emu/EmuMouse.h"
 #include "link/DeviceCatalog.h"
-#include "link/HidChannel.h"
 
 namespace {
 
@@ -28,8 +27,9 @@ std::array<uint8_t, MouseFirmware::kRecordSize> ProfileRecord() {
     return r;
 }
 
-class MouseFirmwareTest : public ::testing::Test {
+class MouseFirmwareTest : public ReceiverChannelTest<EmuMouse> {
 protected:
+    MouseFirmwareTest() : ReceiverChannelTest(0x320F, 0x50EF) {}
     void SetUp() override {
         ASSERT_TRUE(m_Mouse.Found());
         std::vector<MouseFirmware::KeyCode> codes;
@@ -42,31 +42,12 @@ protected:
         m_Mouse.Wired().SetDpiScale(0x3325, 100, 120, 200);
         m_Mouse.Wired().SetRecord(2, ProfileRecord());
         m_Mouse.Wired().SetActiveProfile(2);
-        m_WiredPath = m_Mouse.PlugWired(m_Bus);
-        m_ReceiverPath = m_Mouse.PlugReceiver(m_Bus);
-        ASSERT_TRUE(m_Channel.m_WiredDevice.Open(m_WiredPath.c_str(), 1, 1, 1, 0));
-        ASSERT_TRUE(m_Channel.m_ReceiverDevice.Open(m_ReceiverPath.c_str(), 1, 1, 1, 0));
+        PlugAndOpen();
     }
-    void TearDown() override {
-        m_Channel.m_Open = 0;
-        m_Channel.m_WiredDevice.Close();
-        m_Channel.m_ReceiverDevice.Close();
-    }
-    void Attach(int mode) {
-        m_Channel.SetConnectionMode(mode);
-        m_Channel.m_Open = 1;
-        m_Mouse.Wired().ClearReceived();
-        m_Mouse.Receiver().ClearReceived();
-    }
-    MouseFirmware& Active() { return m_Channel.m_Receiver ? m_Mouse.Receiver() : m_Mouse.Wired(); }
     // Every step of the mouse's exchanges runs only while the receiver reaches the mouse.
     bool Gate() { return m_Channel.CheckDongleLink(); }
 
-    EmuBus m_Bus;
-    EmuMouse m_Mouse{0x320F, 0x50EF};
-    std::wstring m_WiredPath;
-    std::wstring m_ReceiverPath;
-    CHidChannel m_Channel;
+    EmuMouse& m_Mouse = m_Device;
 };
 
 } // namespace

@@ -2,34 +2,10 @@
 
 #include <vector>
 
+#include "devices/LightFrameCheck.h"
 #include "devices/MouseLightEngine.h"
 
 namespace {
-
-LightInfoRecord Record(uint8_t mode, uint8_t brightness, uint8_t speed, uint8_t fx, uint8_t multi, uint8_t r,
-                       uint8_t g, uint8_t b) {
-    LightInfoRecord rec;
-    rec.SelectItem = mode;
-    rec.Light = brightness;
-    rec.Speed = speed;
-    rec.Fx = fx;
-    rec.MultiColor = multi;
-    rec.Red = r;
-    rec.Green = g;
-    rec.Blue = b;
-    return rec;
-}
-
-void ExpectFrame(const std::vector<LedColor>& expected, const std::vector<LedColor>& actual) {
-    ASSERT_EQ(expected.size(), actual.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(expected[i].Pack(), actual[i].Pack())
-            << "LED " << i << ": expected (" << int(expected[i].red) << "," << int(expected[i].green) << ","
-            << int(expected[i].blue) << " @" << int(expected[i].level) << ") got (" << int(actual[i].red)
-            << "," << int(actual[i].green) << "," << int(actual[i].blue) << " @" << int(actual[i].level)
-            << ")";
-    }
-}
 
 // Hues 0, 50, 100, ... as the random source gives them, in LED order.
 CMouseLightEngine::RandomSource Counting() {

@@ -7,13 +7,11 @@ AccessoryFirmware::AccessoryFirmware(EmuHidDescriptor descriptor, Link link,
     : CommandFirmware(std::move(descriptor), link, std::move(memory)) {}
 
 void AccessoryFirmware::SetRecord(unsigned slot, const std::array<uint8_t, kRecordSize>& bytes) {
-    Memory().Write(FirmwareRegion::Config, slot * kRecordSize, bytes.data(), kRecordSize);
+    SetConfigBytes(slot * kRecordSize, bytes);
 }
 
 std::array<uint8_t, AccessoryFirmware::kRecordSize> AccessoryFirmware::GetRecord(unsigned slot) const {
-    std::array<uint8_t, kRecordSize> bytes{};
-    SharedMemory()->Read(FirmwareRegion::Config, slot * kRecordSize, bytes.data(), kRecordSize);
-    return bytes;
+    return GetConfigBytes<kRecordSize>(slot * kRecordSize);
 }
 
 AccessoryFirmware::ParsedRecord AccessoryFirmware::ParseRecordAt(size_t offset) const {
@@ -33,9 +31,5 @@ AccessoryFirmware::ParsedRecord AccessoryFirmware::ParseRecordAt(size_t offset) 
 }
 
 void AccessoryFirmware::SetActiveSlot(uint8_t slot) {
-    Memory().Write(FirmwareRegion::Config, 0, &slot, 1);
-}
-
-void AccessoryFirmware::SetStatus(const std::array<uint8_t, kStatusSize>& status) {
-    Memory().Write(FirmwareRegion::Status, 0, status.data(), status.size());
+    SetActiveConfigByte(slot);
 }

@@ -16,7 +16,6 @@ class AccessoryFirmware : public CommandFirmware {
 public:
     static constexpr size_t kRecordSize = 40;
     static constexpr size_t kUsedSize = 21;
-    static constexpr size_t kStatusSize = 6;
 
     struct ParsedRecord {
         std::array<uint8_t, kUsedSize> bytes{};
@@ -33,8 +32,6 @@ public:
     ParsedRecord ParseRecordAt(size_t offset) const;
     ParsedRecord ParseRecord(unsigned slot) const { return ParseRecordAt(slot * kRecordSize); }
     void SetActiveSlot(uint8_t slot);
-
-    void SetStatus(const std::array<uint8_t, kStatusSize>& status);
 
     // Everything the host wrote, in order: commands and, on the headset, its light reports.
     CommandLog GetCommandLog() const { return CommandLog(GetWrittenReports()); }

@@ -11,14 +11,46 @@ CommandFirmware::~CommandFirmware() = default;
 
 std::shared_ptr<CommandFirmware> CommandFirmware::MakeWired(USHORT vendorId, USHORT productId,
                                                             std::shared_ptr<FirmwareMemory> memory) {
-    return std::make_shared<CommandFirmware>(EmuInterface::CommandCollection(vendorId, productId), Link::Wired,
-                                             std::move(memory));
+    return MakeOn<CommandFirmware>(Link::Wired, vendorId, productId, std::move(memory));
 }
 
 std::shared_ptr<CommandFirmware> CommandFirmware::MakeReceiver(USHORT vendorId, USHORT productId,
                                                                std::shared_ptr<FirmwareMemory> memory) {
-    return std::make_shared<CommandFirmware>(EmuInterface::CommandCollection(vendorId, productId), Link::Receiver,
-                                             std::move(memory));
+    return MakeOn<CommandFirmware>(Link::Receiver, vendorId, productId, std::move(memory));
+}
+
+void CommandFirmware::SetStatus(const std::array<uint8_t, kStatusSize>& status) {
+    m_Memory->Write(FirmwareRegion::Status, 0, status.data(), status.size());
+}
+
+uint8_t CommandFirmware::GetInfoByte(size_t offset) const {
+    std::vector<uint8_t> info = m_Memory->Get(FirmwareRegion::Info);
+    return info.size() > offset ? info[offset] : 0;
+}
+
+void CommandFirmware::SetInfoByte(size_t offset, uint8_t value) {
+    m_Memory->Write(FirmwareRegion::Info, offset, &value, 1);
+}
+
+void CommandFirmware::SetMacroUnits(uint8_t units) {
+    SetInfoByte(6, units);
+    m_Memory->Set(FirmwareRegion::Macros, std::vector<uint8_t>(static_cast<size_t>(units) * 128, 0));
+}
+
+size_t CommandFirmware::SetKeyTable(const std::vector<FirmwareKeyCode>& codes) {
+    const size_t count = codes.size() < 255 ? codes.size() : 255;
+    std::vector<uint8_t> table(count * 3 > 512 ? count * 3 : 512, 0);
+    for (size_t p = 0; p < count; ++p) {
+        table[3 * p] = codes[p].type;
+        table[3 * p + 1] = codes[p].param1;
+        table[3 * p + 2] = codes[p].param2;
+    }
+    m_Memory->Set(FirmwareRegion::KeyTable, std::move(table));
+    return count;
+}
+
+void CommandFirmware::SetActiveConfigByte(uint8_t value) {
+    m_Memory->Write(FirmwareRegion::Config, 0, &value, 1);
 }
 
 void CommandFirmware::SetWirelessLinked(bool linked) {

@@ -1,10 +1,12 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "emu/EmuInterface.h"
@@ -30,6 +32,13 @@ struct FirmwareFaultSpec {
     size_t length = 4;
 };
 
+// One entry of a key table: the key's type and two parameters, three bytes on the device.
+struct FirmwareKeyCode {
+    uint8_t type = 0;
+    uint8_t param1 = 0;
+    uint8_t param2 = 0;
+};
+
 // What the firmware does with a request whose checksum does not add up.
 enum class BadChecksumPolicy {
     StatusFF, // answers with status 0xFF and changes nothing
@@ -46,6 +55,7 @@ enum class BadChecksumPolicy {
 class CommandFirmware : public EmuInterface {
 public:
     enum class Link { Wired, Receiver };
+    static constexpr size_t kStatusSize = 6;
 
     CommandFirmware(EmuHidDescriptor descriptor, Link link,
                     std::shared_ptr<FirmwareMemory> memory = std::make_shared<FirmwareMemory>());
@@ -61,6 +71,9 @@ public:
     Link GetLink() const { return m_Link; }
     FirmwareMemory& Memory() { return *m_Memory; }
     std::shared_ptr<FirmwareMemory> SharedMemory() const { return m_Memory; }
+
+    // The status bytes that CMD_READ_STATUS reads.
+    void SetStatus(const std::array<uint8_t, kStatusSize>& status);
 
     // Receiver only: whether the wireless device answers.
     void SetWirelessLinked(bool linked);
@@ -99,6 +112,34 @@ protected:
     // Fills the reply (command, length and offset are preset from the request, status 0)
     // for a request with a sound checksum; false leaves it unanswered.
     virtual bool HandleRequest(const HidCommandPacket& request, HidCommandPacket& reply);
+
+    // A family's firmware on the vendor command collection (see MakeWired).
+    template <class Family>
+    static std::shared_ptr<Family> MakeOn(Link link, USHORT vendorId, USHORT productId,
+                                          std::shared_ptr<FirmwareMemory> memory) {
+        return std::make_shared<Family>(EmuInterface::CommandCollection(vendorId, productId), link,
+                                        std::move(memory));
+    }
+
+    // Byte `offset` of the information block; 0 where the block is shorter.
+    uint8_t GetInfoByte(size_t offset) const;
+    void SetInfoByte(size_t offset, uint8_t value);
+    // Information byte 6 := units, and the macro memory resized to units x 128 bytes.
+    void SetMacroUnits(uint8_t units);
+    // The key table of the first 255 codes, three bytes each, at least 512 bytes long; the result
+    // is the number of codes taken.
+    size_t SetKeyTable(const std::vector<FirmwareKeyCode>& codes);
+    // Byte 0 of the configuration memory: the active slot or profile.
+    void SetActiveConfigByte(uint8_t value);
+    // N bytes at a byte offset of the configuration memory.
+    template <size_t N> void SetConfigBytes(size_t offset, const std::array<uint8_t, N>& bytes) {
+        m_Memory->Write(FirmwareRegion::Config, offset, bytes.data(), N);
+    }
+    template <size_t N> std::array<uint8_t, N> GetConfigBytes(size_t offset) const {
+        std::array<uint8_t, N> bytes{};
+        m_Memory->Read(FirmwareRegion::Config, offset, bytes.data(), N);
+        return bytes;
+    }
 
 private:
     static std::vector<uint8_t> EncodeReply(HidCommandPacket& reply);

@@ -7,7 +7,8 @@
 // The catalogue rows of a device with a 2.4 GHz receiver: on its own USB device the vendor
 // collection (mode 0) that carries the commands and the consumer collection (mode 255) that the
 // listener reads, and the receiver's two rows that the partner fields name. Shared by the emulated
-// keyboard and mouse, which plug their collections as these rows describe them.
+// keyboard and mouse, which plug their collections as these rows describe them; the mouse pad,
+// which has no receiver, takes its two descriptors from here as well.
 struct EmuCatalogRows {
     // The listener's input report: report id, then one 16-bit consumer usage (the input code).
     static constexpr uint8_t kListenerReportId = EmuInterface::kInputCodeReportId;

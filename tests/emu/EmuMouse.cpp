@@ -1,7 +1,5 @@
 #include "emu/EmuMouse.h"
 
-#include "link/DeviceCatalog.h"
-
 namespace {
 
 constexpr uint16_t kMouseType = 2;
@@ -9,36 +7,5 @@ constexpr uint16_t kReceiverMouseType = 6;
 
 } // namespace
 
-EmuMouse::EmuMouse(uint16_t vendorId, uint16_t productId) {
-    const EmuCatalogRows rows = EmuCatalogRows::Find(kMouseType, kReceiverMouseType, vendorId, productId);
-    m_Found = rows.Found();
-    if (!m_Found) {
-        // Something to hold, so that a test that checks Found() first cannot crash.
-        m_Wired = MouseFirmware::MakeWired(vendorId, productId);
-        m_Receiver = MouseFirmware::MakeReceiver(0, 0, m_Wired->SharedMemory());
-        m_WiredListener = std::make_shared<EmuInterface>(EmuHidDescriptor());
-        m_ReceiverListener = std::make_shared<EmuInterface>(EmuHidDescriptor());
-        return;
-    }
-    m_Wired = std::make_shared<MouseFirmware>(
-        EmuCatalogRows::CommandDescriptor(g_DeviceIdTable[rows.wiredCommand]), CommandFirmware::Link::Wired);
-    m_Receiver = std::make_shared<MouseFirmware>(
-        EmuCatalogRows::CommandDescriptor(g_DeviceIdTable[rows.receiverCommand]),
-        CommandFirmware::Link::Receiver, m_Wired->SharedMemory());
-    m_WiredListener = std::make_shared<EmuInterface>(
-        EmuCatalogRows::ListenerDescriptor(g_DeviceIdTable[rows.wiredListener]));
-    m_ReceiverListener = std::make_shared<EmuInterface>(
-        EmuCatalogRows::ListenerDescriptor(g_DeviceIdTable[rows.receiverListener]));
-}
-
-std::wstring EmuMouse::PlugWired(EmuBus& bus) {
-    std::wstring path = bus.Plug(m_Wired);
-    bus.Plug(m_WiredListener);
-    return path;
-}
-
-std::wstring EmuMouse::PlugReceiver(EmuBus& bus) {
-    std::wstring path = bus.Plug(m_Receiver);
-    bus.Plug(m_ReceiverListener);
-    return path;
-}
+EmuMouse::EmuMouse(uint16_t vendorId, uint16_t productId)
+    : EmuReceiverDevice(kMouseType, kReceiverMouseType, vendorId, productId) {}

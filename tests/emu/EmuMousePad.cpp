@@ -1,5 +1,6 @@
 #include "emu/EmuMousePad.h"
 
+#include "emu/EmuCatalogRows.h"
 #include "link/DeviceCatalog.h"
 
 namespace {
@@ -7,8 +8,6 @@ namespace {
 constexpr uint16_t kMousePadType = 3;
 constexpr uint16_t kVendorMode = 0;
 constexpr uint16_t kConsumerMode = 255;
-// The listener's input report: report id, one 16-bit input code.
-constexpr USHORT kListenerReportLength = 3;
 
 } // namespace
 
@@ -33,18 +32,8 @@ EmuMousePad::EmuMousePad() {
         m_Listener = std::make_shared<EmuInterface>(EmuHidDescriptor());
         return;
     }
-    EmuHidDescriptor d = EmuInterface::CommandCollection(command->vendorId, command->productId,
-                                                         command->interfaceNumber, command->collection);
-    d.usagePage = command->usagePage;
-    d.usage = command->usage;
-    m_Firmware = std::make_shared<MousePadFirmware>(d);
-    EmuHidDescriptor listener =
-        EmuInterface::ConsumerCollection(consumer->vendorId, consumer->productId, consumer->interfaceNumber,
-                                         consumer->collection, kListenerReportLength);
-    listener.usagePage = consumer->usagePage;
-    listener.usage = consumer->usage;
-    listener.buttonCaps[0].usagePage = consumer->usagePage;
-    m_Listener = std::make_shared<EmuInterface>(listener);
+    m_Firmware = std::make_shared<MousePadFirmware>(EmuCatalogRows::CommandDescriptor(*command));
+    m_Listener = std::make_shared<EmuInterface>(EmuCatalogRows::ListenerDescriptor(*consumer));
 }
 
 std::wstring EmuMousePad::Plug(EmuBus& bus) {

@@ -8,53 +8,38 @@ KeyboardFirmware::KeyboardFirmware(EmuHidDescriptor descriptor, Link link,
 
 std::shared_ptr<KeyboardFirmware> KeyboardFirmware::MakeWired(USHORT vendorId, USHORT productId,
                                                               std::shared_ptr<FirmwareMemory> memory) {
-    return std::make_shared<KeyboardFirmware>(EmuInterface::CommandCollection(vendorId, productId),
-                                              Link::Wired, std::move(memory));
+    return MakeOn<KeyboardFirmware>(Link::Wired, vendorId, productId, std::move(memory));
 }
 
 std::shared_ptr<KeyboardFirmware> KeyboardFirmware::MakeReceiver(USHORT vendorId, USHORT productId,
                                                                  std::shared_ptr<FirmwareMemory> memory) {
-    return std::make_shared<KeyboardFirmware>(EmuInterface::CommandCollection(vendorId, productId),
-                                              Link::Receiver, std::move(memory));
+    return MakeOn<KeyboardFirmware>(Link::Receiver, vendorId, productId, std::move(memory));
 }
 
 void KeyboardFirmware::SetKeys(const std::vector<KeyCode>& codes, const std::vector<uint8_t>& leds) {
-    const size_t count = codes.size() < 255 ? codes.size() : 255;
-    std::vector<uint8_t> table(count * 3 > 512 ? count * 3 : 512, 0);
+    const size_t count = SetKeyTable(codes);
     std::vector<uint8_t> ledMap(512, 0);
     for (size_t p = 0; p < count; ++p) {
-        table[3 * p] = codes[p].type;
-        table[3 * p + 1] = codes[p].param1;
-        table[3 * p + 2] = codes[p].param2;
         ledMap[p] = p < leds.size() ? leds[p] : static_cast<uint8_t>(p);
     }
-    Memory().Set(FirmwareRegion::KeyTable, std::move(table));
     Memory().Set(FirmwareRegion::LedMap, std::move(ledMap));
     SetKeyCountByte(static_cast<uint8_t>(count));
 }
 
 void KeyboardFirmware::SetKeyCountByte(uint8_t keyCount) {
-    Memory().Write(FirmwareRegion::Info, 5, &keyCount, 1);
+    SetInfoByte(5, keyCount);
 }
 
 uint8_t KeyboardFirmware::GetKeyCount() const {
-    std::vector<uint8_t> info = SharedMemory()->Get(FirmwareRegion::Info);
-    return info.size() > 5 ? info[5] : 0;
-}
-
-void KeyboardFirmware::SetMacroUnits(uint8_t units) {
-    Memory().Write(FirmwareRegion::Info, 6, &units, 1);
-    Memory().Set(FirmwareRegion::Macros, std::vector<uint8_t>(static_cast<size_t>(units) * 128, 0));
+    return GetInfoByte(5);
 }
 
 void KeyboardFirmware::SetRecord(unsigned slot, const std::array<uint8_t, kRecordSize>& bytes) {
-    Memory().Write(FirmwareRegion::Config, slot * kRecordSize, bytes.data(), kRecordSize);
+    SetConfigBytes(slot * kRecordSize, bytes);
 }
 
 std::array<uint8_t, KeyboardFirmware::kRecordSize> KeyboardFirmware::GetRecord(unsigned slot) const {
-    std::array<uint8_t, kRecordSize> bytes{};
-    SharedMemory()->Read(FirmwareRegion::Config, slot * kRecordSize, bytes.data(), kRecordSize);
-    return bytes;
+    return GetConfigBytes<kRecordSize>(slot * kRecordSize);
 }
 
 KeyboardFirmware::ParsedRecord KeyboardFirmware::ParseRecord(unsigned slot) const {
@@ -81,7 +66,7 @@ KeyboardFirmware::ParsedRecord KeyboardFirmware::ParseRecord(unsigned slot) cons
 }
 
 void KeyboardFirmware::SetActiveSlot(uint8_t slot) {
-    Memory().Write(FirmwareRegion::Config, 0, &slot, 1);
+    SetActiveConfigByte(slot);
 }
 
 void KeyboardFirmware::SetColorGroup(unsigned group, const std::vector<Rgb>& colors) {
@@ -114,10 +99,6 @@ unsigned KeyboardFirmware::GetStreamFrameCount() const {
 
 KeyboardFirmware::ParsedMacroImage KeyboardFirmware::ParseMacroImage() const {
     return ParsedMemoryImage::Parse(SharedMemory()->Get(FirmwareRegion::Macros));
-}
-
-void KeyboardFirmware::SetStatus(const std::array<uint8_t, kStatusSize>& status) {
-    Memory().Write(FirmwareRegion::Status, 0, status.data(), status.size());
 }
 
 bool KeyboardFirmware::HandleRequest(const HidCommandPacket& request, HidCommandPacket& reply) {

@@ -21,13 +21,8 @@ class KeyboardFirmware : public CommandFirmware {
 public:
     static constexpr size_t kRecordSize = 40;
     static constexpr size_t kColorGroupSize = 512;
-    static constexpr size_t kStatusSize = 6;
 
-    struct KeyCode {
-        uint8_t type = 0;
-        uint8_t param1 = 0;
-        uint8_t param2 = 0;
-    };
+    using KeyCode = FirmwareKeyCode;
     using Rgb = std::array<uint8_t, 3>;
 
     struct ParsedRecord {
@@ -55,7 +50,7 @@ public:
     void SetKeyCountByte(uint8_t keyCount);
     uint8_t GetKeyCount() const;
     // M, and the macro memory resized to M x 128 bytes.
-    void SetMacroUnits(uint8_t units);
+    using CommandFirmware::SetMacroUnits;
 
     void SetRecord(unsigned slot, const std::array<uint8_t, kRecordSize>& bytes);
     std::array<uint8_t, kRecordSize> GetRecord(unsigned slot) const;
@@ -70,8 +65,6 @@ public:
     unsigned GetStreamFrameCount() const;
 
     ParsedMacroImage ParseMacroImage() const;
-
-    void SetStatus(const std::array<uint8_t, kStatusSize>& status);
 
     CommandLog GetCommandLog() const { return CommandLog(GetReceived()); }
 

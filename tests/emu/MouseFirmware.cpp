@@ -15,40 +15,24 @@ MouseFirmware::MouseFirmware(EmuHidDescriptor descriptor, Link link, std::shared
 
 std::shared_ptr<MouseFirmware> MouseFirmware::MakeWired(USHORT vendorId, USHORT productId,
                                                         std::shared_ptr<FirmwareMemory> memory) {
-    return std::make_shared<MouseFirmware>(EmuInterface::CommandCollection(vendorId, productId), Link::Wired,
-                                           std::move(memory));
+    return MakeOn<MouseFirmware>(Link::Wired, vendorId, productId, std::move(memory));
 }
 
 std::shared_ptr<MouseFirmware> MouseFirmware::MakeReceiver(USHORT vendorId, USHORT productId,
                                                            std::shared_ptr<FirmwareMemory> memory) {
-    return std::make_shared<MouseFirmware>(EmuInterface::CommandCollection(vendorId, productId),
-                                           Link::Receiver, std::move(memory));
+    return MakeOn<MouseFirmware>(Link::Receiver, vendorId, productId, std::move(memory));
 }
 
 void MouseFirmware::SetKeys(const std::vector<KeyCode>& codes) {
-    const size_t count = codes.size() < 255 ? codes.size() : 255;
-    std::vector<uint8_t> table(count * 3 > 512 ? count * 3 : 512, 0);
-    for (size_t p = 0; p < count; ++p) {
-        table[3 * p] = codes[p].type;
-        table[3 * p + 1] = codes[p].param1;
-        table[3 * p + 2] = codes[p].param2;
-    }
-    Memory().Set(FirmwareRegion::KeyTable, std::move(table));
-    SetPositionCountByte(static_cast<uint8_t>(count));
+    SetPositionCountByte(static_cast<uint8_t>(SetKeyTable(codes)));
 }
 
 void MouseFirmware::SetPositionCountByte(uint8_t positions) {
-    Memory().Write(FirmwareRegion::Info, 5, &positions, 1);
+    SetInfoByte(5, positions);
 }
 
 uint8_t MouseFirmware::GetPositionCount() const {
-    std::vector<uint8_t> info = SharedMemory()->Get(FirmwareRegion::Info);
-    return info.size() > 5 ? info[5] : 0;
-}
-
-void MouseFirmware::SetMacroUnits(uint8_t units) {
-    Memory().Write(FirmwareRegion::Info, 6, &units, 1);
-    Memory().Set(FirmwareRegion::Macros, std::vector<uint8_t>(static_cast<size_t>(units) * 128, 0));
+    return GetInfoByte(5);
 }
 
 void MouseFirmware::SetRecoilCapacity(size_t bytes) {
@@ -67,13 +51,11 @@ void MouseFirmware::SetDpiScale(uint16_t sensorId, uint8_t step, uint16_t maxPos
 }
 
 void MouseFirmware::SetRecord(unsigned profile, const std::array<uint8_t, kRecordSize>& bytes) {
-    Memory().Write(FirmwareRegion::Config, profile * kSlotStride, bytes.data(), kRecordSize);
+    SetConfigBytes(profile * kSlotStride, bytes);
 }
 
 std::array<uint8_t, MouseFirmware::kRecordSize> MouseFirmware::GetRecord(unsigned profile) const {
-    std::array<uint8_t, kRecordSize> bytes{};
-    SharedMemory()->Read(FirmwareRegion::Config, profile * kSlotStride, bytes.data(), kRecordSize);
-    return bytes;
+    return GetConfigBytes<kRecordSize>(profile * kSlotStride);
 }
 
 MouseFirmware::ParsedRecord MouseFirmware::ParseRecord(unsigned profile) const {
@@ -104,11 +86,7 @@ MouseFirmware::ParsedRecord MouseFirmware::ParseRecord(unsigned profile) const {
 }
 
 void MouseFirmware::SetActiveProfile(uint8_t profile) {
-    Memory().Write(FirmwareRegion::Config, 0, &profile, 1);
-}
-
-void MouseFirmware::SetStatus(const std::array<uint8_t, kStatusSize>& status) {
-    Memory().Write(FirmwareRegion::Status, 0, status.data(), status.size());
+    SetActiveConfigByte(profile);
 }
 
 ParsedMemoryImage MouseFirmware::ParseMacroImage() const {

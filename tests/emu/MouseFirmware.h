@@ -19,14 +19,9 @@ class MouseFirmware : public CommandFirmware {
 public:
     static constexpr size_t kRecordSize = 71;
     static constexpr size_t kSlotStride = 128;
-    static constexpr size_t kStatusSize = 6;
     static constexpr size_t kStageCount = 5;
 
-    struct KeyCode {
-        uint8_t type = 0;
-        uint8_t param1 = 0;
-        uint8_t param2 = 0;
-    };
+    using KeyCode = FirmwareKeyCode;
 
     struct ParsedStage {
         uint8_t enabled = 0, xy = 0;
@@ -59,7 +54,7 @@ public:
     void SetPositionCountByte(uint8_t positions);
     uint8_t GetPositionCount() const;
     // M, and the macro memory resized to M x 128 bytes.
-    void SetMacroUnits(uint8_t units);
+    using CommandFirmware::SetMacroUnits;
     void SetRecoilCapacity(size_t bytes);
     void SetDpiScale(uint16_t sensorId, uint8_t step, uint16_t maxPosition, uint16_t baseDpi);
 
@@ -67,8 +62,6 @@ public:
     std::array<uint8_t, kRecordSize> GetRecord(unsigned profile) const;
     ParsedRecord ParseRecord(unsigned profile) const;
     void SetActiveProfile(uint8_t profile);
-
-    void SetStatus(const std::array<uint8_t, kStatusSize>& status);
 
     ParsedMemoryImage ParseMacroImage() const;
     ParsedMemoryImage ParseRecoilImage() const;
