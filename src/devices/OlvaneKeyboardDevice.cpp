@@ -511,6 +511,9 @@ int COlvaneKeyboardDevice::ReadLightRecord(int& slot, int /*unused*/) {
     m_LightInfo.WKPXLedMode = m_LightState[kStateWkpxMode];
     m_LightInfo.Fx = m_LightState[kStateDirection];
     m_LightInfo.CustomGroup = m_LightState[kStateCustomGroup];
+    // Effect 20 shows the device's own colour group, which then replaces the profile's.
+    if (m_LightInfo.SelectItem == 20)
+        ReadCustomColors();
     m_Engine.ApplyProfileLight(m_LightInfo);
 
     KeyboardSystemStages stages = m_SystemOptions;
@@ -777,6 +780,27 @@ void COlvaneKeyboardDevice::LoadCustomColors() {
     ReloadCustomColors();
     if (m_LightControl)
         m_LightControl->SetCustomMode(m_Profile.GetCustomLightModeGroupIndex());
+}
+
+void COlvaneKeyboardDevice::ReadCustomColors() {
+    const unsigned group = m_LightInfo.CustomGroup;
+    uint8_t block[kTableSize] = {};
+    const int result = m_CommandChannel.ReadKeyColorTable(
+        block, unsigned(KeyColorBlock::SendLength(m_DeviceInfo.GetKeyCount())), group,
+        unsigned(KeyColorBlock::kSize));
+    if (result != HID_RESULT_OK) {
+        TraceResult(L"READ_KEY_COLORS", result);
+        return;
+    }
+    std::vector<LightColorInfoEntry> entries = m_Profile.GetLightColorInfo(int(group), m_LightCount);
+    KeyColorBlock::Decode(block, sizeof(block)).ToFrame(entries.data(), entries.size(), m_KeyMaps);
+    m_Profile.SetLightColorInfo(entries, int(group));
+    std::vector<LedColor> colors;
+    for (const LightColorInfoEntry& e : m_Profile.GetLightColorInfo(int(group), m_LightCount))
+        colors.push_back({e.Red, e.Green, e.Blue, e.Alpha});
+    m_Engine.SetCustomColors(colors);
+    SetFrame(colors);
+    SendCustomColors();
 }
 
 void COlvaneKeyboardDevice::SendCustomColors() {

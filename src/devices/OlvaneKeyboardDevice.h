@@ -122,6 +122,9 @@ public:
     void SelectCustomColorGroup(int group);
     void LoadCustomColors();
     void ReloadCustomColors();
+    // The current group's colours from the device into the profile and the frame, then sent
+    // back; a failed read changes nothing.
+    void ReadCustomColors();
 
     // Page controls.
     void ResetKeyMarks();

@@ -361,4 +361,29 @@ TEST_P(KeyboardDeviceTest, AnUnplugDuringTheReadOutSavesNothing) {
     }
 }
 
+TEST_P(KeyboardDeviceTest, TheCustomModeTakesTheDevicesColourGroup) {
+    std::array<uint8_t, 40> record = DeviceRecord();
+    record[1] = 20;
+    record[26] = 2;
+    Firmware().SetRecord(0, record);
+    // LED L of group 2 is (L + 1) x 16, 0, 0.
+    std::vector<KeyboardFirmware::Rgb> colours;
+    for (int led = 0; led < int(std::size(kLayout)); ++led)
+        colours.push_back({uint8_t((led + 1) * 16), 0, 0});
+    Firmware().SetColorGroup(2, colours);
+    Connect();
+
+    EXPECT_NE(std::string::npos, Log().find("READ_KEY_COLORS 15@1024, WRITE_KEY_COLORS 15@1024")) << Log();
+    CKeyboardProfiledata saved;
+    saved.LoadProfile(m_Device->GetProfilePath());
+    const std::vector<LightColorInfoEntry> group = saved.GetLightColorInfo(2, 170);
+    EXPECT_EQ(16, group[21].Red);  // UI key 21 sits on LED 0
+    EXPECT_EQ(48, group[110].Red); // LED 2
+    EXPECT_EQ(0, group[22].Red);   // no key of the device
+
+    m_Now += 200;
+    m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
+    EXPECT_EQ(DWORD(48), Page<CDeviceKeyButtonUI>(L"key_110")->GetLightColour());
+}
+
 } // namespace
