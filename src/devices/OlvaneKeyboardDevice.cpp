@@ -107,8 +107,6 @@ CControlUI* COlvaneKeyboardDevice::FindPageControl(const CDuiString& name) {
     return m_pManager ? m_pManager->FindSubControlByName(this, name.GetData()) : nullptr;
 }
 
-// ---- page set-up
-
 void COlvaneKeyboardDevice::InitPage() {
     EnsureEventWindow();
     if (m_pManager)
@@ -185,8 +183,6 @@ void COlvaneKeyboardDevice::BindPageControls() {
         }
     }
 }
-
-// ---- profile
 
 void COlvaneKeyboardDevice::SetProfilePaths() {
     const CDuiString dir = ProfileDir();
@@ -371,8 +367,6 @@ void COlvaneKeyboardDevice::OnMacroListChanged() {
     LoadNameLists();
 }
 
-// ---- connect and resynchronisation
-
 void COlvaneKeyboardDevice::OnConnected() {
     const bool read = ReadDevice(0);
     LoadProfile();
@@ -412,7 +406,21 @@ void COlvaneKeyboardDevice::OnDeviceKeyEvent(int position, int state) {
     m_Engine.Events().Push(LightEvent::KeyEvent(position, uint8_t(state)));
 }
 
-// ---- protocol
+void COlvaneKeyboardDevice::OnAudioLevels(const int32_t* levels, int count) {
+    LightEvent event;
+    event.kind = LightEvent::AudioLevels;
+    if (levels && count > 0)
+        event.values.assign(levels, levels + count);
+    m_Engine.Events().Push(std::move(event));
+}
+
+void COlvaneKeyboardDevice::OnAudioBands(const int32_t* bands, int count) {
+    LightEvent event;
+    event.kind = LightEvent::AudioBands;
+    if (bands && count > 0)
+        event.values.assign(bands, bands + count);
+    m_Engine.Events().Push(std::move(event));
+}
 
 int COlvaneKeyboardDevice::KeyPositionCount() const {
     return int(KeyboardKeyMaps::BoundedKeyCount(m_DeviceInfo.GetKeyCount()));
@@ -715,8 +723,6 @@ int COlvaneKeyboardDevice::WriteMacros(const std::vector<int>& used) {
     return MacroImage::kBuilt;
 }
 
-// ---- frame painter and custom colours
-
 void COlvaneKeyboardDevice::PushLightFrame() {
     if (!m_HostLighting)
         return;
@@ -821,8 +827,6 @@ void COlvaneKeyboardDevice::SendCustomColors() {
                     table, unsigned(KeyColorBlock::SendLength(m_DeviceInfo.GetKeyCount())),
                     m_LightInfo.CustomGroup, unsigned(KeyColorBlock::kSize)));
 }
-
-// ---- page controls
 
 CDuiString COlvaneKeyboardDevice::Translate(LPCTSTR textId) {
     auto* translator = dynamic_cast<CLabelUI*>(FindPageControl(L"text_test"));

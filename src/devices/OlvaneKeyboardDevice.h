@@ -101,6 +101,9 @@ public:
     void SetAudioLightInfo(AudioLightColors colors) override;
     void SelectKey(int key) override;
     void SelectFnKey(int key) override;
+    // Sound-reactive input from any thread; the engine takes it at its next pass.
+    void OnAudioLevels(const int32_t* levels, int count) override;
+    void OnAudioBands(const int32_t* bands, int count) override;
 
     // Protocol.
     // The connect read-out; false (tables and maps unchanged) when a read failed or K is above 170.
