@@ -1,0 +1,389 @@
+#include <windows.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "devices/KeyCodeTable.h"
+#include "devices/OlvaneKeyboardDevice.h"
+#include "emu/EmuBus.h"
+#include "emu/EmuKeyboard.h"
+#include "link/KeyboardProfiledata.h"
+#include "link/ProfileTestFolder.h"
+#include "pages/DeviceKeyButtonUI.h"
+#include "pages/DeviceOptionUI.h"
+#include "pages/LightControlUI.h"
+#include "pages/PanelHost.h"
+
+namespace {
+
+using namespace DuiLib;
+
+// Position p of the emulated keyboard holds UI key kLayout[p][0] with LED kLayout[p][1].
+const int kLayout[][2] = {{0, 4}, {1, 3}, {21, 0}, {110, 2}, {104, 1}};
+constexpr uint8_t kRed = 0x10, kGreen = 0x80, kBlue = 0xF0;
+
+// The device's record of slot 0: static effect (6), brightness 4, speed 3, Win lock and W key
+// on, six-key off, and recognisable bytes where the program interprets nothing.
+std::array<uint8_t, 40> DeviceRecord() {
+    std::array<uint8_t, 40> r{};
+    for (size_t i = 9; i < r.size(); ++i)
+        r[i] = uint8_t(0xA0 + i);
+    r[0] = 0;
+    r[1] = 6;
+    r[2] = 4;
+    r[3] = 1;
+    r[4] = 0;
+    r[5] = 0;
+    r[6] = kRed;
+    r[7] = kGreen;
+    r[8] = kBlue;
+    r[16] = 0x77;
+    r[18] = 0;
+    r[19] = 1;
+    r[20] = 0;
+    r[21] = 1;
+    r[26] = 0;
+    r[27] = 0;
+    return r;
+}
+
+// The page as the main window builds it: the key picture, the lighting panel, the profile strip
+// and the options page's controls.
+std::wstring PageXml() {
+    std::wstring xml = L"<VerticalLayout><OlvaneKeyboardDevice name=\"kb\">"
+                       L"<HorizontalLayout name=\"keyboard_device_key_light\">";
+    for (const auto& key : kLayout) {
+        const std::wstring n = std::to_wstring(key[0]);
+        xml += L"<DeviceKeyButton name=\"key_" + n + L"\" userdata=\"light_" + n + L"\"/>";
+    }
+    xml += L"<DeviceKeyButton name=\"key_999\" userdata=\"light_170\"/>";
+    xml +=
+        L"</HorizontalLayout><VerticalLayout><LightSetControlUI/><DeviceProfileUI/></VerticalLayout>"
+        L"<Label name=\"text_test\" visible=\"false\"/>"
+        L"<Option name=\"winlockflag_option\"/><Option name=\"wflag_option\"/><Option name=\"6flag_option\"/>"
+        L"<Option name=\"polling_rate_option_0\"/><Option name=\"polling_rate_option_1\"/>"
+        L"<Option name=\"polling_rate_option_2\"/><Option name=\"polling_rate_option_3\"/>"
+        L"</OlvaneKeyboardDevice></VerticalLayout>";
+    return xml;
+}
+
+class KeyboardHost : public PanelHost {
+public:
+    CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        if (wcscmp(pstrClass, L"OlvaneKeyboardDevice") == 0)
+            return new COlvaneKeyboardDevice;
+        return PanelHost::CreateControl(pstrClass);
+    }
+};
+
+class KeyboardDeviceTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_Keyboard.Found());
+        std::vector<KeyboardFirmware::KeyCode> codes;
+        std::vector<uint8_t> leds;
+        for (const auto& key : kLayout) {
+            codes.push_back({uint8_t(g_KeyCodeTable[key[0]][0]), uint8_t(g_KeyCodeTable[key[0]][1]),
+                             uint8_t(g_KeyCodeTable[key[0]][2])});
+            leds.push_back(uint8_t(key[1]));
+        }
+        Firmware().SetKeys(codes, leds);
+        Firmware().SetMacroUnits(1);
+        Firmware().SetRecord(0, DeviceRecord());
+        m_CommandPath = Receiver() ? m_Keyboard.PlugReceiver(m_Bus) : m_Keyboard.PlugWired(m_Bus);
+
+        m_Host.Build(PageXml().c_str());
+        m_Device = dynamic_cast<COlvaneKeyboardDevice*>(m_Host.Find<CControlUI>(L"kb"));
+        ASSERT_NE(nullptr, m_Device) << m_Host.ErrorText();
+        m_Device->SetDataFolders(m_Folder.Path(L""), PanelHost::DefaultDataFolder().c_str());
+        m_Device->SetClock([this] { return m_Now; });
+        m_Device->SetPageXml(L"keyboard");
+        m_Device->SetLightListIndex(0);
+        m_Device->InitPage();
+        m_Tab = new CDeviceOptionUI;
+        m_Host.Root()->Add(m_Tab);
+        m_Tab->SetDevice(m_Device);
+    }
+    void TearDown() override {
+        if (m_Tab)
+            m_Tab->SetDevice(nullptr);
+        if (m_Device)
+            m_Device->DetachCommandChannel();
+        // The page's listeners and interfaces must be gone before the bus is.
+        CVerticalLayoutUI* root = m_Host.Root();
+        while (root->GetCount() > 0) {
+            CControlUI* child = root->GetItemAt(0);
+            root->Remove(child, true);
+            delete child;
+        }
+    }
+
+    bool Receiver() const { return GetParam(); }
+    UINT Armed() const { return m_Tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_FRAME); }
+    KeyboardFirmware& Firmware() { return Receiver() ? m_Keyboard.Receiver() : m_Keyboard.Wired(); }
+    std::string Log() { return Firmware().GetCommandLog().Text(); }
+
+    // Plugs the device and runs the tab's connect timer as the main window's attach would arm it.
+    void Connect() {
+        ASSERT_TRUE(m_Device->AttachCommandChannel(m_CommandPath.c_str(), Receiver()));
+        Firmware().ClearReceived();
+        m_Tab->StartConnectTimer();
+        m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_CONNECT);
+    }
+
+    template <class Condition> bool PumpUntil(Condition done) {
+        const DWORD start = GetTickCount();
+        while (!done()) {
+            if (GetTickCount() - start > 2000)
+                return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        return true;
+    }
+
+    LightInfoRecord SavedLightInfo() {
+        CKeyboardProfiledata saved;
+        saved.LoadProfile(m_Device->GetProfilePath());
+        return saved.GetLightInfo();
+    }
+    template <class T> T* Page(LPCTSTR name) { return m_Host.Find<T>(name); }
+
+    ProfileTestFolder m_Folder;
+    EmuBus m_Bus;
+    EmuKeyboard m_Keyboard{0x320F, 0x5064};
+    std::wstring m_CommandPath;
+    KeyboardHost m_Host;
+    COlvaneKeyboardDevice* m_Device = nullptr;
+    CDeviceOptionUI* m_Tab = nullptr;
+    uint32_t m_Now = 100000;
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, KeyboardDeviceTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Receiver" : "Wired");
+                         });
+
+TEST_P(KeyboardDeviceTest, ConnectReadsTheDeviceIntoTheProfileAndThePage) {
+    Connect();
+    EXPECT_EQ(
+        "BEGIN, READ_INFO 34@0, READ_KEYMAP 15@0, READ_LED_MAP 5@0, END, READ_CONFIG 1@0, READ_CONFIG 40@0",
+        Log());
+    EXPECT_EQ(5u, Armed());
+
+    // Key maps from the device's tables.
+    for (int p = 0; p < int(std::size(kLayout)); ++p) {
+        SCOPED_TRACE(kLayout[p][0]);
+        EXPECT_EQ(p, m_Device->GetKeyMaps().PositionOf(kLayout[p][0]));
+        EXPECT_EQ(kLayout[p][1], m_Device->GetKeyMaps().LedOf(kLayout[p][0]));
+    }
+    EXPECT_EQ(0xFF, m_Device->GetKeyMaps().PositionOf(22));
+
+    // The device's settings in the profile file and on the page.
+    const LightInfoRecord saved = SavedLightInfo();
+    EXPECT_EQ(6, saved.SelectItem);
+    EXPECT_EQ(4, saved.Light);
+    EXPECT_EQ(3, saved.Speed);
+    EXPECT_EQ(kRed, saved.Red);
+    EXPECT_EQ(kBlue, saved.Blue);
+    auto* light = Page<CLightControlUI>(L"LightControlItem");
+    ASSERT_NE(nullptr, light);
+    EXPECT_EQ(6, light->GetLightMode());
+    EXPECT_EQ(4, light->GetBrightness());
+    EXPECT_TRUE(m_Device->GetWinLockOption());
+    EXPECT_TRUE(m_Device->GetWKeyOption());
+    EXPECT_FALSE(m_Device->GetSixKeyOption());
+    EXPECT_EQ(1, m_Device->GetSystemOptions().WinFlag());
+
+    // The frame timer advances the engine to now and paints the picture.
+    m_Now += 200;
+    m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
+    EXPECT_EQ(50u, Armed());
+    auto* esc = Page<CDeviceKeyButtonUI>(L"key_21");
+    ASSERT_NE(nullptr, esc);
+    EXPECT_EQ(DWORD(kRed | kGreen << 8 | kBlue << 16), esc->GetLightColour());
+    EXPECT_GT(esc->GetLightLevel(), 0);
+    // The static effect runs on the device: nothing is streamed.
+    EXPECT_EQ(0u, Firmware().GetStreamFrameCount());
+}
+
+TEST_P(KeyboardDeviceTest, AUserChangeIsSavedBeforeTheRecordIsSent) {
+    Connect();
+    Firmware().ClearReceived();
+    std::string atWrite;
+    Firmware().SetRequestHook([&](const std::vector<uint8_t>& report) {
+        if (report.size() > 4 && report[3] == 0x06 && atWrite.empty())
+            atWrite = ProfileTestFolder::ReadPath(std::wstring(m_Device->GetProfilePath().GetData()));
+    });
+
+    LightInfoRecord light = m_Device->GetLightInfo();
+    light.Red = 0x33;
+    light.Speed = 0;
+    light.SelectItem = 29; // a streamed effect goes as 0xFE
+    m_Device->SetLightInfo(light);
+    m_Device->SaveProfile();
+    m_Device->ApplyProfile();
+    EXPECT_EQ(1, m_Device->WriteConfig(0, 0, 1, 1920, 1080));
+    Firmware().SetRequestHook(nullptr);
+
+    EXPECT_EQ("BEGIN, WRITE_CONFIG 40@0, END", Log());
+    EXPECT_EQ("", Firmware().GetCommandLog().CheckBracketing());
+    EXPECT_NE(std::string::npos, atWrite.find("\"Red\" : 51")) << "the file held the change before the write";
+    const KeyboardFirmware::ParsedRecord sent = Firmware().ParseRecord(0);
+    const std::array<uint8_t, 40> device = DeviceRecord();
+    EXPECT_EQ(0, sent.activeSlot);
+    EXPECT_EQ(0xFE, sent.effectCode);
+    EXPECT_EQ(0x33, sent.red);
+    EXPECT_EQ(4, sent.speedCode);
+    EXPECT_EQ(1, sent.winFlag);
+    EXPECT_EQ(0, sent.bytes[16]);
+    for (size_t i : {9u, 15u, 17u, 23u, 25u, 28u, 39u}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(device[i], sent.bytes[i]);
+    }
+
+    // Effect 29 streams the key colours on the frame timer.
+    m_Now += 200;
+    m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
+    EXPECT_EQ(1u, Firmware().GetStreamFrameCount());
+}
+
+TEST_P(KeyboardDeviceTest, KeyTablesAndMacrosFollowTheKeyRecords) {
+    m_Folder.Copy("macro/macro.config", L"macro.config");
+    m_Folder.Copy("macro/2024_01_02_03_04_05_006.mac", L"2024_01_02_03_04_05_006.mac");
+    m_Folder.Copy("macro/2024_01_02_03_04_05_007.mac", L"2024_01_02_03_04_05_007.mac");
+    Connect();
+
+    std::vector<KeyAssignmentRecord> records = m_Device->GetKeyRecords();
+    ASSERT_GE(records.size(), size_t(kRealKeyCount));
+    records[21].Assignment.FunctionType = 0x70; // macro 1 on the normal layer
+    records[21].Assignment.Param1 = 1;
+    records[21].Assignment.Param2 = 0;
+    records[1].FnAssignment.FunctionType = 0x70; // macro 1 on the Fn layer too
+    records[1].FnAssignment.Param1 = 1;
+    records[1].FnAssignment.Param2 = 0;
+    records[0].Assignment.FunctionType = 0x71; // a macro that "macro.config" does not list
+    records[0].Assignment.Param1 = 9;
+    // A short list is completed from the defaults.
+    records.resize(30);
+    m_Device->SetKeyRecords(records);
+
+    const std::vector<int> used = m_Device->GetUsedMacros();
+    EXPECT_EQ(std::vector<int>{1}, used);
+    Firmware().ClearReceived();
+    EXPECT_EQ(0, m_Device->WriteMacros(used));
+    EXPECT_EQ(1, m_Device->WriteProfileKeyTable(0));
+    EXPECT_EQ("READ_INFO 34@0, BEGIN, WRITE_MACROS 26@0, END, READ_INFO 34@0, BEGIN, WRITE_KEYMAP 15@0, "
+              "WRITE_KEYMAP_B 15@0, END",
+              Log());
+    EXPECT_EQ(1u, Firmware().ParseMacroImage().entries.size());
+
+    const CommandLog log = Firmware().GetCommandLog();
+    const CommandLog::Transfer* a = log.Find(0x09);
+    const CommandLog::Transfer* b = log.Find(0x27);
+    ASSERT_TRUE(a && b);
+    // Position 2 (UI key 21) carries macro 0 of the image; position 0 (UI key 0) its default.
+    EXPECT_EQ((std::vector<uint8_t>{0x70, 0, 0}),
+              std::vector<uint8_t>(a->data.begin() + 6, a->data.begin() + 9));
+    EXPECT_EQ((std::vector<uint8_t>{0x20, 0, 0x29}),
+              std::vector<uint8_t>(a->data.begin(), a->data.begin() + 3));
+    EXPECT_EQ((std::vector<uint8_t>{0x70, 0, 0}),
+              std::vector<uint8_t>(b->data.begin() + 3, b->data.begin() + 6));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0}),
+              std::vector<uint8_t>(b->data.begin() + 6, b->data.begin() + 9));
+
+    // A closed link is a failure the caller sees, not a success; nothing leaves the PC.
+    Firmware().ClearReceived();
+    m_Device->DetachCommandChannel();
+    EXPECT_EQ(-1, m_Device->WriteMacros(used));
+    EXPECT_EQ(0, m_Device->WriteProfileKeyTable(0));
+    EXPECT_EQ("", Log());
+}
+
+TEST_P(KeyboardDeviceTest, AProfileSwitchOnTheDeviceReachesThePage) {
+    Connect();
+    const std::wstring listener =
+        Receiver() ? m_Keyboard.GetReceiverListenerPath() : m_Keyboard.GetWiredListenerPath();
+    const int slot = Receiver() ? COlvaneUSBDevice::kReceiverListener : COlvaneUSBDevice::kOwnListener;
+    ASSERT_TRUE(m_Device->OpenListener(slot, listener.c_str()));
+    // The page shows something else than the device state until the switch refreshes it.
+    m_Device->SetWinLockOption(false);
+
+    EmuKeyboard::SendInputCode(Receiver() ? *m_Keyboard.ReceiverListener() : *m_Keyboard.WiredListener(),
+                               0x1153);
+    ASSERT_TRUE(
+        PumpUntil([&] { return m_Device->GetLightStateByte(COlvaneKeyboardDevice::kStateSlot) == 3; }));
+    EXPECT_TRUE(m_Device->GetWinLockOption());
+    EXPECT_EQ(5, m_Device->GetLastDeviceRecord().SwitchValue);
+
+    // The second value goes back with the next record.
+    Firmware().ClearReceived();
+    m_Device->WriteConfig(0, 0, 1, 0, 0);
+    EXPECT_EQ(5, Firmware().ParseRecord(0).switchValue);
+    m_Device->CloseListener(slot);
+}
+
+TEST_P(KeyboardDeviceTest, AnUnplugDuringTheReadOutSavesNothing) {
+    Connect();
+    const std::wstring profile = m_Device->GetProfilePath().GetData();
+    const std::string before = ProfileTestFolder::ReadPath(profile);
+    ASSERT_FALSE(before.empty());
+
+    struct Case {
+        const char* step;
+        unsigned nth; // request of the wired read-out that meets the unplug
+        bool keysRead;
+    };
+    // The key table read and the lighting record read (the receiver asks for the link first).
+    const Case cases[] = {{"READ_KEYMAP", 3, false}, {"READ_CONFIG 40", 7, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        // The device changed meanwhile; a read-out that completed would take these.
+        std::array<uint8_t, 40> changed = DeviceRecord();
+        changed[6] = 0x01;
+        Firmware().SetRecord(0, changed);
+        Firmware().SetKeys({{0x20, 0, 0x29}}, {9});
+        m_CommandPath = Receiver() ? m_Keyboard.PlugReceiver(m_Bus) : m_Keyboard.PlugWired(m_Bus);
+        Firmware().InjectFault(c.nth + (Receiver() ? 1 : 0), {FirmwareFault::Unplug});
+        Connect();
+        EXPECT_EQ(before, ProfileTestFolder::ReadPath(profile));
+        EXPECT_EQ(kRed, m_Device->GetLightInfo().Red);
+        // Tables read before the unplug are the device's; the failed read changed nothing.
+        EXPECT_EQ(c.keysRead ? 0xFF : 2, m_Device->GetKeyMaps().PositionOf(21));
+        Firmware().ClearFaults();
+    }
+}
+
+TEST_P(KeyboardDeviceTest, TheCustomModeTakesTheDevicesColourGroup) {
+    std::array<uint8_t, 40> record = DeviceRecord();
+    record[1] = 20;
+    record[26] = 2;
+    Firmware().SetRecord(0, record);
+    // LED L of group 2 is (L + 1) x 16, 0, 0.
+    std::vector<KeyboardFirmware::Rgb> colours;
+    for (int led = 0; led < int(std::size(kLayout)); ++led)
+        colours.push_back({uint8_t((led + 1) * 16), 0, 0});
+    Firmware().SetColorGroup(2, colours);
+    Connect();
+
+    EXPECT_NE(std::string::npos, Log().find("READ_KEY_COLORS 15@1024, WRITE_KEY_COLORS 15@1024")) << Log();
+    CKeyboardProfiledata saved;
+    saved.LoadProfile(m_Device->GetProfilePath());
+    const std::vector<LightColorInfoEntry> group = saved.GetLightColorInfo(2, 170);
+    EXPECT_EQ(16, group[21].Red);  // UI key 21 sits on LED 0
+    EXPECT_EQ(48, group[110].Red); // LED 2
+    EXPECT_EQ(0, group[22].Red);   // no key of the device
+
+    m_Now += 200;
+    m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
+    EXPECT_EQ(DWORD(48), Page<CDeviceKeyButtonUI>(L"key_110")->GetLightColour());
+}
+
+} // namespace
