@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-// The device tests end their process without the loader's detach pass: under parallel load a Wine
-// process that has both the HID and the window libraries loaded now and then crashes in that pass,
-// after every test has passed.
+// Every test executable ends its process without the loader's detach pass: under CTest's parallel
+// load a Wine process now and then crashes in that pass, after every test has passed.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
