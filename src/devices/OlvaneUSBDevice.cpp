@@ -346,6 +346,45 @@ void COlvaneUSBDevice::StopListeners() {
             listener->Stop();
 }
 
+int COlvaneUSBDevice::SyncChannelSlot(int deviceType) {
+    switch (deviceType) {
+    case 1:
+    case 2:
+    case 3:
+    case 7:
+        return kOwnListener;
+    case 6:
+    case 9:
+        return kReceiverListener;
+    default:
+        return -1;
+    }
+}
+
+bool COlvaneUSBDevice::OpenSyncChannel(const CDuiString& path, int deviceType) {
+    const int slot = SyncChannelSlot(deviceType);
+    if (slot < 0)
+        return false;
+    // The pad and the headset have one interface, opened once until it is closed.
+    if ((deviceType == 3 || deviceType == 7) && IsListenerOpen(slot))
+        return true;
+    return OpenListener(slot, path);
+}
+
+void COlvaneUSBDevice::CloseSyncChannel(int deviceType) {
+    const int slot = SyncChannelSlot(deviceType);
+    if (slot >= 0)
+        CloseListener(slot);
+}
+
+bool COlvaneUSBDevice::ReopenSyncChannel(const CDuiString& path, int deviceType) {
+    const int slot = SyncChannelSlot(deviceType);
+    if (slot < 0)
+        return false;
+    CloseListener(slot);
+    return OpenListener(slot, path);
+}
+
 bool COlvaneUSBDevice::PostListenerEvent(ListenerEvent kind, uint32_t value) {
     HWND window = m_EventWindow.load();
     if (!window)

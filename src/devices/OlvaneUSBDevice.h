@@ -176,6 +176,19 @@ public:
     bool IsListenerRunning(int slot) const;
     void StopListeners();
 
+    // The listener interfaces as the main window names them, by device type: 1 (keyboard) and
+    // 2 (mouse) are the device's own interface, 9 and 6 the one behind the receiver, 3 (pad) and
+    // 7 (headset) their only one; other types give -1 and the operations below do nothing.
+    static int SyncChannelSlot(int deviceType);
+    // Opens the interface on the path and starts its listener (UI thread). A running listener
+    // is stopped first; the pad's and headset's interface is opened only while it is closed.
+    // True when the interface is open afterwards.
+    bool OpenSyncChannel(const DuiLib::CDuiString& path, int deviceType);
+    // Stops the listener (cancel and join) and closes the interface, when it is open.
+    void CloseSyncChannel(int deviceType);
+    // CloseSyncChannel, then opens the interface on the path again.
+    bool ReopenSyncChannel(const DuiLib::CDuiString& path, int deviceType);
+
     // Any thread: hands an event to the UI thread. False when the page has no window yet.
     bool PostListenerEvent(ListenerEvent kind, uint32_t value);
     // The last resynchronisation code this device's listeners reported (0x0402 or 0), cleared.

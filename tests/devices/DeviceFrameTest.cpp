@@ -226,6 +226,72 @@ TEST_F(ListenerTest, InputCodesReachTheUiThreadPerDevice) {
     EXPECT_EQ(0x1002, m_Device->lastProfileCode);
 }
 
+TEST_F(ListenerTest, SyncChannelsOpenReopenAndCloseByDeviceType) {
+    m_Keyboard.PlugReceiver(m_Bus);
+    const DuiLib::CDuiString wired = Path().c_str();
+    const DuiLib::CDuiString receiver = m_Keyboard.GetReceiverListenerPath().c_str();
+    const int own = COlvaneUSBDevice::kOwnListener;
+    const int behind = COlvaneUSBDevice::kReceiverListener;
+
+    // Types that have no listener interface open nothing.
+    for (int type : {0, 4, 5, 8, 10}) {
+        SCOPED_TRACE(type);
+        EXPECT_FALSE(m_Device->OpenSyncChannel(wired, type));
+    }
+    EXPECT_FALSE(m_Device->IsListenerOpen(own));
+    EXPECT_FALSE(m_Device->IsListenerOpen(behind));
+
+    ASSERT_TRUE(m_Device->OpenSyncChannel(wired, 1));
+    ASSERT_TRUE(m_Device->OpenSyncChannel(receiver, 9));
+    EXPECT_TRUE(m_Device->IsListenerRunning(own));
+    EXPECT_TRUE(m_Device->IsListenerRunning(behind));
+
+    // A reopen replaces the listener, and the new one hears the device.
+    ASSERT_TRUE(m_Device->ReopenSyncChannel(wired, 1));
+    EXPECT_TRUE(m_Device->IsListenerRunning(own));
+    Send(0x1001);
+    ASSERT_TRUE(PumpUntil([&] { return m_Device->lastProfileCode == 0x1001; }));
+    // Opening again without a close stops the running listener first.
+    ASSERT_TRUE(m_Device->OpenSyncChannel(receiver, 9));
+    EmuKeyboard::SendInputCode(*m_Keyboard.ReceiverListener(), 0x1002);
+    ASSERT_TRUE(PumpUntil([&] { return m_Device->lastProfileCode == 0x1002; }));
+
+    // Both listeners sit in their reads; a close cancels and joins without waiting them out.
+    ASSERT_TRUE(PumpUntil([&] { return m_Bus.GetPendingCount() == 2; }));
+    m_Device->CloseSyncChannel(1);
+    EXPECT_FALSE(m_Device->IsListenerRunning(own));
+    EXPECT_FALSE(m_Device->IsListenerOpen(own));
+    EXPECT_TRUE(m_Device->IsListenerRunning(behind));
+    EXPECT_EQ(1u, m_Bus.GetPendingCount());
+    EXPECT_EQ(0u, m_Keyboard.WiredListener()->GetOpenHandleCount());
+    m_Device->CloseSyncChannel(9);
+    m_Device->CloseSyncChannel(9); // closed already: nothing
+    EXPECT_FALSE(m_Device->IsListenerRunning(behind));
+    EXPECT_EQ(0u, m_Bus.GetPendingCount());
+    EXPECT_EQ(0u, m_Bus.GetOpenHandleCount());
+}
+
+TEST_F(ListenerTest, TheSingleInterfaceOfPadAndHeadsetOpensOnceUntilClosed) {
+    for (int type : {3, 7}) {
+        SCOPED_TRACE(type);
+        const DuiLib::CDuiString path = Path().c_str();
+        ASSERT_TRUE(m_Device->OpenSyncChannel(path, type));
+        ASSERT_TRUE(PumpUntil([&] { return m_Bus.GetPendingCount() == 1; }));
+        // Open again: the same handle and the same read stay.
+        ASSERT_TRUE(m_Device->OpenSyncChannel(path, type));
+        EXPECT_EQ(1u, m_Keyboard.WiredListener()->GetOpenHandleCount());
+        EXPECT_EQ(1u, m_Bus.GetPendingCount());
+        // A reopen does close it first, and the listener hears the device afterwards.
+        m_Device->lastProfileCode = 0;
+        ASSERT_TRUE(m_Device->ReopenSyncChannel(path, type));
+        Send(0x1003);
+        ASSERT_TRUE(PumpUntil([&] { return m_Device->lastProfileCode == 0x1003; }));
+        m_Device->CloseSyncChannel(type);
+        EXPECT_FALSE(m_Device->IsListenerRunning(COlvaneUSBDevice::kOwnListener));
+        EXPECT_EQ(0u, m_Keyboard.WiredListener()->GetOpenHandleCount());
+    }
+}
+
 TEST_F(ListenerTest, AnEventForADeviceThatIsGoneIsDropped) {
     ASSERT_TRUE(m_Device->OpenListener(COlvaneUSBDevice::kOwnListener, Path().c_str()));
     ASSERT_TRUE(m_Device->PostListenerEvent(COlvaneUSBDevice::ListenerEvent::ProfileSwitch, 0x1001));
