@@ -15,6 +15,8 @@
 #include "link/HidOs.h"
 #include "pages/MagicControlUI.h"
 #include "pages/Voice6533ControlUI.h"
+#include "pages/DeviceProfileUI.h"
+#include "pages/LightControlUI.h"
 
 using namespace DuiLib;
 
@@ -87,6 +89,18 @@ COlvaneHS6533Device::~COlvaneHS6533Device() {
 
 LPCTSTR COlvaneHS6533Device::GetClass() const {
     return L"OlvaneHS6533Device";
+}
+
+SkinControlList COlvaneHS6533Device::SkinControls() {
+    return {
+        SkinControl<CContainerUI>(L"hs6533_device_key_light"),
+        SkinControl<CDeviceProfileUI>(L"DeviceProfileItem"),
+        SkinControl<CLightControlUI>(L"LightControlItem"),
+        SkinControl<CMagicControlUI>(L"MagicControlItem"),
+        SkinControl<CVoice6533ControlUI>(L"Voice6533ControlItem"),
+        SkinControl<CTabLayoutUI>(L"device_function_switch"),
+        SkinControl<CTabLayoutUI>(L"device_key_function_switch"),
+    };
 }
 
 void COlvaneHS6533Device::InitPage() {

@@ -5,6 +5,7 @@
 
 #include "devices/HeadsetConfigRecord.h"
 #include "devices/OlvaneAccessoryDevice.h"
+#include "pages/SkinContract.h"
 #include "link/Hs6533Profiledata.h"
 
 class CMagicControlUI;
@@ -27,6 +28,8 @@ public:
 
     COlvaneHS6533Device();
     ~COlvaneHS6533Device() override;
+    // The controls the page's code looks up by name, with the classes it drives them as.
+    static SkinControlList SkinControls();
 
     LPCTSTR GetClass() const override;
     void InitPage() override;

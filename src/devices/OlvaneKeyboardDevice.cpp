@@ -62,6 +62,37 @@ LPCTSTR COlvaneKeyboardDevice::GetClass() const {
     return L"OlvaneKeyboardDevice";
 }
 
+SkinControlList COlvaneKeyboardDevice::SkinControls() {
+    return {
+        SkinControl<CContainerUI>(L"keyboard_device_key_light"),
+        SkinControl<CDeviceProfileUI>(L"DeviceProfileItem"),
+        SkinControl<CLightControlUI>(L"LightControlItem"),
+        SkinControl<CMacroControlUI>(L"MacroControlItem"),
+        SkinControl<CKeySetControlUI>(L"KeySetControlItem"),
+        SkinControl<CLabelUI>(L"text_test"),
+        SkinControl<CTabLayoutUI>(L"device_function_switch"),
+        SkinControl<CTabLayoutUI>(L"device_key_function_switch"),
+        SkinControl<CControlUI>(L"Keyset_Fn_Layout"),
+        SkinControl<COptionUI>(L"keyset_fn"),
+        SkinControl<COptionUI>(L"polling_rate_option_0"),
+        SkinControl<COptionUI>(L"polling_rate_option_1"),
+        SkinControl<COptionUI>(L"polling_rate_option_2"),
+        SkinControl<COptionUI>(L"polling_rate_option_3"),
+        SkinControl<COptionUI>(L"winlockflag_option"),
+        SkinControl<COptionUI>(L"wflag_option"),
+        SkinControl<COptionUI>(L"6flag_option"),
+        SkinControl<CSliderUI>(L"repeat_rate_slider"),
+        SkinControl<COptionUI>(L"repeat_delay_check_0"),
+        SkinControl<COptionUI>(L"repeat_delay_check_1"),
+        SkinControl<COptionUI>(L"repeat_delay_check_2"),
+        SkinControl<COptionUI>(L"repeat_delay_check_3"),
+        SkinControl<CLabelUI>(L"repeat_delay_time_label1"),
+        SkinControl<CRichEditUI>(L"repeat_input_richedit"),
+        SkinControl<CSliderUI>(L"voice_sensitivity"),
+        SkinControl<CLabelUI>(L"voice_sensitivity_value"),
+    };
+}
+
 bool COlvaneKeyboardDevice::AttachCommandChannel(const CDuiString& path, bool receiver) {
     DetachCommandChannel();
     m_CommandChannel.SetConnectionMode(receiver ? 2 : 1);

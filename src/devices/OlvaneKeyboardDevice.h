@@ -8,6 +8,7 @@
 #include "devices/KeyboardLightEngine.h"
 #include "devices/KeyboardLightRecord.h"
 #include "devices/OlvaneUSBDevice.h"
+#include "pages/SkinContract.h"
 #include "link/KeyRecord.h"
 #include "link/KeyboardProfiledata.h"
 #include "link/KeyboardSystemStages.h"
@@ -49,6 +50,8 @@ public:
 
     COlvaneKeyboardDevice();
     ~COlvaneKeyboardDevice() override;
+    // The controls the page's code looks up by name, with the classes it drives them as.
+    static SkinControlList SkinControls();
 
     LPCTSTR GetClass() const override;
 

@@ -86,6 +86,63 @@ COlvaneMouseDevice::~COlvaneMouseDevice() {
     m_SecondLightPanel = nullptr;
 }
 
+SkinControlList COlvaneMouseDevice::SkinControls() {
+    return {
+        SkinControl<CTabLayoutUI>(L"mouse_device_seting_layout"),
+        SkinControl<CContainerUI>(L"mouse_option_layout"),
+        SkinControl<CDeviceProfileUI>(L"DeviceProfileItem"),
+        SkinControl<CLightControlUI>(L"LightControlItem"),
+        SkinControl<CMacroControlUI>(L"MacroControlItem"),
+        SkinControl<CKeySetControlUI>(L"KeySetControlItem"),
+        SkinControl<CShootControlUI>(L"ShootControlItem"),
+        SkinControl<CLabelUI>(L"text_test"),
+        SkinControl<CTabLayoutUI>(L"device_function_switch"),
+        SkinControl<CTabLayoutUI>(L"device_key_function_switch"),
+        SkinControl<CControlUI>(L"device_tishi_info"),
+        SkinControl<CListUI>(L"device_setkeyinfo_list"),
+        SkinControl<CSliderUI>(L"pointer_speed_slider"),
+        SkinControl<COptionUI>(L"pointer_precision_check"),
+        SkinControl<COptionUI>(L"scrolls_page_check"),
+        SkinControl<CSliderUI>(L"scroll_speed_slider"),
+        SkinControl<CSliderUI>(L"double_click_slider"),
+        SkinControl<COptionUI>(L"polling_rate_option_0"),
+        SkinControl<COptionUI>(L"polling_rate_option_1"),
+        SkinControl<COptionUI>(L"polling_rate_option_2"),
+        SkinControl<COptionUI>(L"polling_rate_option_3"),
+        SkinControl<COptionUI>(L"polling_rate_option_4"),
+        SkinControl<CSliderUI>(L"DPI_slider_0"),
+        SkinControl<CSliderUI>(L"DPI_slider_1"),
+        SkinControl<CSliderUI>(L"DPI_slider_2"),
+        SkinControl<CSliderUI>(L"DPI_slider_3"),
+        SkinControl<CSliderUI>(L"DPI_slider_4"),
+        SkinControl<CEditUI>(L"DPI_edit_0"),
+        SkinControl<CEditUI>(L"DPI_edit_1"),
+        SkinControl<CEditUI>(L"DPI_edit_2"),
+        SkinControl<CEditUI>(L"DPI_edit_3"),
+        SkinControl<CEditUI>(L"DPI_edit_4"),
+        SkinControl<COptionUI>(L"DPI_select_check_0"),
+        SkinControl<COptionUI>(L"DPI_select_check_1"),
+        SkinControl<COptionUI>(L"DPI_select_check_2"),
+        SkinControl<COptionUI>(L"DPI_select_check_3"),
+        SkinControl<COptionUI>(L"DPI_select_check_4"),
+        SkinControl<COptionUI>(L"DPI_enable_check_0"),
+        SkinControl<COptionUI>(L"DPI_enable_check_1"),
+        SkinControl<COptionUI>(L"DPI_enable_check_2"),
+        SkinControl<COptionUI>(L"DPI_enable_check_3"),
+        SkinControl<COptionUI>(L"DPI_enable_check_4"),
+        SkinControl<CControlUI>(L"DPI_color_option_0"),
+        SkinControl<CControlUI>(L"DPI_color_option_1"),
+        SkinControl<CControlUI>(L"DPI_color_option_2"),
+        SkinControl<CControlUI>(L"DPI_color_option_3"),
+        SkinControl<CControlUI>(L"DPI_color_option_4"),
+        SkinControl<CControlUI>(L"DPI_layout_0"),
+        SkinControl<CControlUI>(L"DPI_layout_1"),
+        SkinControl<CControlUI>(L"DPI_layout_2"),
+        SkinControl<CControlUI>(L"DPI_layout_3"),
+        SkinControl<CControlUI>(L"DPI_layout_4"),
+    };
+}
+
 CControlUI* COlvaneMouseDevice::FindControl(LPCTSTR name) const {
     return m_pManager ? m_pManager->FindSubControlByName(const_cast<COlvaneMouseDevice*>(this), name)
                       : nullptr;

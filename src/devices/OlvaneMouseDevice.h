@@ -9,6 +9,7 @@
 #include "devices/MouseKeyTable.h"
 #include "devices/MouseLightEngine.h"
 #include "devices/OlvaneUSBDevice.h"
+#include "pages/SkinContract.h"
 #include "link/MouseProfiledata.h"
 
 class CKeySetControlUI;
@@ -32,6 +33,8 @@ public:
 
     COlvaneMouseDevice();
     ~COlvaneMouseDevice() override;
+    // The controls the page's code looks up by name, with the classes it drives them as.
+    static SkinControlList SkinControls();
 
     void InitPage() override;
     void BindPageControls() override;

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "link/DebugLog.h"
+#include "pages/DeviceProfileUI.h"
+#include "pages/LightControlUI.h"
 
 using namespace DuiLib;
 
@@ -16,6 +18,16 @@ COlvaneMousePadDevice::COlvaneMousePadDevice()
 
 LPCTSTR COlvaneMousePadDevice::GetClass() const {
     return L"OlvaneMousePadDevice";
+}
+
+SkinControlList COlvaneMousePadDevice::SkinControls() {
+    return {
+        SkinControl<CContainerUI>(L"mousepad_device_key_light"),
+        SkinControl<CDeviceProfileUI>(L"DeviceProfileItem"),
+        SkinControl<CLightControlUI>(L"LightControlItem"),
+        SkinControl<CTabLayoutUI>(L"device_function_switch"),
+        SkinControl<CTabLayoutUI>(L"device_key_function_switch"),
+    };
 }
 
 void COlvaneMousePadDevice::OnConnected() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "devices/MousePadConfigRecord.h"
 #include "devices/OlvaneAccessoryDevice.h"
+#include "pages/SkinContract.h"
 
 // The lit mouse pad's page and model (device type 3, 15 LEDs, no keys): its information is read on
 // connection, its lighting configuration when it asks for a resynchronisation. Thread rule as
@@ -12,6 +13,8 @@ public:
     static constexpr int kLightListIndex = 2;
 
     COlvaneMousePadDevice();
+    // The controls the page's code looks up by name, with the classes it drives them as.
+    static SkinControlList SkinControls();
 
     LPCTSTR GetClass() const override;
     void OnConnected() override;

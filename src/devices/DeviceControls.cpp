@@ -1,0 +1,33 @@
+#include "devices/DeviceControls.h"
+
+#include "devices/OlvaneHS6533Device.h"
+#include "devices/OlvaneKeyboardDevice.h"
+#include "devices/OlvaneMouseDevice.h"
+#include "devices/OlvaneMousePadDevice.h"
+
+namespace {
+
+template <class T> DuiLib::CControlUI* Make() {
+    return new T;
+}
+
+} // namespace
+
+DuiLib::CControlUI* CreateDeviceControl(LPCTSTR tag) {
+    if (!tag)
+        return nullptr;
+    struct Entry {
+        LPCTSTR tag;
+        DuiLib::CControlUI* (*make)();
+    };
+    static const Entry kEntries[] = {
+        {L"OlvaneKeyboardDevice", &Make<COlvaneKeyboardDevice>},
+        {L"OlvaneMouseDevice", &Make<COlvaneMouseDevice>},
+        {L"OlvaneMousePadDevice", &Make<COlvaneMousePadDevice>},
+        {L"OlvaneHS6533Device", &Make<COlvaneHS6533Device>},
+    };
+    for (const Entry& e : kEntries)
+        if (_wcsicmp(tag, e.tag) == 0)
+            return e.make();
+    return nullptr;
+}
