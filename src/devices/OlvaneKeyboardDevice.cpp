@@ -4,6 +4,7 @@
 
 #include "devices/KeyCodeTable.h"
 #include "devices/KeyColorBlock.h"
+#include "devices/KeyNameTables.h"
 #include "devices/MacroImage.h"
 #include "link/DebugLog.h"
 #include "link/JsonAccess.h"
@@ -365,6 +366,7 @@ void COlvaneKeyboardDevice::LoadNameLists() {
 
 void COlvaneKeyboardDevice::RefreshPage() {
     LoadNameLists();
+    RefreshKeyLabels();
     if (m_LightControl) {
         m_LightControl->SetLightInfo(m_LightInfo);
         m_LightControl->SetAudioLightInfo(m_AudioColors);
@@ -396,6 +398,8 @@ void COlvaneKeyboardDevice::OnMacroListChanged() {
     if (changed)
         SetKeyRecords(m_KeyRecords);
     LoadNameLists();
+    if (changed)
+        RefreshKeyLabels();
 }
 
 void COlvaneKeyboardDevice::OnConnected() {
@@ -802,14 +806,32 @@ void COlvaneKeyboardDevice::SelectCustomColorGroup(int group) {
     SaveProfile();
 }
 
-void COlvaneKeyboardDevice::ReloadCustomColors() {
-    const int group = m_Profile.GetCustomLightModeGroupIndex();
-    const std::vector<LightColorInfoEntry> entries = m_Profile.GetLightColorInfo(group, m_LightCount);
+void COlvaneKeyboardDevice::ShowCustomColors(const std::vector<LightColorInfoEntry>& entries) {
     std::vector<LedColor> colors;
     for (const LightColorInfoEntry& e : entries)
         colors.push_back({e.Red, e.Green, e.Blue, e.Alpha});
+    // The frame painter copies the engine's frame, so the engine holds the colours as well.
     m_Engine.SetCustomColors(colors);
     SetFrame(colors);
+}
+
+std::vector<LightColorInfoEntry> COlvaneKeyboardDevice::CustomColorsInFrame() const {
+    std::vector<LightColorInfoEntry> entries;
+    for (const LedColor& c : GetFrame())
+        entries.push_back({c.red, c.green, c.blue, c.level});
+    return entries;
+}
+
+void COlvaneKeyboardDevice::StoreCustomColors(const std::vector<LightColorInfoEntry>& entries) {
+    const int group = m_LightControl ? m_LightControl->GetCustomMode() : -1;
+    if (group == -1)
+        return;
+    m_Profile.SetLightColorInfo(entries, group);
+    SaveProfile();
+}
+
+void COlvaneKeyboardDevice::ReloadCustomColors() {
+    ShowCustomColors(m_Profile.GetLightColorInfo(m_Profile.GetCustomLightModeGroupIndex(), m_LightCount));
     SendCustomColors();
 }
 
@@ -832,31 +854,60 @@ void COlvaneKeyboardDevice::ReadCustomColors() {
     std::vector<LightColorInfoEntry> entries = m_Profile.GetLightColorInfo(int(group), m_LightCount);
     KeyColorBlock::Decode(block, sizeof(block)).ToFrame(entries.data(), entries.size(), m_KeyMaps);
     m_Profile.SetLightColorInfo(entries, int(group));
-    std::vector<LedColor> colors;
-    for (const LightColorInfoEntry& e : m_Profile.GetLightColorInfo(int(group), m_LightCount))
-        colors.push_back({e.Red, e.Green, e.Blue, e.Alpha});
-    m_Engine.SetCustomColors(colors);
-    SetFrame(colors);
+    ShowCustomColors(m_Profile.GetLightColorInfo(int(group), m_LightCount));
     SendCustomColors();
 }
 
+int COlvaneKeyboardDevice::WriteCustomColorBlock(const std::vector<LightColorInfoEntry>& entries,
+                                                 KeyColorBlock::Level level) {
+    if (!IsCommandChannelOpen())
+        return HID_RESULT_LINK_LOST;
+    uint8_t table[KeyColorBlock::kSize] = {};
+    KeyColorBlock::FromFrame(entries.data(), entries.size(), m_KeyMaps, level).Encode(table);
+    const int result = m_CommandChannel.WriteKeyColorTable(
+        table, unsigned(KeyColorBlock::SendLength(m_DeviceInfo.GetKeyCount())), m_LightInfo.CustomGroup,
+        unsigned(KeyColorBlock::kSize));
+    TraceResult(L"WRITE_KEY_COLORS", result);
+    return result;
+}
+
 void COlvaneKeyboardDevice::SendCustomColors() {
-    if (m_LightInfo.SelectItem != 20 || !IsCommandChannelOpen())
-        return;
-    const std::vector<LedColor> frame = GetFrame();
-    uint8_t table[kTableSize] = {};
-    for (size_t i = 0; i < frame.size(); ++i) {
-        const int led = m_KeyMaps.LedOf(int(i));
-        if (led != KeyboardKeyMaps::kNone && led < int(KeyColorBlock::kMaxLeds)) {
-            table[3 * led] = frame[i].red;
-            table[3 * led + 1] = frame[i].green;
-            table[3 * led + 2] = frame[i].blue;
-        }
+    if (m_LightInfo.SelectItem == 20)
+        WriteCustomColorBlock(CustomColorsInFrame(), KeyColorBlock::Level::Ignore);
+}
+
+int COlvaneKeyboardDevice::SendCustomColorsScaled() {
+    const std::vector<LightColorInfoEntry> entries =
+        m_Profile.GetLightColorInfo(m_LightInfo.CustomGroup, m_LightCount);
+    ShowCustomColors(entries);
+    WriteCustomColorBlock(entries, KeyColorBlock::Level::Scale);
+    return 0;
+}
+
+void COlvaneKeyboardDevice::FillCustomColors(bool on) {
+    std::vector<LightColorInfoEntry> entries = CustomColorsInFrame();
+    for (size_t i = 0; i < entries.size() && i < size_t(kRealKeyCount); ++i) {
+        entries[i].Red = on ? m_LightInfo.Red : 0;
+        entries[i].Green = on ? m_LightInfo.Green : 0;
+        entries[i].Blue = on ? m_LightInfo.Blue : 0;
     }
-    TraceResult(L"WRITE_KEY_COLORS",
-                m_CommandChannel.WriteKeyColorTable(
-                    table, unsigned(KeyColorBlock::SendLength(m_DeviceInfo.GetKeyCount())),
-                    m_LightInfo.CustomGroup, unsigned(KeyColorBlock::kSize)));
+    ShowCustomColors(entries);
+    SendCustomColors();
+    StoreCustomColors(entries);
+}
+
+void COlvaneKeyboardDevice::SetCustomKeyColor(int key) {
+    std::vector<LightColorInfoEntry> entries = CustomColorsInFrame();
+    if (m_LightInfo.SelectItem != 20 || key < 0 || size_t(key) >= entries.size())
+        return;
+    entries[size_t(key)].Red = m_LightInfo.Red;
+    entries[size_t(key)].Green = m_LightInfo.Green;
+    entries[size_t(key)].Blue = m_LightInfo.Blue;
+    ShowCustomColors(entries);
+    if (!m_LightControl || m_LightControl->GetCustomMode() == -1)
+        return;
+    StoreCustomColors(entries);
+    SendCustomColors();
 }
 
 CDuiString COlvaneKeyboardDevice::Translate(LPCTSTR textId) {
@@ -881,6 +932,37 @@ void COlvaneKeyboardDevice::SelectGroupOption(LPCTSTR prefix, int n) {
         name.Format(L"%s%d", prefix, i);
         SelectQuietly(dynamic_cast<COptionUI*>(FindPageControl(name)), i == n);
     }
+}
+
+void COlvaneKeyboardDevice::RefreshKeyLabels() {
+    const std::vector<KeyAssignmentRecord> records = m_KeyRecords;
+    const CKeyLabelNamer namer([this](LPCTSTR id) { return Translate(id); }, m_MacroNames);
+    const bool fnLayer = m_FnKeysetFlag != 0;
+    bool retranslate = false;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const KeyRecord& r = fnLayer ? records[i].FnAssignment : records[i].Assignment;
+        CDuiString label;
+        if (namer.Name(r, fnLayer, label))
+            SetKeyLabel(int(i), label);
+        if (!IsMacro(r) || !m_MacroNames.empty())
+            retranslate = true;
+    }
+    // The option texts follow the language with the labels.
+    if (retranslate) {
+        ShowRepeatDelayTime(m_SystemOptions.RepeatDelay());
+        SetRepeatInputTip();
+    }
+}
+
+void COlvaneKeyboardDevice::SetKeyLabel(int key, CDuiString label) {
+    CDeviceKeyButtonUI* button = GetKeyButton(key);
+    if (!button)
+        return;
+    const LPCTSTR ownId = CKeyLabelNamer::OwnNameId(key);
+    const CDuiString own = *ownId ? Translate(ownId) : CDuiString();
+    button->SetUserToolTitle(own.GetData());
+    button->SetKeySetFlag(_wcsicmp(own.GetData(), label.GetData()) == 0 ? 1 : 0);
+    button->SetUserToolText((own + Translate(L"Key_Set") + label).GetData());
 }
 
 void COlvaneKeyboardDevice::SelectKey(int key) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "devices/KeyColorBlock.h"
 #include "devices/KeyboardKeyMaps.h"
 #include "devices/KeyboardLightEngine.h"
 #include "devices/KeyboardLightRecord.h"
@@ -131,8 +132,21 @@ public:
     // The current group's colours from the device into the profile and the frame, then sent
     // back; a failed read changes nothing.
     void ReadCustomColors();
+    // UI keys 0 to 125 take the panel's colour (on) or black; sent while effect 20 runs, stored
+    // into the panel's custom-mode group unless it has none.
+    void FillCustomColors(bool on);
+    // While effect 20 runs: key i takes the panel's colour; with a custom-mode group selected
+    // it is stored, saved and the table sent.
+    void SetCustomKeyColor(int key);
+    // The "CustomGroup" colours of the profile to the device at their levels, whatever the
+    // effect. Returns 0.
+    int SendCustomColorsScaled();
 
     // Page controls.
+    // Labels every key button from its record on the shown layer, through the page's translator.
+    void RefreshKeyLabels();
+    // Key button i's tool-tip title (its own name), tool-tip text and key-set mark for a label.
+    void SetKeyLabel(int key, DuiLib::CDuiString label);
     void ResetKeyMarks();
     void MarkChangedKeys();
     void UpdateKeyEnabling();
@@ -170,6 +184,10 @@ private:
     int KeyPositionCount() const;
     int MacroCountOnDisk();
     void SendCustomColors();
+    void ShowCustomColors(const std::vector<LightColorInfoEntry>& entries);
+    std::vector<LightColorInfoEntry> CustomColorsInFrame() const;
+    void StoreCustomColors(const std::vector<LightColorInfoEntry>& entries);
+    int WriteCustomColorBlock(const std::vector<LightColorInfoEntry>& entries, KeyColorBlock::Level level);
     DuiLib::CControlUI* FindPageControl(const DuiLib::CDuiString& name);
     template <class T> T* Cached(T*& slot, LPCTSTR name) {
         if (!slot)

@@ -386,4 +386,113 @@ TEST_P(KeyboardDeviceTest, TheCustomModeTakesTheDevicesColourGroup) {
     EXPECT_EQ(DWORD(48), Page<CDeviceKeyButtonUI>(L"key_110")->GetLightColour());
 }
 
+TEST_P(KeyboardDeviceTest, KeyLabelsNameTheRecordsThroughThePageTranslator) {
+    Connect();
+    auto t = [](LPCTSTR id) { return std::wstring(CResourceManager::GetInstance()->GetText(id).GetData()); };
+    const std::wstring set = t(L"Key_Set"), graveName = t(L"keyboard_key_`"),
+                       escName = t(L"keyboard_key_Esc");
+    ASSERT_NE(L"keyboard_key_Esc", escName) << "the page's language names the keys";
+    auto* grave = Page<CDeviceKeyButtonUI>(L"key_21");
+    auto* esc = Page<CDeviceKeyButtonUI>(L"key_0");
+    ASSERT_TRUE(grave && esc);
+    // Unchanged keys carry their own name and no key-set mark.
+    EXPECT_EQ(graveName, grave->GetUserToolTitle().GetData());
+    EXPECT_EQ(graveName + set + graveName, grave->GetUserToolText().GetData());
+    EXPECT_EQ(1, grave->GetKeySetFlag());
+
+    std::vector<KeyAssignmentRecord> records = m_Device->GetKeyRecords();
+    records[21].Assignment.FunctionType = 0x20;
+    records[21].Assignment.Param1 = 0x01;
+    records[21].Assignment.Param2 = 0x04;
+    records[0].Assignment.FunctionType = 0x70; // a macro that no list names
+    records[0].Assignment.Param1 = 0;
+    records[1].Assignment.FunctionType = 0x15; // a function without a label
+    m_Device->SetKeyRecords(records);
+    m_Device->RefreshKeyLabels();
+    EXPECT_EQ(graveName + set + t(L"keyboard_key_LCtrl") + L"+" + t(L"keyboard_key_A"),
+              grave->GetUserToolText().GetData());
+    EXPECT_EQ(0, grave->GetKeySetFlag());
+    EXPECT_EQ(escName + set + escName, esc->GetUserToolText().GetData());
+    const std::wstring f1 = t(L"keyboard_key_F1");
+    EXPECT_EQ(f1 + set + f1, Page<CDeviceKeyButtonUI>(L"key_1")->GetUserToolText().GetData());
+
+    // With no macros left the key falls back to its default and is labelled again.
+    esc->SetUserToolText(L"stale");
+    m_Device->OnMacroListChanged();
+    EXPECT_EQ(0x20, m_Device->GetKeyRecords()[0].Assignment.FunctionType);
+    EXPECT_EQ(escName + set + escName, esc->GetUserToolText().GetData());
+}
+
+TEST_P(KeyboardDeviceTest, CustomColourEditsReachTheProfileAndTheDevicesGroup) {
+    std::array<uint8_t, 40> record = DeviceRecord();
+    record[1] = 20;
+    record[26] = 2;
+    Firmware().SetRecord(0, record);
+    std::vector<KeyboardFirmware::Rgb> colours;
+    for (int led = 0; led < int(std::size(kLayout)); ++led)
+        colours.push_back({uint8_t((led + 1) * 16), 0, 0});
+    Firmware().SetColorGroup(2, colours);
+    // The panel's custom-mode list, as the main window fills it.
+    auto* groups = Page<CComboUI>(L"light_combo_custommodeSelect");
+    ASSERT_NE(nullptr, groups);
+    for (int i = 0; i < 4; ++i)
+        groups->Add(new CListLabelElementUI);
+    Connect();
+    auto* light = Page<CLightControlUI>(L"LightControlItem");
+    ASSERT_EQ(2, light->GetCustomMode());
+    const KeyboardFirmware::Rgb panel = {kRed, kGreen, kBlue}, black = {0, 0, 0}, led1 = {32, 0, 0};
+    auto savedGroup = [&] {
+        CKeyboardProfiledata saved;
+        saved.LoadProfile(m_Device->GetProfilePath());
+        return saved.GetLightColorInfo(2, 170);
+    };
+
+    // UI keys 0, 1, 21, 104 and 110 sit on LEDs 4, 3, 0, 1 and 2. UI key 104 has the empty key's
+    // code, which keys 126 to 169 share: they come later in the walk and keep LED 1 as it was.
+    Firmware().ClearReceived();
+    m_Device->FillCustomColors(true);
+    EXPECT_EQ("WRITE_KEY_COLORS 15@1024", Log());
+    EXPECT_EQ((std::vector<KeyboardFirmware::Rgb>{panel, led1, panel, panel, panel}),
+              Firmware().GetColorGroup(2));
+    EXPECT_EQ(kGreen, savedGroup()[110].Green);
+    m_Device->FillCustomColors(false);
+    EXPECT_EQ((std::vector<KeyboardFirmware::Rgb>{black, led1, black, black, black}),
+              Firmware().GetColorGroup(2));
+
+    Firmware().ClearReceived();
+    m_Device->SetCustomKeyColor(21);
+    m_Device->SetCustomKeyColor(170);
+    EXPECT_EQ("WRITE_KEY_COLORS 15@1024", Log());
+    EXPECT_EQ((std::vector<KeyboardFirmware::Rgb>{panel, led1, black, black, black}),
+              Firmware().GetColorGroup(2));
+    EXPECT_EQ(kBlue, savedGroup()[21].Blue);
+
+    // Without a group in the panel the key is recoloured on the picture only.
+    light->SetCustomMode(-1);
+    ASSERT_EQ(-1, light->GetCustomMode());
+    Firmware().ClearReceived();
+    m_Device->SetCustomKeyColor(0);
+    EXPECT_EQ("", Log());
+    EXPECT_EQ(0, savedGroup()[0].Red);
+    EXPECT_EQ(kRed, m_Device->GetFrame()[0].red);
+
+    // Another effect: key edits do nothing; the scaled send goes whatever the effect.
+    LightInfoRecord info = m_Device->GetLightInfo();
+    info.SelectItem = 6;
+    m_Device->SetLightInfo(info);
+    m_Device->SetCustomKeyColor(1);
+    EXPECT_EQ(kRed, m_Device->GetFrame()[0].red);
+    EXPECT_EQ(0, m_Device->GetFrame()[1].red);
+    std::vector<LightColorInfoEntry> group = m_Device->GetProfile().GetLightColorInfo(2, 170);
+    group[21] = {200, 100, 0, 128};
+    group[1] = {200, 100, 0, 0};
+    m_Device->GetProfile().SetLightColorInfo(group, 2);
+    Firmware().ClearReceived();
+    EXPECT_EQ(0, m_Device->SendCustomColorsScaled());
+    EXPECT_EQ("WRITE_KEY_COLORS 15@1024", Log());
+    const std::vector<KeyboardFirmware::Rgb> sent = Firmware().GetColorGroup(2);
+    EXPECT_EQ((KeyboardFirmware::Rgb{100, 50, 0}), sent[0]);
+    EXPECT_EQ(black, sent[3]);
+}
+
 } // namespace

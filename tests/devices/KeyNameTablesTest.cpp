@@ -1,0 +1,81 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "devices/KeyNameTables.h"
+
+namespace {
+
+using namespace DuiLib;
+
+KeyRecord Rec(int type, int p1, int p2) {
+    KeyRecord r;
+    r.FunctionType = uint8_t(type);
+    r.Param1 = uint8_t(p1);
+    r.Param2 = uint8_t(p2);
+    return r;
+}
+
+// Translation marks each text id, so the tests see which ids a label is built from.
+CDuiString Mark(LPCTSTR id) {
+    return CDuiString(L"<") + id + L">";
+}
+
+TEST(KeyLabelNamer, NamesRecordsByFunctionType) {
+    const std::vector<CDuiString> macros = {L"m0", L"m1", L"m2"};
+    const CKeyLabelNamer namer(Mark, macros);
+    struct Case {
+        int type, p1, p2;
+        bool fn;
+        const wchar_t* label; // nullptr: no label
+    };
+    const Case cases[] = {
+        {0x20, 0, 0x04, false, L"<keyboard_key_A>"},
+        {0x20, 0x01, 0x04, false, L"<keyboard_key_LCtrl>+<keyboard_key_A>"},
+        // Modifier bits are tested one by one; a 0 in p1 or p2 matches no row.
+        {0x20, 0x05, 0x04, false, L"<keyboard_key_LCtrl>+<keyboard_key_LAlt>+<keyboard_key_A>"},
+        {0x20, 0x03, 0x00, false, L"<keyboard_key_LCtrl>+<keyboard_key_LShift>"},
+        {0x20, 0x00, 0xFE, false, nullptr},
+        {0x20, 0x10, 0x12, false, L"<custem_open>"},
+        {0x20, 0x10, 0x12, true, L"<keyboard_key_RCtrl>+<keyboard_key_O>"},
+        {0x20, 0, 0, false, L"<com_key_nothing>"},
+        {0x20, 0, 0, true, L"<close_text>"},
+        {0x00, 0, 0, false, L"<com_key_nothing>"},
+        // The key-name step compares p1 and p2 only.
+        {0x30, 0xCD, 0x00, false, L"<media_play>"},
+        {0x20, 0xCD, 0x00, false, L"<keyboard_key_Media Play Pause>"},
+        {0x30, 0x00, 0x09, false, nullptr},
+        {0x40, 2, 0, false, L"<system_sleep>"},
+        {0x10, 0x04, 0, false, L"<mouse_key_middle>"},
+        {0x11, 0, 0x80, false, L"<mouse_key_right_Swing>"},
+        {0x12, 0, 0x7F, false, L"<mouse_key_up_Swing>"},
+        {0x13, 3, 0, false, L"<mouse_key_DPI_loop>"},
+        {0x16, 9, 9, false, L"<mouse_key_DPI_shift>"},
+        {0x22, 0, 5, false, L"<custem_cut>"},
+        {0xA0, 0x02, 0, false, L"<mouse_key_smart_key>"},
+        {0xA0, 0x01, 0, false, L"<keyboard_key_FN>"},
+        {0xD0, 0xA2, 3, false, L"<keyboard_key_M3>"},
+        {0x70, 2, 0, false, L"m2"},
+        {0x71, 3, 0, false, nullptr},
+        {0x15, 0, 0, false, nullptr},
+        {0x01, 0, 0, false, L"关闭"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.type << " " << c.p1 << " " << c.p2 << " fn " << c.fn);
+        CDuiString label = L"before";
+        const bool named = namer.Name(Rec(c.type, c.p1, c.p2), c.fn, label);
+        EXPECT_EQ(c.label != nullptr, named);
+        EXPECT_STREQ(c.label ? c.label : L"before", label.GetData());
+    }
+}
+
+TEST(KeyLabelNamer, OwnNamesComeFromTheKeyCodes) {
+    EXPECT_STREQ(L"keyboard_key_Esc", CKeyLabelNamer::OwnNameId(0));
+    EXPECT_STREQ(L"keyboard_key_`", CKeyLabelNamer::OwnNameId(21));
+    EXPECT_STREQ(L"", CKeyLabelNamer::OwnNameId(-1));
+    EXPECT_STREQ(L"", CKeyLabelNamer::OwnNameId(170));
+}
+
+} // namespace
