@@ -42,22 +42,6 @@ std::wstring ResourceFolder(const wchar_t* sub) {
     return s;
 }
 
-ULONGLONG FileTimeValue(const FILETIME& ft) {
-    return (ULONGLONG(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
-
-ULONGLONG ProcessCpu100ns() {
-    FILETIME c, e, k, u;
-    GetProcessTimes(GetCurrentProcess(), &c, &e, &k, &u);
-    return FileTimeValue(k) + FileTimeValue(u);
-}
-
-ULONGLONG ThreadCpu100ns() {
-    FILETIME c, e, k, u;
-    GetThreadTimes(GetCurrentThread(), &c, &e, &k, &u);
-    return FileTimeValue(k) + FileTimeValue(u);
-}
-
 // The main window's part for these pages: a top-level window whose paint manager holds the
 // device bar and the pages, builds the skin with the device classes, and counts its paints.
 class CBenchWindow : public IDialogBuilderCallback {

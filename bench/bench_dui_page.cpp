@@ -104,22 +104,6 @@ bool SavePng(const std::wstring& path, int cx, int cy, Gdiplus::Color fill, Gdip
     return bmp.Save(path.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
 }
 
-ULONGLONG FileTimeValue(const FILETIME& ft) {
-    return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
-
-ULONGLONG ThreadCpu100ns() {
-    FILETIME c, e, k, u;
-    GetThreadTimes(GetCurrentThread(), &c, &e, &k, &u);
-    return FileTimeValue(k) + FileTimeValue(u);
-}
-
-ULONGLONG ProcessCpu100ns() {
-    FILETIME c, e, k, u;
-    GetProcessTimes(GetCurrentProcess(), &c, &e, &k, &u);
-    return FileTimeValue(k) + FileTimeValue(u);
-}
-
 class CPageWnd : public WindowImplBase {
 public:
     CPageWnd(std::wstring xml, CBenchCallback* cb) : m_xml(std::move(xml)), m_cb(cb) {}
