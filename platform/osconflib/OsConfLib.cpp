@@ -18,7 +18,7 @@ enum class ValueType {
     Text     // read-only text
 };
 
-struct PropertySpec {
+struct PropertyDef {
     const wchar_t* name;
     unsigned flows;
     ValueType type;
@@ -64,7 +64,7 @@ enum PropertyIndex {
 
 #define BAND(n)                                                                                              \
     { L"EQ_Slider" #n, kPlayback, ValueType::Int, true, false, -20, 20, 0, true, 0 }
-const PropertySpec kProperties[kPropertyCount] = {
+const PropertyDef kProperties[kPropertyCount] = {
     {L"GetSupportFeature", kPlayback | kRecording, ValueType::Text, false, false, 0, 0, 0, true, 0},
     {L"VolumeScalarControl", kRecording, ValueType::Scalar, true, true, 0, 1, 0.8, true, 0},
     {L"VolumeControl", kRecording, ValueType::Decibel, true, true, kMicMinDb, kMicMaxDb, 0, true,
@@ -187,25 +187,25 @@ void WriteReal(void* buffer, double number) {
 }
 
 int32_t GetProperty(int flow, int index, void* buffer) {
-    const PropertySpec& spec = kProperties[index];
+    const PropertyDef& def = kProperties[index];
     const PropertyState& state = g_Chip.properties[flow][index];
-    switch (spec.type) {
+    switch (def.type) {
     case ValueType::Text:
         WriteText(buffer, kFeatureText[flow]);
         return OSCONF_OK;
     case ValueType::Decibel: {
-        const PropertyState& scalar = g_Chip.properties[flow][spec.scalar];
+        const PropertyState& scalar = g_Chip.properties[flow][def.scalar];
         if (!scalar.known) {
             return OSCONF_NO_VALUE;
         }
-        WriteReal(buffer, spec.minValue + scalar.value * (spec.maxValue - spec.minValue));
+        WriteReal(buffer, def.minValue + scalar.value * (def.maxValue - def.minValue));
         return OSCONF_OK;
     }
     default:
         if (!state.known) {
             return OSCONF_NO_VALUE;
         }
-        if (spec.type == ValueType::Int) {
+        if (def.type == ValueType::Int) {
             WriteInt(buffer, static_cast<int>(state.value));
         } else {
             WriteReal(buffer, state.value);
@@ -215,14 +215,14 @@ int32_t GetProperty(int flow, int index, void* buffer) {
 }
 
 int32_t SetProperty(int flow, int index, const void* buffer) {
-    const PropertySpec& spec = kProperties[index];
-    if (!spec.writable) {
+    const PropertyDef& def = kProperties[index];
+    if (!def.writable) {
         return OSCONF_READ_ONLY;
     }
-    if (spec.type == ValueType::Int) {
+    if (def.type == ValueType::Int) {
         int32_t number = 0;
         std::memcpy(&number, buffer, sizeof(number));
-        if (number < spec.minValue || number > spec.maxValue) {
+        if (number < def.minValue || number > def.maxValue) {
             return OSCONF_OUT_OF_RANGE;
         }
         g_Chip.properties[flow][index] = {static_cast<double>(number), true};
@@ -230,12 +230,12 @@ int32_t SetProperty(int flow, int index, const void* buffer) {
     }
     float number = 0;
     std::memcpy(&number, buffer, sizeof(number));
-    if (!std::isfinite(number) || number < spec.minValue || number > spec.maxValue) {
+    if (!std::isfinite(number) || number < def.minValue || number > def.maxValue) {
         return OSCONF_OUT_OF_RANGE;
     }
-    if (spec.type == ValueType::Decibel) {
-        const double scalar = (number - spec.minValue) / (spec.maxValue - spec.minValue);
-        g_Chip.properties[flow][spec.scalar] = {scalar, true};
+    if (def.type == ValueType::Decibel) {
+        const double scalar = (number - def.minValue) / (def.maxValue - def.minValue);
+        g_Chip.properties[flow][def.scalar] = {scalar, true};
     } else {
         g_Chip.properties[flow][index] = {static_cast<double>(number), true};
     }

@@ -267,11 +267,11 @@ bool CShootControlUI::SaveBulletData(int gun, int bullet) {
     const char* xDirection = xCheck->IsSelected() ? "down" : "up";
     const char* yDirection = yCheck->IsSelected() ? "down" : "up";
 
-    struct EventSpec {
+    struct EventLayout {
         const char* action;
         int button, delay, type;
     };
-    const EventSpec spec[kEventsPerBullet] = {
+    const EventLayout layout[kEventsPerBullet] = {
         {"down", 1, 10, 1},        {"up", 1, 0, 1},       {xDirection, x, 5, 4},
         {yDirection, y, delay, 5}, {xDirection, 0, 0, 4}, {yDirection, 0, 0, 5},
     };
@@ -281,10 +281,10 @@ bool CShootControlUI::SaveBulletData(int gun, int bullet) {
             JsonAccess::SlotAt(events, static_cast<Json::ArrayIndex>(bullet * kEventsPerBullet + i));
         if (!e.isObject())
             e = Json::Value(Json::objectValue);
-        e["Action"] = spec[i].action;
-        e["Button"] = spec[i].button;
-        e["Delay"] = spec[i].delay;
-        e["Type"] = spec[i].type;
+        e["Action"] = layout[i].action;
+        e["Button"] = layout[i].button;
+        e["Delay"] = layout[i].delay;
+        e["Type"] = layout[i].type;
     }
     if (!JsonFileHelper::WriteJsonFile(path, root)) {
         DebugLogF(L"ShootControl: bullet %d of gun %d not written to %s\n", bullet, gun, path.GetData());

@@ -6,13 +6,13 @@
 
 // One control a panel looks up in its skin: its name and a test that the control found is of
 // the class the panel drives it as. The skin tests check every panel's list against its file.
-struct SkinControlSpec {
+struct SkinControlEntry {
     LPCTSTR name;
     bool (*isKind)(DuiLib::CControlUI*);
     const char* kind;
 };
 
-using SkinControlList = std::vector<SkinControlSpec>;
+using SkinControlList = std::vector<SkinControlEntry>;
 
 template <class T>
 bool IsControlKind(DuiLib::CControlUI* control) {
@@ -21,6 +21,6 @@ bool IsControlKind(DuiLib::CControlUI* control) {
 
 // SkinControl<DuiLib::CComboUI>(L"light_combo_modeSelect")
 template <class T>
-SkinControlSpec SkinControl(LPCTSTR name) {
+SkinControlEntry SkinControl(LPCTSTR name) {
     return {name, &IsControlKind<T>, typeid(T).name()};
 }

@@ -73,15 +73,15 @@ TEST(DeviceSkinContract, EveryDevicePageHoldsTheControlsItsDeviceClassLooksUp) {
         const DeviceKind kind = KindOf(root);
         ASSERT_STRNE("", kind.name) << "root is a " << Narrow(root->GetClass());
         SCOPED_TRACE(kind.name);
-        for (const SkinControlSpec& spec : kind.controls) {
-            const std::string name = Narrow(spec.name);
-            CControlUI* c = host.Manager().FindSubControlByName(root, spec.name);
+        for (const SkinControlEntry& expected : kind.controls) {
+            const std::string name = Narrow(expected.name);
+            CControlUI* c = host.Manager().FindSubControlByName(root, expected.name);
             if (!c) {
                 ADD_FAILURE() << "missing control " << name;
                 continue;
             }
-            EXPECT_TRUE(spec.isKind(c)) << name << " is a " << Narrow(c->GetClass()) << ", code expects "
-                                        << spec.kind;
+            EXPECT_TRUE(expected.isKind(c)) << name << " is a " << Narrow(c->GetClass()) << ", code expects "
+                                        << expected.kind;
         }
     }
 }

@@ -142,15 +142,15 @@ TEST(SkinContract, EveryPanelSkinHoldsTheControlsItsCodeLooksUp) {
         PanelHost host;
         CControlUI* root = host.Build(skin.file);
         ASSERT_NE(nullptr, root);
-        for (const SkinControlSpec& spec : skin.controls()) {
-            CControlUI* c = host.Manager().FindSubControlByName(root, spec.name);
-            std::string name(spec.name, spec.name + wcslen(spec.name));
+        for (const SkinControlEntry& expected : skin.controls()) {
+            CControlUI* c = host.Manager().FindSubControlByName(root, expected.name);
+            std::string name(expected.name, expected.name + wcslen(expected.name));
             if (!c) {
                 ADD_FAILURE() << "missing control " << name;
                 continue;
             }
-            EXPECT_TRUE(spec.isKind(c)) << name << " is a " << std::string(c->GetClass(), c->GetClass() + wcslen(c->GetClass()))
-                                        << ", code expects " << spec.kind;
+            EXPECT_TRUE(expected.isKind(c)) << name << " is a " << std::string(c->GetClass(), c->GetClass() + wcslen(c->GetClass()))
+                                        << ", code expects " << expected.kind;
         }
     }
 }
