@@ -98,16 +98,6 @@ void COlvaneAccessoryDevice::BindPageControls() {
     }
 }
 
-void COlvaneAccessoryDevice::SetProfilePaths() {
-    const CDuiString dir = GetProfileDir();
-    m_Profile->SetProfilePath(dir + m_ProfileUUID + L".Json");
-    m_Profile->SetConfigPath(dir + m_LightConfigName + L".config");
-}
-
-CDuiString COlvaneAccessoryDevice::GetProfilePath() const {
-    return m_Profile->GetProfilePath();
-}
-
 int COlvaneAccessoryDevice::LoadProfile() {
     SetProfilePaths();
     m_Profile->LoadProfile(m_Profile->GetProfilePath());
@@ -141,11 +131,6 @@ void COlvaneAccessoryDevice::FeedEngine() {
     record.Speed = std::min(m_Config.Speed, kMaxLevel);
     record.Light = std::min(record.Light, kMaxLevel);
     m_Engine.SetLightInfo(record);
-}
-
-void COlvaneAccessoryDevice::SaveProfile() {
-    if (!m_Profile->SaveProfile())
-        DebugLogF(L"SaveProfile: %ls was not written\n", m_Profile->GetProfilePath().GetData());
 }
 
 void COlvaneAccessoryDevice::ResetToDefaultProfile() {

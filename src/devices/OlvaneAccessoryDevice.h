@@ -32,9 +32,6 @@ public:
     void ResetToDefaultProfile() override;
     int WriteConfig(int slot, int value, int flag, int screenWidth, int screenHeight) override;
     void LoadNameLists() override;
-    void SetProfilePaths() override;
-    DuiLib::CDuiString GetProfilePath() const override;
-    void SaveProfile() override;
     void SetLightListIndex(int index) override;
     void SetLightInfo(LightInfoRecord record) override;
 
@@ -51,6 +48,7 @@ public:
     void SetClock(std::function<DWORD()> clock) { m_Clock = std::move(clock); }
 
 protected:
+    CBasicProfiledata* ProfileDocument() override { return m_Profile.get(); }
     // The name of the page's picture control.
     virtual LPCTSTR PictureName() const = 0;
     // The family's record codecs (the mode byte as the device holds it).

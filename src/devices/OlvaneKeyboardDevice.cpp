@@ -216,21 +216,6 @@ void COlvaneKeyboardDevice::BindPageControls() {
     }
 }
 
-void COlvaneKeyboardDevice::SetProfilePaths() {
-    const CDuiString dir = ProfileDir();
-    m_Profile.SetProfilePath(dir + m_ProfileUUID + L".Json");
-    m_Profile.SetConfigPath(dir + m_LightConfigName + L".config");
-}
-
-CDuiString COlvaneKeyboardDevice::GetProfilePath() const {
-    return m_Profile.GetProfilePath();
-}
-
-void COlvaneKeyboardDevice::SaveProfile() {
-    if (!m_Profile.SaveProfile())
-        DebugLogF(L"COlvaneKeyboardDevice: %ls was not written\n", m_Profile.GetProfilePath().GetData());
-}
-
 int COlvaneKeyboardDevice::LoadProfile() {
     SetProfilePaths();
     m_Profile.LoadProfile(m_Profile.GetProfilePath());

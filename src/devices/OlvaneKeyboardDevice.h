@@ -97,9 +97,6 @@ public:
     int WriteConfig(int slot, int value, int flag, int screenWidth, int screenHeight) override;
     void LoadNameLists() override;
     void ShowFunctionPage(int type) override;
-    void SetProfilePaths() override;
-    DuiLib::CDuiString GetProfilePath() const override;
-    void SaveProfile() override;
     void SetLightListIndex(int index) override;
     void SetLightInfo(LightInfoRecord record) override;
     void SetAudioLightInfo(AudioLightColors colors) override;
@@ -177,6 +174,8 @@ public:
     const std::vector<DuiLib::CDuiString>& GetMacroNames() const { return m_MacroNames; }
 
 protected:
+    CBasicProfiledata* ProfileDocument() override { return &m_Profile; }
+    DuiLib::CDuiString ProfileFolder() const override { return ProfileDir(); }
     void OnDeviceKeyEvent(int position, int state) override;
     void OnProfileSwitchReport(uint16_t code) override;
 

@@ -267,21 +267,6 @@ void COlvaneMouseDevice::BindPageControls() {
 
 // ---- profile ----
 
-void COlvaneMouseDevice::SetProfilePaths() {
-    const CDuiString dir = GetProfileDir();
-    m_Profile.SetProfilePath(dir + m_ProfileUUID + L".Json");
-    m_Profile.SetConfigPath(dir + m_LightConfigName + L".config");
-}
-
-CDuiString COlvaneMouseDevice::GetProfilePath() const {
-    return m_Profile.GetProfilePath();
-}
-
-void COlvaneMouseDevice::SaveProfile() {
-    if (!m_Profile.SaveProfile())
-        DebugLog(L"COlvaneMouseDevice: the profile could not be saved\n");
-}
-
 void COlvaneMouseDevice::SetLightListIndex(int index) {
     COlvaneUSBDevice::SetLightListIndex(index);
     m_Profile.SetProfileIndex(0);

@@ -63,9 +63,6 @@ public:
     int WriteConfig(int slot, int value, int flag, int screenWidth, int screenHeight) override;
     void LoadNameLists() override;
     void ShowFunctionPage(int type) override;
-    void SetProfilePaths() override;
-    DuiLib::CDuiString GetProfilePath() const override;
-    void SaveProfile() override;
     void SetLightListIndex(int index) override;
     void SetLightInfo(LightInfoRecord record) override;
     void SelectKey(int key) override;
@@ -129,6 +126,9 @@ public:
     // whose default is not a mouse function takes row i of the mouse's own table; its current
     // assignment follows when it still was that default. Missing records are added.
     static void RepairButtonDefaults(std::vector<KeyAssignmentRecord>& records);
+
+protected:
+    CBasicProfiledata* ProfileDocument() override { return &m_Profile; }
 
 private:
     // The receiver gate: on the cable it passes without a command.

@@ -297,6 +297,26 @@ CDuiString COlvaneUSBDevice::GetDefaultProfilePath() {
     return GetDefaultDataDir() + L"Keyboard.json";
 }
 
+void COlvaneUSBDevice::SetProfilePaths() {
+    CBasicProfiledata* profile = ProfileDocument();
+    if (!profile) return;
+    const CDuiString dir = ProfileFolder();
+    profile->SetProfilePath(dir + m_ProfileUUID + L".Json");
+    profile->SetConfigPath(dir + m_LightConfigName + L".config");
+}
+
+CDuiString COlvaneUSBDevice::GetProfilePath() const {
+    // Reading the path changes nothing; the document accessor is non-const only for the writers.
+    CBasicProfiledata* profile = const_cast<COlvaneUSBDevice*>(this)->ProfileDocument();
+    return profile ? profile->GetProfilePath() : CDuiString();
+}
+
+void COlvaneUSBDevice::SaveProfile() {
+    CBasicProfiledata* profile = ProfileDocument();
+    if (profile && !profile->SaveProfile())
+        DebugLogF(L"SaveProfile: %ls was not written\n", profile->GetProfilePath().GetData());
+}
+
 CDuiString COlvaneUSBDevice::GetProfileDir() const {
     wchar_t base[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base)))

@@ -13,6 +13,7 @@
 #include "devices/LedColor.h"
 #include "dui/UIlib.h"
 #include "link/AudioLightColors.h"
+#include "link/BasicProfiledata.h"
 #include "link/DeviceIdRow.h"
 #include "link/DeviceInfoBlock.h"
 #include "link/HidChannel.h"
@@ -104,9 +105,11 @@ public:
     virtual void SetIntMap(std::map<int, int>& target, const std::map<int, int>& source) { target = source; }
     virtual void ShowFunctionPage(int type);
     virtual int GetFunctionPage() const { return m_FunctionPage; }
-    virtual void SetProfilePaths() {}
-    virtual DuiLib::CDuiString GetProfilePath() const { return DuiLib::CDuiString(); }
-    virtual void SaveProfile() {}
+    // The profile file is the folder's "<profile id>.Json", the light configuration its
+    // "<name>.config"; without a profile document these do nothing and the path is empty.
+    virtual void SetProfilePaths();
+    virtual DuiLib::CDuiString GetProfilePath() const;
+    virtual void SaveProfile();
     virtual void SetLightListIndex(int index) { m_LightListIndex = index; }
     virtual int GetLightListIndex() const { return m_LightListIndex; }
     virtual void SetLightInfo(LightInfoRecord record);
@@ -195,6 +198,10 @@ public:
     uint16_t TakeLastSyncCode() { return m_LastSyncCode.exchange(0); }
 
 protected:
+    // The family's profile document, or nullptr (the base has none).
+    virtual CBasicProfiledata* ProfileDocument() { return nullptr; }
+    // The folder the profile files live in: GetProfileDir unless a family moves it.
+    virtual DuiLib::CDuiString ProfileFolder() const { return GetProfileDir(); }
     // On a listener thread, for every input code read: the reactions the keyboard and mouse
     // share (sync requests, key reports, profile switches). Families replace it as they need.
     virtual void OnListenerCode(int slot, uint16_t code);
