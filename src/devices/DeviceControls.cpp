@@ -31,3 +31,17 @@ DuiLib::CControlUI* CreateDeviceControl(LPCTSTR tag) {
             return e.make();
     return nullptr;
 }
+
+void RegisterDeviceControls() {
+    struct Entry {
+        LPCTSTR name;
+        DuiLib::CreateClass create;
+    };
+    static const Entry kEntries[] = {
+        {L"COlvaneUSBDevice", &Make<COlvaneUSBDevice>},
+        {L"COlvaneMousePadDevice", &Make<COlvaneMousePadDevice>},
+        {L"COlvaneHS6533Device", &Make<COlvaneHS6533Device>},
+    };
+    for (const Entry& e : kEntries)
+        DuiLib::CControlFactory::GetInstance()->RegistControl(e.name, e.create);
+}

@@ -1,0 +1,319 @@
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include <json/json.h>
+
+#include "app/AudioLightInfo.h"
+#include "app/DeviceHook.h"
+#include "app/SkinObserver.h"
+#include "dui/UIlib.h"
+#include "link/DeviceIdRow.h"
+#include "link/JsonFileHelper.h"
+
+class COlvaneUSBDevice;
+class COlvaneKeyboardDevice;
+class COlvaneMouseDevice;
+class CDeviceOptionUI;
+class CMpDevicePowerUI;
+class CMainWnd;
+
+// What a worker thread gets: its owner and the manual-reset event that tells it to end. The
+// thread only reads it; the main window frees it after the thread has ended.
+struct ThreadParam {
+    CMainWnd* owner = nullptr;
+    HANDLE stopEvent = nullptr;
+};
+
+// The notification pump of the virtual window "mainpage": its notifications end here.
+class CMainPage : public DuiLib::CNotifyPump {
+public:
+    void SetPaintManager(DuiLib::CPaintManagerUI* pm) { m_pm = pm; }
+    DUI_DECLARE_MESSAGE_MAP()
+    void OnIgnored(DuiLib::TNotifyUI& msg);
+
+private:
+    DuiLib::CPaintManagerUI* m_pm = nullptr;
+};
+
+// What the environment of the main window decides: folders and companions that a test replaces.
+struct MainWndOptions {
+    // The per-user data folder (ending in a backslash); empty: the local application-data folder
+    // and the program title.
+    DuiLib::CDuiString appDataDir;
+    // Start the discovery, watchdog and synchronous lighting threads at "windowinit".
+    bool startWorkers = true;
+    // Start and watch the audio companion program.
+    bool launchCompanion = true;
+};
+
+// The program's one top-level window: owner of the device pages and lists, the runtime device
+// table, the worker threads, the key capture, the tray icon and menus, the open child windows and
+// the sound-reactive lighting state. Created, shown and destroyed on the UI thread; the worker
+// threads read what is marked so below and reach the window only through messages.
+class CMainWnd : public DuiLib::WindowImplBase, public SkinReceiver {
+public:
+    static constexpr int kThreadSlots = 20;
+    static constexpr int kPollSlot = 0;
+    static constexpr int kAudioDaemonSlot = 1;
+    static constexpr int kSyncLightSlot = 8;
+
+    explicit CMainWnd(MainWndOptions options = MainWndOptions());
+    ~CMainWnd() override;
+
+    // ---- window base (MainWnd.cpp) ----
+    LPCTSTR GetWindowClassName() const override { return L"MainWnd"; }
+    UINT GetClassStyle() const override { return CS_DBLCLKS; }
+    void InitWindow() override;
+    DuiLib::CDuiString GetSkinFile() override { return L"XML_MAIN"; }
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnGetMinMaxInfo(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnLButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnLButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnMouseMove(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void Notify(DuiLib::TNotifyUI& msg) override;
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
+    LPCTSTR QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType) override;
+    DUI_DECLARE_MESSAGE_MAP()
+    virtual LRESULT OnTimer(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    virtual void OnItemActivate(DuiLib::TNotifyUI& msg);
+    virtual void OnControlSetFocus(DuiLib::TNotifyUI& msg);
+    int Receive(SkinChangedParam param) override;
+
+    DuiLib::CPaintManagerUI& GetPaintManager() { return m_pm; }
+    const MainWndOptions& GetOptions() const { return m_Options; }
+
+    // ---- start-up and shutdown (MainWnd.cpp) ----
+    void OnWindowInit();
+    void CreateDevicePages();
+    void DestroyDevicePages();
+    void BringToFront(bool ignored = false);
+    void StopWorkerThreads();
+    // Set at WM_DESTROY: attach and detach return at once from then on.
+    bool IsClosing() const { return m_Closing.load(); }
+
+    // ---- messages, timers, power (MainWnd.cpp) ----
+    void OnGameEvent(WPARAM kind, LPARAM mode);
+    void RestoreGameLight();
+    void SetLightControlToDevices(int flag);
+    void SetWindowActiveToDevices(int flag);
+    // Where the notification handlers of the device pages' controls go (the command handlers).
+    void OnButtonClick(DuiLib::TNotifyUI& msg);
+    void OnSelectChanged(DuiLib::CControlUI* sender);
+    void OnValueChanged(DuiLib::CControlUI* sender);
+    void OnMoveValueChanged(DuiLib::CControlUI* sender);
+    void OnItemSelect(DuiLib::CControlUI* sender);
+    void OnColorChanged(DuiLib::CControlUI* sender);
+    void OnWindowSize(DuiLib::CControlUI* sender);
+    void OnPointerEnter(DuiLib::CControlUI* sender);
+    void OnPointerLeave(DuiLib::CControlUI* sender);
+    void OnControlKillFocus(DuiLib::CControlUI* sender);
+    void OnSelectEnd(DuiLib::TNotifyUI& msg);
+    // Hook messages of the macro recording, by family (MainWndHook.cpp).
+    void OnHookKeySingle(WPARAM wParam, LPARAM lParam);
+    void OnHookKbMacro(UINT family, WPARAM wParam, LPARAM lParam);
+    void OnHookMsMacro(UINT family, WPARAM wParam, LPARAM lParam);
+
+    // ---- language, fonts, folders (MainWndLanguage.cpp) ----
+    int ReadLanguageSetting();
+    void WriteLanguageSetting(int identifier);
+    void ApplyLanguage(int index);
+    void SetupFonts(LPCTSTR face);
+    DuiLib::CDuiString GetDefaultDataDir();
+    DuiLib::CDuiString GetAppDataDir();
+    int GetLanguageIndex() const { return m_LanguageIndex; }
+
+    // ---- key capture (MainWndHook.cpp) ----
+    CDeviceHook& GetDeviceHook() { return m_DeviceHook; }
+    bool IsKeyEditIdle() const { return m_KeyEditIdle; }
+
+    // ---- tray, menus, window fitting (MainWndTray.cpp) ----
+    void OnTrayNotify(LPARAM lParam);
+    void ShowTrayMenu();
+    static void AdjustTrayMenuPosition(POINT& point, int& alignment, const RECT& taskbar);
+    void ShowMacroActionMenu(DuiLib::TNotifyUI& msg);
+    void OnMenuClick(WPARAM wParam);
+    void OnMenuCommand(const DuiLib::CDuiString& name);
+    void FitWindowToMonitor();
+    static int DpiForMonitor(int width, int height);
+    void OnDisplayChange(WPARAM wParam, LPARAM lParam);
+    void CloseChildWindows();
+    bool IsWindowShown();
+
+    // ---- device table and discovery (MainWndDevices.cpp, DevicePollThread.cpp) ----
+    bool IsKnownFreeInterface(const DeviceIdRow& candidate);
+    bool AllDevicesConnected();
+    bool ClaimDeviceRow(DeviceIdRow& candidate, unsigned& index);
+    static int FindCatalogRow(int vid, int pid, int type, int mode);
+    static int FindDeviceIdRow(int vid, int pid, int type, int mode);
+    bool HasDevicePage(int index);
+    // A copy of row index of the runtime device table (a default row when out of range).
+    DeviceIdRow GetDeviceTableRow(int index);
+    int GetDeviceTableSize();
+
+    // ---- device pages, attach and detach (MainWndDevices.cpp) ----
+    void OnDeviceAdd(WPARAM wParam, LPARAM lParam);
+    void OnDeviceRemove(WPARAM wParam, LPARAM lParam);
+    int CreateKeyboardPage(int index, int mode);
+    int CreateMousePage(int index, int mode);
+    int CreateMousePadPage(int index, int mode);
+    int CreateHeadsetPage(int index, int mode);
+    void AttachKeyboard(int index);
+    void AttachMouse(int index);
+    void AttachMousePad(int index);
+    void AttachHeadset(int index);
+    void DetachKeyboard(int index);
+    void DetachMouse(int index);
+    void DetachMousePad(int index);
+    void DetachHeadset(int index);
+    void DestroyKeyboardPage(int index);
+    void DestroyMousePage(int index);
+    void DestroyMousePadPage(int index);
+    void DestroyHeadsetPage(int index);
+    void RemoveDevicePageItems(int powerIndex, int pageIndex);
+    void ShowDeviceOption(int index, bool visible, bool select);
+    void RemoveDeviceOption(int index);
+    bool CountLinkedDevices(int& first, int& count);
+    void OnDeviceSelect();
+    void SelectPrevDevice();
+    void SelectNextDevice();
+    void SetSyncOptionVisible(bool show);
+    COlvaneUSBDevice* GetActiveDevice();
+    void OnWirelessLink(WPARAM wParam, LPARAM lParam);
+    // Receiver link switching and the consumer interfaces.
+    bool IsPartnerConnected(int index);
+    void SwitchLinkPath(int index);
+    void AttachConsumerInterface(int index, int type);
+    void DetachConsumerInterface(int index, int type);
+    // Selection end on the device picture.
+    void OnKeyboardLightSelectEnd(DuiLib::CControlUI* panel);
+    void OnMouseLightSelectEnd(DuiLib::CControlUI* panel);
+    // Copies of the device lists, taken under the lock that page creation holds while it appends
+    // (the synchronous lighting thread walks these).
+    std::vector<COlvaneUSBDevice*> GetKeyboardDevices();
+    std::vector<COlvaneUSBDevice*> GetMouseDevices();
+    std::vector<COlvaneUSBDevice*> GetMousePadDevices();
+    std::vector<COlvaneUSBDevice*> GetHeadsetDevices();
+    int GetKeyboardIndex() const { return m_KeyboardIndex; }
+    int GetMouseIndex() const { return m_MouseIndex; }
+
+    // ---- synchronous lighting (MainWndSyncLight.cpp) ----
+    void SyncLightBreath();
+    void SyncLightStatic();
+    void SyncLightBlink();
+    void SyncLightCycle();
+    void SyncLightOff();
+    void PushSyncLightColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t brightness);
+
+    // ---- sound-reactive lighting and the companion program (MainWndAudio.cpp) ----
+    void LaunchAudioRecord();
+    void RestartAudioRecord();
+    void ConnectAudioRecord();
+    void StopAudioRecord();
+    void SendAudioStyle(AudioLightInfo info);
+    void OnAudioFrame();
+    void OnAudioBandData();
+    AudioLightInfo ReadAudioLightInfo();
+    void WriteAudioLightInfo(AudioLightInfo info);
+    void SaveAudioFile();
+    void WriteAudioFileDevice(const DuiLib::CDuiString& path, const Json::Value& value);
+    void SetAudioFilePath(const DuiLib::CDuiString& path);
+    void ResetAudioFile();
+    void ShowMusicSettings();
+    void LoadAudioFile();
+    // Copies a WM_COPYDATA payload from the companion into the frame or band buffer.
+    void OnCopyData(const COPYDATASTRUCT* data);
+
+    // ---- device list to the tool window (MainWndWorkTool.cpp) ----
+    void SendDeviceListToWorkTool();
+
+protected:
+    void OnFinalMessage(HWND hWnd) override;
+
+private:
+    // Start-up pieces (MainWnd.cpp).
+    void AllowMessagesFromOtherProcesses();
+    void StartWorkerThreads();
+
+    MainWndOptions m_Options;
+
+    int m_LanguageIndex = -1;
+    HANDLE m_StopEvents[kThreadSlots] = {};
+    HANDLE m_Threads[kThreadSlots] = {};
+    ThreadParam* m_ThreadParams[kThreadSlots] = {};
+    JsonFileHelper m_JsonFile;
+    std::atomic<int> m_LightControlEnabled{1};
+
+    // Title-bar buttons, found by InitWindow.
+    DuiLib::CControlUI* m_CloseButton = nullptr;
+    DuiLib::CControlUI* m_MaxButton = nullptr;
+    DuiLib::CControlUI* m_RestoreButton = nullptr;
+    DuiLib::CControlUI* m_MinButton = nullptr;
+    DuiLib::CControlUI* m_SkinButton = nullptr;
+    DuiLib::CControlUI* m_GameModeButton = nullptr;
+    DuiLib::CControlUI* m_CloudButton = nullptr;
+    DuiLib::CControlUI* m_SmartEyesButton = nullptr;
+    DuiLib::CControlUI* m_SetButton = nullptr;
+
+    DuiLib::CMenuWnd* m_TrayMenu = nullptr;
+    DuiLib::CMenuWnd* m_MacroActionMenu = nullptr;
+    DuiLib::CTrayIcon m_TrayIcon;
+    bool m_KeyEditIdle = true;
+    CMainPage m_MainPage;
+
+    // Device pages by kind; appended on the UI thread under m_DeviceListLock.
+    std::mutex m_DeviceListLock;
+    std::vector<COlvaneUSBDevice*> m_MousePadDevices;
+    std::vector<COlvaneUSBDevice*> m_MouseDevices;
+    std::vector<COlvaneUSBDevice*> m_KeyboardDevices;
+    std::vector<COlvaneUSBDevice*> m_HeadsetDevices;
+    std::vector<CMpDevicePowerUI*> m_PowerRows;
+    int m_SelectedOption = -1;
+    int m_KeyboardIndex = 0;
+    int m_MouseIndex = 0;
+
+    CDeviceHook m_DeviceHook;
+
+    // The runtime device table; the discovery thread claims and frees rows under the lock, the UI
+    // thread reads copies.
+    std::mutex m_DeviceTableLock;
+    std::vector<DeviceIdRow> m_DeviceTable;
+
+    DuiLib::CDuiString m_LightFileName;
+    HWND m_hSetWnd = nullptr;
+    HWND m_hAboutWnd = nullptr;
+    HWND m_hPaletteWnd = nullptr;
+    HWND m_hMusicWnd = nullptr;
+    AudioLightInfo m_AudioLightInfo;
+    Json::Value m_AudioFileDevice;
+    int m_Dpi = 96;
+    int m_DisplayChanged = 0;
+    int m_WindowActivated = 0;
+    int m_WindowActive = 0;
+    std::atomic<HWND> m_hAudioRecordWnd{nullptr};
+    int32_t m_AudioFrame[500] = {};
+    int32_t m_PreviousAudioFrame[500] = {};
+    int32_t m_KeyboardBandMeans[25] = {};
+    int32_t m_KeyboardBandSpreads[25] = {};
+    int32_t m_MouseBandMeans[10] = {};
+    int32_t m_MouseBandSpreads[10] = {};
+    uint8_t m_BandBuffer[24] = {};
+    int m_KeyboardFrameCounter = 0;
+    int m_MouseFrameCounter = 0;
+    DuiLib::CDuiString m_AudioFilePath;
+
+    std::atomic<bool> m_Closing{false};
+    bool m_Awake = true;
+    int m_TestMoveX = 0;
+};
+
+// The main window's handle for the worker threads (set by InitWindow, cleared at WM_DESTROY).
+extern std::atomic<HWND> g_hMainWnd;
+// The screen size taken at "windowinit".
+extern int g_ScreenWidth;
+extern int g_ScreenHeight;

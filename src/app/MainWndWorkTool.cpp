@@ -1,0 +1,3 @@
+#include "app/MainWnd.h"
+
+void CMainWnd::SendDeviceListToWorkTool() {}

@@ -1,0 +1,66 @@
+#include "app/Program.h"
+
+#include <ole2.h>
+#include <objbase.h>
+
+#include <new>
+
+#include "app/FontResource.h"
+#include "app/ProgramMessages.h"
+#include "devices/DeviceControls.h"
+#include "link/DebugLog.h"
+#include "pages/PageControls.h"
+
+using namespace DuiLib;
+
+void InitSkinResources() {
+    CPaintManagerUI::SetResourceType(1);
+    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath() + L"skin\\");
+    CResourceManager::GetInstance()->LoadResource(L"res.xml", nullptr);
+    RegisterPageControls();
+    RegisterDeviceControls();
+}
+
+int RunProgram(HINSTANCE instance, int, MainWndOptions options) {
+    CFontResource fonts[4];
+    static const wchar_t* const kFontFiles[4] = {L"Font\\Simplified_Chinese.ttf", L"Font\\Galvorin-Regular.otf",
+                                                 L"Font\\NotoSansThai-Regular.ttf",
+                                                 L"Font\\NotoSansCJKtc-Regular.otf"};
+    for (int i = 0; i < 4; ++i)
+        fonts[i].Load(kFontFiles[i]);
+
+    if (FAILED(CoInitialize(nullptr)))
+        return 0;
+    OleInitialize(nullptr);
+
+    const bool registered = RegisterActivationMessage();
+    DebugLogF(L"软件标示：%d", int(WM_ACTIVATE_INSTANCE));
+    if (!registered)
+        return 0;
+
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, kProgramTitle);
+    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+        DWORD recipients = BSM_APPLICATIONS;
+        BroadcastSystemMessageW(BSF_POSTMESSAGE, &recipients, WM_ACTIVATE_INSTANCE, 0, 1);
+        return 0;
+    }
+
+    CPaintManagerUI::SetInstance(instance);
+    InitSkinResources();
+    RegisterGuidMessages();
+
+    CMainWnd* window = new (std::nothrow) CMainWnd(std::move(options));
+    if (!window)
+        return 0;
+    window->Create(nullptr, kProgramTitle, 0x96CA0000, 0, 0, 0, 800, 572);
+    window->CenterWindow();
+    CPaintManagerUI::MessageLoop();
+
+    delete window;
+    CResourceManager::GetInstance()->Release();
+    OleUninitialize();
+    CoUninitialize();
+    if (mutex)
+        CloseHandle(mutex);
+    return 0;
+}

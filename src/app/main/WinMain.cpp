@@ -1,0 +1,7 @@
+#include <windows.h>
+
+#include "app/Program.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showMode) {
+    return RunProgram(instance, showMode);
+}
