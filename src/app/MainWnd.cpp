@@ -149,7 +149,5 @@ void CMainWnd::StopWorkerThreads() {}
 void CMainWnd::BringToFront(bool) {}
 void CMainWnd::CreateDevicePages() {}
 void CMainWnd::DestroyDevicePages() {}
-void CMainWnd::OnGameEvent(WPARAM, LPARAM) {}
-void CMainWnd::RestoreGameLight() {}
 void CMainWnd::SetLightControlToDevices(int) {}
 void CMainWnd::SetWindowActiveToDevices(int) {}

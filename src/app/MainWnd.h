@@ -97,9 +97,11 @@ public:
     // Set at WM_DESTROY: attach and detach return at once from then on.
     bool IsClosing() const { return m_Closing.load(); }
 
-    // ---- messages, timers, power (MainWnd.cpp) ----
+    // ---- game events (MainWndGame.cpp) ----
     void OnGameEvent(WPARAM kind, LPARAM mode);
     void RestoreGameLight();
+
+    // ---- messages, timers, power (MainWnd.cpp) ----
     void SetLightControlToDevices(int flag);
     void SetWindowActiveToDevices(int flag);
     // Where the notification handlers of the device pages' controls go (the command handlers).
@@ -118,6 +120,15 @@ public:
     void OnHookKeySingle(WPARAM wParam, LPARAM lParam);
     void OnHookKbMacro(UINT family, WPARAM wParam, LPARAM lParam);
     void OnHookMsMacro(UINT family, WPARAM wParam, LPARAM lParam);
+    // A hook message or game event of the dispatch: true when uMsg is one of the registered hook
+    // or game messages (acted on or refused), false for any other message.
+    bool DispatchHookMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // WM_HOOK_SWITCH from the key-assignment edit (1 focus, 0 focus lost).
+    void OnHookSwitch(WPARAM wParam);
+    // Starts (on) or ends key capture in mode, with the low-level hook and the hook library.
+    void EnableInputCapture(int mode, bool on, bool lowLevel, bool library);
+    // Ends any key capture or macro recording (window hidden, deactivated or destroyed).
+    void EndInputCapture();
 
     // ---- language, fonts, folders (MainWndLanguage.cpp) ----
     int ReadLanguageSetting();

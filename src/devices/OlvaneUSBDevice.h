@@ -145,6 +145,10 @@ public:
     DuiLib::CControlUI* GetSelectPanel() const override { return m_SelectPanel; }
     void SetLightControl(int on);
     int IsLightControlled() const { return m_HostLighting.load(); }
+    // Set while the main window's synchronous lighting writes this device's frame
+    // (SetLightColor, from its own thread); the device's own effect then idles. Any thread.
+    void SetSyncLightFlag(int on) { m_SyncLightFlag = on; }
+    int GetSyncLightFlag() const { return m_SyncLightFlag.load(); }
     void SetWindowActive(int on) { m_WindowActive = on; }
     int IsWindowActive() const override { return m_WindowActive.load(); }
     void SetDeviceOption(CDeviceOptionUI* tab) override { m_DeviceOption = tab; }
@@ -269,6 +273,7 @@ protected:
     CCriticalSection m_SequenceLock;
     CCriticalSection m_PerKeyLock;
     std::atomic<int> m_HostLighting{1};
+    std::atomic<int> m_SyncLightFlag{0};
     AudioLightColors m_AudioColors;
 
 private:

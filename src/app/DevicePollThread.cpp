@@ -1,0 +1,3 @@
+#include "app/WorkerThreads.h"
+
+unsigned __stdcall DevicePollThread(void*) { return 0; }

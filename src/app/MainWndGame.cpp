@@ -1,0 +1,4 @@
+#include "app/MainWnd.h"
+
+void CMainWnd::OnGameEvent(WPARAM, LPARAM) {}
+void CMainWnd::RestoreGameLight() {}

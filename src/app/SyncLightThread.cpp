@@ -1,0 +1,3 @@
+#include "app/WorkerThreads.h"
+
+unsigned __stdcall SyncLightThread(void*) { return 0; }
