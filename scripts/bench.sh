@@ -10,6 +10,7 @@ if [ ! -e "$BUILD/CMakeCache.txt" ]; then
         -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$BUILD" -j "$(nproc)"
+cmake --build "$BUILD" --target program -j "$(nproc)"
 . "$ROOT/scripts/wine-env.sh"
 wine_env_start display
 status=0
@@ -18,4 +19,6 @@ for exe in "$BUILD"/bench/*.exe; do
     echo "== $(basename "$exe")"
     (cd "$(dirname "$exe")" && wine "$exe") || status=1
 done
+echo "== program"
+. "$ROOT/scripts/bench-program.sh" || status=1
 exit $status

@@ -1,9 +1,16 @@
 #include "app/MainWnd.h"
 
 #include "app/ProgramMessages.h"
+#include "app/WorkerThreads.h"
 #include "devices/DeviceControls.h"
+#include "devices/OlvaneKeyboardDevice.h"
+#include "devices/OlvaneMouseDevice.h"
+#include "devices/OlvaneUSBDevice.h"
+#include "link/DeviceCatalog.h"
 #include "link/DebugLog.h"
 #include "pages/PageControls.h"
+
+#include <process.h>
 
 using namespace DuiLib;
 
@@ -124,30 +131,396 @@ LRESULT CMainWnd::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 }
 
 void CMainWnd::Notify(TNotifyUI& msg) {
-    WindowImplBase::Notify(msg);
-    if (msg.sType == DUI_MSGTYPE_WINDOWINIT)
+    const CDuiString type = msg.sType;
+    CControlUI* sender = msg.pSender;
+    const CDuiString name = sender ? sender->GetName() : CDuiString();
+    if (NameCompare(type, DUI_MSGTYPE_TIMER) != 0)
+        DebugLogF(L"%s %s", type.GetData(), name.GetData());
+    if (type == DUI_MSGTYPE_WINDOWINIT)
         OnWindowInit();
+    else if (type == DUI_MSGTYPE_WINDOWSIZE)
+        OnWindowSize(sender);
+    else if (type == DUI_MSGTYPE_COLORCHANGED)
+        OnColorChanged(sender);
+    else if (type == DUI_MSGTYPE_CLICK)
+        OnButtonClick(msg);
+    else if (type == L"msleave")
+        OnPointerLeave(sender);
+    else if (type == L"msenter")
+        OnPointerEnter(sender);
+    else if (type == DUI_MSGTYPE_SELECTCHANGED)
+        OnSelectChanged(sender);
+    else if (type == DUI_MSGTYPE_VALUECHANGED)
+        OnValueChanged(sender);
+    else if (type == DUI_MSGTYPE_VALUECHANGED_MOVE)
+        OnMoveValueChanged(sender);
+    else if (type == DUI_MSGTYPE_ITEMSELECT)
+        OnItemSelect(sender);
+    else if (type == L"click_wpremove" || type == L"click_wpedit")
+        return;
+    else if (type == DUI_MSGTYPE_KILLFOCUS)
+        OnControlKillFocus(sender);
+    else if (type == L"click_select_end")
+        OnSelectEnd(msg);
+    WindowImplBase::Notify(msg);
 }
 
-LRESULT CMainWnd::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     bHandled = FALSE;
+    if (uMsg == WM_ACTIVATE) {
+        const int active = LOWORD(wParam) != WA_INACTIVE ? 1 : 0;
+        m_WindowActivated = active;
+        m_WindowActive = active;
+        SetWindowActiveToDevices(m_WindowActive);
+        // A key capture must not outlive the focus of the window it types into.
+        if (!active)
+            EndInputCapture();
+    }
+    if (uMsg == WM_MOUSELEAVE) {
+        DebugLog(L"鼠标移出");
+        if (!m_WindowActivated) {
+            m_WindowActive = 0;
+            SetWindowActiveToDevices(0);
+        }
+    }
+    if (uMsg == WM_MOUSEHOVER) {
+        DebugLog(L"鼠标移入");
+        if (!m_WindowActivated) {
+            m_WindowActive = 1;
+            SetWindowActiveToDevices(1);
+        }
+    }
+    if (WM_ACTIVATE_INSTANCE && uMsg == WM_ACTIVATE_INSTANCE) {
+        DebugLogF(L"软件标示 %d，%xd%xd", int(uMsg), unsigned(wParam), unsigned(lParam));
+        BringToFront(false);
+    }
+    if (WM_UPDATE_PROGRESS && uMsg == WM_UPDATE_PROGRESS && m_hSetWnd)
+        ::PostMessageW(m_hSetWnd, uMsg, wParam, lParam);
+    if (WM_LIGHT_CONTROL_REQUEST && uMsg == WM_LIGHT_CONTROL_REQUEST && wParam == 1)
+        OnLightControlRequest(lParam);
+    if (WM_WORKTOOL_QUERY && uMsg == WM_WORKTOOL_QUERY)
+        SendDeviceListToWorkTool();
+    if (uMsg == WM_DESTROY) {
+        DebugLog(L"退出测试");
+        m_Closing = true;
+        EndInputCapture();
+        StopWorkerThreads();
+        g_hMainWnd = nullptr;
+        PostQuitMessage(0);
+        bHandled = TRUE;
+        return 0;
+    }
+    if (uMsg == WM_POWERBROADCAST) {
+        if (wParam == PBT_APMRESUMEAUTOMATIC) {
+            m_Awake = true;
+            SetLightControlToDevices(m_LightControlEnabled);
+        } else if (wParam == PBT_APMSUSPEND) {
+            m_Awake = false;
+            SetLightControlToDevices(0);
+        }
+    }
+    // Devices come and go while the system sleeps too; the discovery thread waits for these.
+    switch (uMsg) {
+    case WM_DEVICE_ADD:
+        OnDeviceAdd(wParam, lParam);
+        return 0;
+    case WM_DEVICE_REMOVE:
+        OnDeviceRemove(wParam, lParam);
+        return 0;
+    case WM_WIRELESS_LINK:
+        OnWirelessLink(wParam, lParam);
+        return 0;
+    default:
+        break;
+    }
+    if (!m_Awake)
+        return 0;
+    if (DispatchHookMessage(uMsg, wParam, lParam))
+        return 0;
+    switch (uMsg) {
+    case WM_COPYDATA:
+        OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        break;
+    case WM_DISPLAYCHANGE:
+        DebugLog(L"显示器分辨率发生变化");
+        m_DisplayChanged = 1;
+        OnDisplayChange(wParam, lParam);
+        break;
+    case WM_TIMER:
+        OnTimer(uMsg, wParam, lParam, bHandled);
+        break;
+    case WM_DPICHANGED:
+        OnDpiChanged(wParam, lParam);
+        break;
+    case WM_TRAY_NOTIFY:
+        OnTrayNotify(lParam);
+        break;
+    case WM_HOOK_SWITCH:
+        OnHookSwitch(wParam);
+        break;
+    case WM_MENU_CLICK:
+        OnMenuClick(wParam);
+        bHandled = TRUE;
+        return 0;
+    case WM_UI_DPI_NOTIFY:
+        DebugLog(L"界面 DPI 1发生变化");
+        break;
+    case WM_SHOW_PROGRESS:
+        if (CControlUI* progress = m_pm.FindControl(L"setting_progress"))
+            progress->SetVisible(true);
+        break;
+    case WM_LANGUAGE_CHANGED:
+        OnLanguageChanged(wParam);
+        break;
+    case WM_OPEN_SETTINGS:
+        ShowSettingsWindow(1);
+        break;
+    case WM_UPDATE_IS_LATEST:
+        if (auto* button = dynamic_cast<CButtonUI*>(m_SetButton))
+            button->SetForeImage(L"");
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 
-LRESULT CMainWnd::OnTimer(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+void CMainWnd::OnLightControlRequest(LPARAM lParam) {
+    CControlUI* status = m_pm.FindControl(L"control_light_status");
+    if (lParam == 0) {
+        m_LightControlEnabled = 0;
+        if (status)
+            status->SetText(L"不控制灯光");
+    } else if (lParam == 1) {
+        m_LightControlEnabled = 1;
+        if (status)
+            status->SetText(L"控制灯光");
+    }
+    SetLightControlToDevices(m_LightControlEnabled);
+}
+
+void CMainWnd::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
+    m_pm.SetDPI(LOWORD(wParam));
+    m_pm.ResetDPIAssets();
+    if (const RECT* suggested = reinterpret_cast<const RECT*>(lParam)) {
+        ::SetWindowPos(GetHWND(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    CenterWindow();
+    if (CControlUI* root = m_pm.GetRoot())
+        root->NeedUpdate();
+    DebugLog(L"界面 DPI 发生变化");
+}
+
+void CMainWnd::OnLanguageChanged(WPARAM index) {
+    // Another process can send this message too: only an index of "Language.config" counts.
+    if (int(index) < 0 || int(index) >= LanguageCount()) {
+        DebugLogF(L"language index %d ignored", int(index));
+        return;
+    }
+    ApplyLanguage(int(index));
+    for (COlvaneUSBDevice* mouse : GetMouseDevices())
+        if (auto* device = dynamic_cast<COlvaneMouseDevice*>(mouse))
+            device->RefreshKeyList();
+    for (COlvaneUSBDevice* keyboard : GetKeyboardDevices())
+        if (auto* device = dynamic_cast<COlvaneKeyboardDevice*>(keyboard))
+            device->RefreshKeyLabels();
+}
+
+LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
     bHandled = FALSE;
+    const UINT id = UINT(wParam);
+    switch (id) {
+    case 1002:
+        ::KillTimer(GetHWND(), id);
+        if (CControlUI* test = m_pm.FindControl(L"zeprams_dkey_test_0")) {
+            test->SetFloat(true);
+            RECT pos = test->GetPos();
+            const int width = pos.right - pos.left;
+            const int height = pos.bottom - pos.top;
+            RECT moved = {m_TestMoveX, 0, m_TestMoveX + width, height};
+            test->SetPos(moved);
+            m_TestMoveX += 10;
+        }
+        break;
+    case 1011:
+        ::KillTimer(GetHWND(), id);
+        FitWindowToMonitor();
+        ::InvalidateRect(GetHWND(), nullptr, TRUE);
+        ConnectAudioRecord();
+        break;
+    case 1031:
+        ::KillTimer(GetHWND(), id);
+        ::SetTimer(GetHWND(), 1031, 5000, nullptr);
+        break;
+    case 1032:
+        ::KillTimer(GetHWND(), id);
+        ShowTrayMenu();
+        break;
+    case 1055:
+        ::KillTimer(GetHWND(), id);
+        SwitchProfile();
+        break;
+    case 1066:
+        ::KillTimer(GetHWND(), id);
+        RestoreGameLight();
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 
-void CMainWnd::OnItemActivate(TNotifyUI&) {}
+void CMainWnd::OnItemActivate(TNotifyUI& msg) {
+    ShowMacroActionMenu(msg);
+}
+
 void CMainWnd::OnControlSetFocus(TNotifyUI&) {}
 
-void CMainWnd::OnWindowInit() {}
-void CMainWnd::AllowMessagesFromOtherProcesses() {}
-void CMainWnd::StartWorkerThreads() {}
-void CMainWnd::StopWorkerThreads() {}
-void CMainWnd::BringToFront(bool) {}
-void CMainWnd::CreateDevicePages() {}
-void CMainWnd::DestroyDevicePages() {}
-void CMainWnd::SetLightControlToDevices(int) {}
-void CMainWnd::SetWindowActiveToDevices(int) {}
+void CMainWnd::AllowMessagesFromOtherProcesses() {
+    // Only the messages that other programs send on purpose; the hook messages are not let in,
+    // so that a program of lower integrity cannot type into a capture.
+    const UINT allowed[] = {WM_ACTIVATE_INSTANCE, WM_UPDATE_PROGRESS, WM_LIGHT_CONTROL_STATE, WM_WORKTOOL_QUERY};
+    for (UINT message : allowed)
+        if (message)
+            ChangeWindowMessageFilter(message, MSGFLT_ADD);
+}
+
+void CMainWnd::OnWindowInit() {
+    AllowMessagesFromOtherProcesses();
+    DWORD recipients = BSM_APPLICATIONS;
+    if (WM_LIGHT_CONTROL_STATE)
+        BroadcastSystemMessageW(BSF_POSTMESSAGE, &recipients, WM_LIGHT_CONTROL_STATE, 1, 1);
+    ApplyLanguage(ReadLanguageSetting());
+    {
+        std::lock_guard<std::mutex> hold(m_DeviceTableLock);
+        m_DeviceTable.assign(g_DeviceIdTable, g_DeviceIdTable + g_DeviceIdTableCount);
+    }
+    CreateDevicePages();
+    g_ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+    g_ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    ShowWindow(false, true);
+    for (int slot = 0; slot < kThreadSlots; ++slot) {
+        m_StopEvents[slot] = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_ThreadParams[slot] = new ThreadParam{this, m_StopEvents[slot]};
+    }
+    StartWorkerThreads();
+    if (m_Options.launchCompanion)
+        LaunchAudioRecord();
+    ::SetTimer(GetHWND(), 1011, 100, nullptr);
+    LoadAudioFile();
+}
+
+void CMainWnd::StartWorkerThreads() {
+    if (!m_Options.startWorkers)
+        return;
+    struct Start {
+        int slot;
+        unsigned(__stdcall* proc)(void*);
+    };
+    const Start starts[] = {{kPollSlot, &DevicePollThread},
+                            {kAudioDaemonSlot, m_Options.launchCompanion ? &AudioDaemonThreadPrc : nullptr},
+                            {kSyncLightSlot, &SyncLightThread}};
+    for (const Start& start : starts) {
+        if (!start.proc || !m_ThreadParams[start.slot])
+            continue;
+        m_Threads[start.slot] = reinterpret_cast<HANDLE>(
+            _beginthreadex(nullptr, 0, start.proc, m_ThreadParams[start.slot], 0, nullptr));
+    }
+}
+
+void CMainWnd::StopWorkerThreads() {
+    if (GetHWND())
+        ::ShowWindow(GetHWND(), SW_HIDE);
+    for (HANDLE stop : m_StopEvents)
+        if (stop)
+            SetEvent(stop);
+    // One join pass with one deadline for all threads; a thread that misses it keeps its
+    // parameter record and event (it may still read them) and is only traced.
+    const DWORD deadline = GetTickCount() + kJoinBudgetMs;
+    bool missed[kThreadSlots] = {};
+    for (int slot = 0; slot < kThreadSlots; ++slot) {
+        if (!m_Threads[slot])
+            continue;
+        const DWORD now = GetTickCount();
+        const DWORD left = int(deadline - now) > 0 ? deadline - now : 0;
+        switch (WaitForSingleObject(m_Threads[slot], left)) {
+        case WAIT_OBJECT_0:
+            DebugLog(L"所有对象处于激发状态\n");
+            break;
+        case WAIT_ABANDONED:
+            DebugLog(L"所有对象处于激发状态，但其中有未释放的Mutex 对象\n");
+            break;
+        case WAIT_TIMEOUT:
+            DebugLog(L"所有对象处于非激发状态，超时\n");
+            missed[slot] = true;
+            break;
+        default:
+            DebugLog(L"错误\n");
+            DebugLogF(L"%d", slot);
+            missed[slot] = true;
+            break;
+        }
+    }
+    for (int slot = 0; slot < kThreadSlots; ++slot) {
+        if (m_Threads[slot])
+            CloseHandle(m_Threads[slot]);
+        m_Threads[slot] = nullptr;
+        if (missed[slot]) {
+            m_StopEvents[slot] = nullptr;
+            m_ThreadParams[slot] = nullptr;
+            continue;
+        }
+        if (m_StopEvents[slot])
+            CloseHandle(m_StopEvents[slot]);
+        m_StopEvents[slot] = nullptr;
+        delete m_ThreadParams[slot];
+        m_ThreadParams[slot] = nullptr;
+    }
+    StopAudioRecord();
+}
+
+void CMainWnd::BringToFront(bool) {
+    int first = -1;
+    int count = 0;
+    const bool linked = CountLinkedDevices(first, count);
+    if (CControlUI* notice = m_pm.FindControl(L"No_device_Link"))
+        notice->SetVisible(!linked);
+    SetStatusPollPausedOnPages(0);
+    ::SendMessageW(GetHWND(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    ::SetWindowPos(GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Sleep(10);
+    ::SetWindowPos(GetHWND(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void CMainWnd::SetStatusPollPausedOnPages(int paused) {
+    for (COlvaneUSBDevice* device : GetMouseDevices())
+        device->SetStatusPollPaused(paused);
+    for (COlvaneUSBDevice* device : GetKeyboardDevices())
+        device->SetStatusPollPaused(paused);
+}
+
+void CMainWnd::HideToTray() {
+    CloseChildWindows();
+    EndInputCapture();
+    ::ShowWindow(GetHWND(), SW_HIDE);
+    SetStatusPollPausedOnPages(1);
+}
+
+void CMainWnd::SetLightControlToDevices(int flag) {
+    for (COlvaneUSBDevice* device : GetMouseDevices())
+        device->SetLightControl(flag);
+    for (COlvaneUSBDevice* device : GetMousePadDevices())
+        device->SetLightControl(flag);
+    for (COlvaneUSBDevice* device : GetKeyboardDevices())
+        device->SetLightControl(flag);
+}
+
+void CMainWnd::SetWindowActiveToDevices(int flag) {
+    for (COlvaneUSBDevice* device : GetMouseDevices())
+        device->SetWindowActive(flag);
+    for (COlvaneUSBDevice* device : GetMousePadDevices())
+        device->SetWindowActive(flag);
+    for (COlvaneUSBDevice* device : GetKeyboardDevices())
+        device->SetWindowActive(flag);
+}

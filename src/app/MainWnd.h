@@ -96,12 +96,30 @@ public:
     void StopWorkerThreads();
     // Set at WM_DESTROY: attach and detach return at once from then on.
     bool IsClosing() const { return m_Closing.load(); }
+    // Hides the window to the tray: child windows closed, capture ended, status polls paused.
+    void HideToTray();
+    void SetStatusPollPausedOnPages(int paused);
+    // How long the shutdown waits for all worker threads together.
+    static constexpr DWORD kJoinBudgetMs = 3000;
 
     // ---- game events (MainWndGame.cpp) ----
     void OnGameEvent(WPARAM kind, LPARAM mode);
     void RestoreGameLight();
 
     // ---- messages, timers, power (MainWnd.cpp) ----
+    void OnLightControlRequest(LPARAM lParam);
+    void OnDpiChanged(WPARAM wParam, LPARAM lParam);
+    void OnLanguageChanged(WPARAM index);
+    // Child windows and profile commands (MainWndCommands.cpp).
+    void ShowSettingsWindow(int centre);
+    void SwitchProfile();
+    void ShowSkinPicker();
+    void ShowAboutWindow();
+    // The macro commands of the menus: a recording (delay mode 0 takes the macro editor's
+    // fixed-delay option; unlock first when asked), a mouse-button event, the list refresh.
+    void BeginMacroRecordFromMenu(int delayMode, int captureMode, bool unlockFirst);
+    void InsertMacroMouseEvent(LPCTSTR button, bool down);
+    void RefreshMacroList();
     void SetLightControlToDevices(int flag);
     void SetWindowActiveToDevices(int flag);
     // Where the notification handlers of the device pages' controls go (the command handlers).
@@ -138,6 +156,8 @@ public:
     DuiLib::CDuiString GetDefaultDataDir();
     DuiLib::CDuiString GetAppDataDir();
     int GetLanguageIndex() const { return m_LanguageIndex; }
+    // The number of entries of "Language.config" (0 when it is missing or unreadable).
+    int LanguageCount();
 
     // ---- key capture (MainWndHook.cpp) ----
     CDeviceHook& GetDeviceHook() { return m_DeviceHook; }

@@ -4,6 +4,9 @@
 
 using namespace DuiLib;
 
+void CMainWnd::CreateDevicePages() {}
+void CMainWnd::DestroyDevicePages() {}
+
 bool CMainWnd::IsKnownFreeInterface(const DeviceIdRow&) { return false; }
 bool CMainWnd::AllDevicesConnected() { return false; }
 bool CMainWnd::ClaimDeviceRow(DeviceIdRow&, unsigned&) { return false; }

@@ -19,6 +19,8 @@ public:
         if (uMsg == WM_MENUCLICK) {
             auto* pRecord = reinterpret_cast<MenuCommandRecord*>(wParam);
             ++m_clicks;
+            // The receiver owns a record the menu posted, once; nothing else is a record.
+            m_taken = CMenuWnd::TakeCommandRecord(pRecord) && !CMenuWnd::TakeCommandRecord(pRecord);
             m_name = pRecord->szName;
             m_userData = pRecord->szUserData;
             m_text = pRecord->szText;
@@ -32,6 +34,7 @@ public:
     CPaintManagerUI* Manager() { return &m_pm; }
 
     int m_clicks = 0;
+    bool m_taken = false;
     std::wstring m_name, m_userData, m_text;
 };
 
@@ -100,6 +103,9 @@ TEST_F(MenuWndTest, ItemClickReachesTheOwnerAndClosesTheMenu) {
     pm->SendNotify(pm->FindControl(L"exit"), DUI_MSGTYPE_CLICK);
     EXPECT_TRUE(PumpMessagesUntil([&] { return m_owner.m_clicks > 0 && !IsWindow(hMenu); }));
     EXPECT_EQ(m_owner.m_clicks, 1);
+    EXPECT_TRUE(m_owner.m_taken);
+    MenuCommandRecord forged = {};
+    EXPECT_FALSE(CMenuWnd::TakeCommandRecord(&forged));
     EXPECT_EQ(m_owner.m_name, L"exit");
     EXPECT_EQ(m_owner.m_userData, L"x9");
     EXPECT_EQ(m_owner.m_text, L"Exit");

@@ -1,6 +1,8 @@
 #include "dui/windows/UIMenu.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "dui/core/UIContainer.h"
@@ -11,6 +13,17 @@
 namespace DuiLib {
 
 namespace {
+
+// The command records posted and not yet taken by their receiver.
+std::mutex& PostedRecordsLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::set<const MenuCommandRecord*>& PostedRecords() {
+    static std::set<const MenuCommandRecord*> records;
+    return records;
+}
 
 std::vector<CMenuWnd*>& OpenMenus() {
     static std::vector<CMenuWnd*> menus;
@@ -60,6 +73,11 @@ void CMenuWnd::Init(CMenuElementUI* /*pOwner*/, STRINGorID xml, POINT point,
     ::SetFocus(hWnd);
 }
 
+bool CMenuWnd::TakeCommandRecord(const MenuCommandRecord* pRecord) {
+    std::lock_guard<std::mutex> hold(PostedRecordsLock());
+    return PostedRecords().erase(pRecord) != 0;
+}
+
 void CMenuWnd::DestroyMenu() {
     std::vector<CMenuWnd*> menus = OpenMenus();
     for (CMenuWnd* pMenu : menus) {
@@ -79,8 +97,14 @@ void CMenuWnd::Notify(TNotifyUI& msg) {
         CopyText(pRecord->szUserData, 1024, msg.pSender->GetUserData());
         CopyText(pRecord->szText, 1024, msg.pSender->GetText());
         pRecord->bChecked = FALSE;
-        if (!::PostMessageW(hOwner, WM_MENUCLICK, reinterpret_cast<WPARAM>(pRecord), 0))
+        {
+            std::lock_guard<std::mutex> hold(PostedRecordsLock());
+            PostedRecords().insert(pRecord);
+        }
+        if (!::PostMessageW(hOwner, WM_MENUCLICK, reinterpret_cast<WPARAM>(pRecord), 0)) {
+            TakeCommandRecord(pRecord);
             CPaintManagerUI::DeletePtr(pRecord);
+        }
     }
     Close(0);
 }

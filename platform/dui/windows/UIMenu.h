@@ -18,7 +18,7 @@ enum MenuAlignment {
 };
 
 // Posted to the owner window when an item is clicked; wParam is a MenuCommandRecord* that the
-// receiver frees with CPaintManagerUI::DeletePtr.
+// receiver frees with CPaintManagerUI::DeletePtr after CMenuWnd::TakeCommandRecord accepted it.
 #define WM_MENUCLICK (WM_USER + 121)
 
 struct MenuCommandRecord {
@@ -45,6 +45,10 @@ public:
               DWORD dwAlignment = eMenuAlignment_Left | eMenuAlignment_Top);
     // Closes every open menu of the process at once.
     static void DestroyMenu();
+    // True once for a record this layer posted and nobody took yet: the receiver then owns and
+    // frees it. A WM_MENUCLICK from anywhere else (another process, a stale pointer) gives false
+    // and must be ignored. Any thread.
+    static bool TakeCommandRecord(const MenuCommandRecord* pRecord);
 
     CPaintManagerUI* GetManager() { return &m_pm; }
     const std::vector<CDuiString>& GetBuildErrors() const { return m_buildErrors; }

@@ -1,0 +1,147 @@
+// A small driver for scripts and end-to-end tests: starts a program and waits for its window,
+// reports where the window is, and closes it cleanly. Exit code 0 on success, 1 on a time-out,
+// 2 on bad arguments.
+//
+//   WindowControl launch <class> <title> <timeout ms> <exe> [arguments...]
+//       starts exe, waits until a visible top-level window of that class and title exists and
+//       prints "<ms from start> <left> <top> <width> <height>"
+//   WindowControl wait <class> <title> <timeout ms>
+//       waits for the visible window and prints "<left> <top> <width> <height>"
+//   WindowControl close <class> <title> <timeout ms>
+//       sends the window WM_CLOSE and waits until its process has ended
+//   WindowControl post <class> <title> <timeout ms> <message> <wParam> <lParam>
+//       posts a message (numbers in C notation) to the window
+//   WindowControl stats <class> <title> <timeout ms> <seconds>
+//       prints the window's process CPU over that many seconds as a percentage of one core,
+//       and its private memory in MB
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+HWND FindShownWindow(const wchar_t* cls, const wchar_t* title) {
+    HWND hwnd = FindWindowW(cls, title);
+    return hwnd && IsWindowVisible(hwnd) ? hwnd : nullptr;
+}
+
+HWND WaitForWindow(const wchar_t* cls, const wchar_t* title, DWORD timeoutMs, HANDLE process) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (HWND hwnd = FindShownWindow(cls, title))
+            return hwnd;
+        if (GetTickCount() - start >= timeoutMs)
+            return nullptr;
+        if (process && WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
+            return nullptr;
+        Sleep(10);
+    }
+}
+
+void PrintRect(HWND hwnd) {
+    RECT rc = {};
+    GetWindowRect(hwnd, &rc);
+    std::printf("%ld %ld %ld %ld\n", rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+}
+
+std::wstring Quote(const wchar_t* arg) {
+    std::wstring out = L"\"";
+    out += arg;
+    out += L"\"";
+    return out;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 5)
+        return 2;
+    const std::wstring command = argv[1];
+    const wchar_t* cls = argv[2];
+    const wchar_t* title = argv[3];
+    const DWORD timeout = DWORD(_wtoi(argv[4]));
+    if (command == L"launch" && argc >= 6) {
+        std::wstring line = Quote(argv[5]);
+        for (int i = 6; i < argc; ++i)
+            line += L" " + Quote(argv[i]);
+        STARTUPINFOW si = {};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi = {};
+        LARGE_INTEGER frequency = {}, begin = {}, end = {};
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&begin);
+        if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+            return 1;
+        CloseHandle(pi.hThread);
+        HWND hwnd = WaitForWindow(cls, title, timeout, pi.hProcess);
+        QueryPerformanceCounter(&end);
+        CloseHandle(pi.hProcess);
+        if (!hwnd)
+            return 1;
+        std::printf("%.0f ", double(end.QuadPart - begin.QuadPart) * 1000.0 / double(frequency.QuadPart));
+        PrintRect(hwnd);
+        return 0;
+    }
+    if (command == L"wait") {
+        HWND hwnd = WaitForWindow(cls, title, timeout, nullptr);
+        if (!hwnd)
+            return 1;
+        PrintRect(hwnd);
+        return 0;
+    }
+    if (command == L"close") {
+        HWND hwnd = FindWindowW(cls, title);
+        if (!hwnd)
+            return 0;
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        const bool ended = process && WaitForSingleObject(process, timeout) == WAIT_OBJECT_0;
+        if (process)
+            CloseHandle(process);
+        return ended ? 0 : 1;
+    }
+    if (command == L"post" && argc >= 8) {
+        HWND hwnd = WaitForWindow(cls, title, timeout, nullptr);
+        if (!hwnd)
+            hwnd = FindWindowW(cls, title);
+        if (!hwnd)
+            return 1;
+        const UINT message = UINT(wcstoul(argv[5], nullptr, 0));
+        return PostMessageW(hwnd, message, WPARAM(wcstoul(argv[6], nullptr, 0)), LPARAM(wcstol(argv[7], nullptr, 0)))
+                   ? 0
+                   : 1;
+    }
+    if (command == L"stats" && argc >= 6) {
+        HWND hwnd = FindWindowW(cls, title);
+        if (!hwnd)
+            return 1;
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+        if (!process)
+            return 1;
+        const auto cpu100ns = [process]() {
+            FILETIME created, exited, kernel, user;
+            GetProcessTimes(process, &created, &exited, &kernel, &user);
+            return (ULONGLONG(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
+                   (ULONGLONG(user.dwHighDateTime) << 32 | user.dwLowDateTime);
+        };
+        const double seconds = _wtof(argv[5]);
+        const ULONGLONG before = cpu100ns();
+        Sleep(DWORD(seconds * 1000));
+        const ULONGLONG after = cpu100ns();
+        PROCESS_MEMORY_COUNTERS_EX memory = {};
+        memory.cb = sizeof(memory);
+        GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory));
+        CloseHandle(process);
+        std::printf("%.2f %.1f\n", double(after - before) / (seconds * 1e5), double(memory.PrivateUsage) / 1048576.0);
+        return 0;
+    }
+    return 2;
+}
