@@ -387,6 +387,9 @@ void CMainWnd::AllowMessagesFromOtherProcesses() {
 }
 
 void CMainWnd::OnWindowInit() {
+    if (m_WindowInitDone)
+        return;
+    m_WindowInitDone = true;
     AllowMessagesFromOtherProcesses();
     DWORD recipients = BSM_APPLICATIONS;
     if (WM_LIGHT_CONTROL_STATE)

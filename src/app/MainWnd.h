@@ -45,6 +45,8 @@ struct MainWndOptions {
     // The per-user data folder (ending in a backslash); empty: the local application-data folder
     // and the program title.
     DuiLib::CDuiString appDataDir;
+    // The read-only default data (ending in a backslash); empty: "DefaultData" beside the program.
+    DuiLib::CDuiString defaultDataDir;
     // Start the discovery, watchdog and synchronous lighting threads at "windowinit".
     bool startWorkers = true;
     // Start and watch the audio companion program.
@@ -339,6 +341,7 @@ private:
     DuiLib::CDuiString m_AudioFilePath;
 
     std::atomic<bool> m_Closing{false};
+    bool m_WindowInitDone = false;
     bool m_Awake = true;
     int m_TestMoveX = 0;
 };

@@ -111,6 +111,8 @@ void CMainWnd::SetupFonts(LPCTSTR face) {
 }
 
 CDuiString CMainWnd::GetDefaultDataDir() {
+    if (!m_Options.defaultDataDir.IsEmpty())
+        return m_Options.defaultDataDir;
     return CPaintManagerUI::GetInstancePath() + L"DefaultData\\";
 }
 

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "app/ShellHost.h"
+#include "dui/UIlib.h"
+
+using namespace DuiLib;
+
+TEST(MainWndRules, TrayMenuFollowsTheTaskbar) {
+    struct Case {
+        const char* where;
+        RECT taskbar;
+        POINT expected;
+        int alignment;
+    };
+    const POINT cursor = {700, 500};
+    const Case cases[] = {
+        {"top", {0, 0, 1280, 40}, {700, 41}, 12},
+        {"left", {0, 0, 60, 1024}, {61, 500}, 18},
+        {"bottom", {0, 984, 1280, 1024}, {700, 964}, 24},
+        {"right", {1220, 0, 1280, 1024}, {1219, 500}, 24},
+        {"none found", {0, 0, 0, 0}, {700, 500}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        POINT point = cursor;
+        int alignment = 6;
+        CMainWnd::AdjustTrayMenuPosition(point, alignment, c.taskbar);
+        EXPECT_EQ(point.x, c.expected.x);
+        EXPECT_EQ(point.y, c.expected.y);
+        EXPECT_EQ(alignment, c.alignment);
+    }
+}
+
+TEST(MainWndRules, MonitorsLargerThan1500By960GetTheHighDpi) {
+    EXPECT_EQ(CMainWnd::DpiForMonitor(1500, 960), 96);
+    EXPECT_EQ(CMainWnd::DpiForMonitor(1501, 960), 96);
+    EXPECT_EQ(CMainWnd::DpiForMonitor(1501, 961), 144);
+    EXPECT_EQ(CMainWnd::DpiForMonitor(1280, 1024), 96);
+}
+
+TEST(MainWndStart, WindowInitHidesTheWindowAndLoadsTheSavedLanguage) {
+    ShellHost host;
+    ASSERT_TRUE(host.Start());
+    EXPECT_FALSE(IsWindowVisible(host.Hwnd()));
+    EXPECT_EQ(host.Window().GetLanguageIndex(), host.Window().ReadLanguageSetting());
+    // The main skin's containers that the device pages go into are there.
+    for (LPCTSTR name : {L"device_select_layout", L"device_switch", L"device_power_switch", L"No_device_Link",
+                         L"str_test", L"root"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        EXPECT_NE(host.Window().GetPaintManager().FindControl(name), nullptr);
+    }
+}
+
+TEST(MainWndStart, LanguageChoiceSurvivesInTheRegistryAndForeignIndexesAreIgnored) {
+    ShellHost host;
+    ASSERT_TRUE(host.Start());
+    const int count = host.Window().LanguageCount();
+    ASSERT_GE(count, 2);
+    SendMessageW(host.Hwnd(), WM_LANGUAGE_CHANGED, 1, 0);
+    EXPECT_EQ(host.Window().GetLanguageIndex(), 1);
+    EXPECT_EQ(host.Window().ReadLanguageSetting(), 1);
+    // An index outside "Language.config" (a message from anywhere) changes nothing.
+    SendMessageW(host.Hwnd(), WM_LANGUAGE_CHANGED, WPARAM(count), 0);
+    SendMessageW(host.Hwnd(), WM_LANGUAGE_CHANGED, WPARAM(-1), 0);
+    EXPECT_EQ(host.Window().GetLanguageIndex(), 1);
+    SendMessageW(host.Hwnd(), WM_LANGUAGE_CHANGED, 0, 0);
+    EXPECT_EQ(host.Window().ReadLanguageSetting(), 0);
+}
+
+TEST(MainWndMessages, MenuClickTakesOnlyRecordsTheMenuLayerPosted) {
+    ShellHost host;
+    ASSERT_TRUE(host.Start());
+    // A forged record (here on the stack; from another process it would be any number) is
+    // neither read nor freed.
+    MenuCommandRecord forged = {};
+    wcscpy(forged.szName, L"exit");
+    SendMessageW(host.Hwnd(), WM_MENU_CLICK, reinterpret_cast<WPARAM>(&forged), 0);
+    SendMessageW(host.Hwnd(), WM_MENU_CLICK, 0x1234, 0);
+    SendMessageW(host.Hwnd(), WM_MENU_CLICK, 0, 0);
+    EXPECT_TRUE(IsWindow(host.Hwnd()));
+}
+
+TEST(MainWndMessages, ActivationBringsTheHiddenWindowToTheFront) {
+    ShellHost host;
+    ASSERT_TRUE(host.Start());
+    ASSERT_FALSE(IsWindowVisible(host.Hwnd()));
+    PostMessageW(host.Hwnd(), WM_ACTIVATE_INSTANCE, 0, 1);
+    EXPECT_TRUE(ShellHost::PumpUntil([&] { return IsWindowVisible(host.Hwnd()) != FALSE; }, 2000));
+    // With no device linked the notice shows.
+    CControlUI* notice = host.Window().GetPaintManager().FindControl(L"No_device_Link");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->IsVisible());
+}
