@@ -21,7 +21,7 @@ void InitSkinResources() {
     RegisterDeviceControls();
 }
 
-int RunProgram(HINSTANCE instance, int, MainWndOptions options) {
+int RunProgram(HINSTANCE instance, int, MainWndOptions options, CMainWnd** created) {
     CFontResource fonts[4];
     static const wchar_t* const kFontFiles[4] = {L"Font\\Simplified_Chinese.ttf", L"Font\\Galvorin-Regular.otf",
                                                  L"Font\\NotoSansThai-Regular.ttf",
@@ -54,7 +54,11 @@ int RunProgram(HINSTANCE instance, int, MainWndOptions options) {
         return 0;
     window->Create(nullptr, kProgramTitle, 0x96CA0000, 0, 0, 0, 800, 572);
     window->CenterWindow();
+    if (created)
+        *created = window;
     CPaintManagerUI::MessageLoop();
+    if (created)
+        *created = nullptr;
 
     delete window;
     CResourceManager::GetInstance()->Release();

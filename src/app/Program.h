@@ -9,4 +9,7 @@ void InitSkinResources();
 
 // The whole program: fonts, COM, the single-instance guard, skin resources, the main window and
 // its message loop, and the tear-down. Returns the exit code (always 0). UI thread.
-int RunProgram(HINSTANCE instance, int showMode, MainWndOptions options = MainWndOptions());
+// window, when given, points at the main window while the message loop runs (null before and
+// after), for a test build that drives it.
+int RunProgram(HINSTANCE instance, int showMode, MainWndOptions options = MainWndOptions(),
+               CMainWnd** window = nullptr);

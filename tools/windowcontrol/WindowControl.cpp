@@ -11,6 +11,13 @@
 //       sends the window WM_CLOSE and waits until its process has ended
 //   WindowControl post <class> <title> <timeout ms> <message> <wParam> <lParam>
 //       posts a message (numbers in C notation) to the window
+//   WindowControl send <class> <title> <timeout ms> <dwData> <text>
+//       sends the text (UTF-16, with its terminating zero) by WM_COPYDATA and exits 0 when the
+//       window answers non-zero
+//   WindowControl state <class> <title> <timeout ms>
+//       prints "visible", "hidden" or "none"
+//   WindowControl waitexit <class> <title> <timeout ms>
+//       waits until the process of the window has ended (0), or the time is up (1)
 //   WindowControl stats <class> <title> <timeout ms> <seconds>
 //       prints the window's process CPU over that many seconds as a percentage of one core,
 //       and its private memory in MB
@@ -116,6 +123,37 @@ int wmain(int argc, wchar_t** argv) {
         return PostMessageW(hwnd, message, WPARAM(wcstoul(argv[6], nullptr, 0)), LPARAM(wcstol(argv[7], nullptr, 0)))
                    ? 0
                    : 1;
+    }
+    if (command == L"send" && argc >= 7) {
+        HWND hwnd = FindWindowW(cls, title);
+        if (!hwnd)
+            return 1;
+        COPYDATASTRUCT data = {};
+        data.dwData = ULONG_PTR(wcstoul(argv[5], nullptr, 0));
+        data.cbData = DWORD((wcslen(argv[6]) + 1) * sizeof(wchar_t));
+        data.lpData = argv[6];
+        DWORD_PTR answer = 0;
+        if (!SendMessageTimeoutW(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, timeout,
+                                 &answer))
+            return 1;
+        return answer ? 0 : 1;
+    }
+    if (command == L"state") {
+        HWND hwnd = FindWindowW(cls, title);
+        std::printf("%s\n", !hwnd ? "none" : IsWindowVisible(hwnd) ? "visible" : "hidden");
+        return 0;
+    }
+    if (command == L"waitexit") {
+        HWND hwnd = FindWindowW(cls, title);
+        if (!hwnd)
+            return 0;
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+        const bool ended = !process || WaitForSingleObject(process, timeout) == WAIT_OBJECT_0;
+        if (process)
+            CloseHandle(process);
+        return ended ? 0 : 1;
     }
     if (command == L"stats" && argc >= 6) {
         HWND hwnd = FindWindowW(cls, title);

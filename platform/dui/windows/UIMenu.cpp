@@ -73,6 +73,11 @@ void CMenuWnd::Init(CMenuElementUI* /*pOwner*/, STRINGorID xml, POINT point,
     ::SetFocus(hWnd);
 }
 
+CMenuWnd* CMenuWnd::GetTopMenu() {
+    const auto& menus = OpenMenus();
+    return menus.empty() ? nullptr : menus.back();
+}
+
 bool CMenuWnd::TakeCommandRecord(const MenuCommandRecord* pRecord) {
     std::lock_guard<std::mutex> hold(PostedRecordsLock());
     return PostedRecords().erase(pRecord) != 0;

@@ -49,6 +49,8 @@ public:
     // frees it. A WM_MENUCLICK from anywhere else (another process, a stale pointer) gives false
     // and must be ignored. Any thread.
     static bool TakeCommandRecord(const MenuCommandRecord* pRecord);
+    // The menu opened last that is still open, or nullptr. UI thread.
+    static CMenuWnd* GetTopMenu();
 
     CPaintManagerUI* GetManager() { return &m_pm; }
     const std::vector<CDuiString>& GetBuildErrors() const { return m_buildErrors; }

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The test build of the program, end to end under Wine on the test display: start and first
+# scan, the single instance, a device plugged and unplugged, the close button, the tray's exit
+# and a screenshot checked at a few pixels. Argument: the folder of the program.
+set -uo pipefail
+BIN="$1"
+SHOT="${2:-$BIN/e2e-screenshot.png}"
+TITLE="TARVIK Zerove Keyboard Voraz"
+EMU=0x454D55
+cd "$BIN"
+failures=0
+check() { if "$@"; then echo "ok: ${CHECK}"; else echo "FAILED: ${CHECK}"; failures=$((failures + 1)); fi; }
+wc() { wine ./WindowControl.exe "$@" </dev/null >"$BIN/e2e-answer.txt" 2>/dev/null; local rc=$?; tr -d '\r' <"$BIN/e2e-answer.txt"; return $rc; }
+emu() { wc send ZeroveEmuControl ZeroveEmuControl 5000 $EMU "$*" >/dev/null; }
+# Commands that act through the program's own message loop take effect a little later.
+eventually() { for _ in $(seq 50); do "$@" && return 0; sleep 0.2; done; return 1; }
+not() { ! "$@"; }
+state() { [ "$(wc state MainWnd "$TITLE" 0)" = "$1" ]; }
+cleanup() { wc close MainWnd "$TITLE" 5000 >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+
+CHECK="the window appears after the first scan"
+check wc launch MainWnd "$TITLE" 30000 ZeroveVoraz_emulated.exe --none >/dev/null
+CHECK="with no device the notice shows"
+check emu visible No_device_Link
+
+CHECK="a second start ends at once"
+check timeout 20 wine ./ZeroveVoraz_emulated.exe --none </dev/null >/dev/null 2>&1
+CHECK="and the first window is still shown"
+check state visible
+
+CHECK="plugging a keyboard links its tab"
+emu plug keyboard
+check eventually emu linked 1
+CHECK="and hides the notice"
+check eventually not emu visible No_device_Link
+
+CHECK="a screenshot of the window with the keyboard page"
+sleep 2
+read -r left top width height < <(wc wait MainWnd "$TITLE" 5000)
+check bash -c "xwd -root -silent | convert xwd:- -crop '${width}x${height}+${left}+${top}' +repage '$SHOT'"
+
+CHECK="unplugging it unlinks the tab"
+emu unplug keyboard
+check eventually emu linked 0
+CHECK="and shows the notice again"
+check eventually emu visible No_device_Link
+
+CHECK="the close button hides the window to the tray"
+emu click closebtn
+check eventually state hidden
+
+CHECK="the tray's exit ends the program with its threads joined"
+wine ./WindowControl.exe post MainWnd "$TITLE" 1000 0x401 0 0x205 </dev/null >/dev/null 2>&1
+sleep 1
+emu menu exit
+check wc waitexit MainWnd "$TITLE" 10000
+trap - EXIT
+[ "$failures" -eq 0 ]

@@ -1,0 +1,85 @@
+#include "emulated/EmuControl.h"
+
+#include "app/MainWnd.h"
+#include "dui/UIlib.h"
+#include "emulated/EmulatedDevices.h"
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr wchar_t kClass[] = L"ZeroveEmuControl";
+
+// A left click at the centre of the control, through the window's own mouse handling.
+bool ClickControl(HWND hwnd, CControlUI* control) {
+    if (!hwnd || !control || !control->IsVisible() || !control->IsEnabled())
+        return false;
+    const RECT pos = control->GetPos();
+    const LPARAM point = MAKELPARAM((pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2);
+    ::PostMessageW(hwnd, WM_MOUSEMOVE, 0, point);
+    ::PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    ::PostMessageW(hwnd, WM_LBUTTONUP, 0, point);
+    return true;
+}
+
+} // namespace
+
+EmuControl::EmuControl(EmulatedDevices& devices, CMainWnd** window) : m_Devices(devices), m_Window(window) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = &EmuControl::WindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kClass;
+    RegisterClassW(&wc);
+    m_Hwnd = CreateWindowExW(0, kClass, kClass, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(m_Hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+EmuControl::~EmuControl() {
+    if (m_Hwnd)
+        DestroyWindow(m_Hwnd);
+}
+
+bool EmuControl::Run(const std::wstring& command) {
+    const size_t space = command.find(L' ');
+    if (space == std::wstring::npos)
+        return false;
+    const std::wstring verb = command.substr(0, space);
+    const std::wstring what = command.substr(space + 1);
+    if (verb == L"plug")
+        return m_Devices.Plug(what);
+    if (verb == L"unplug")
+        return m_Devices.Unplug(what);
+    CMainWnd* window = m_Window ? *m_Window : nullptr;
+    if (verb == L"click" && window)
+        return ClickControl(window->GetHWND(), window->GetPaintManager().FindControl(what.c_str()));
+    if (verb == L"visible" && window) {
+        CControlUI* control = window->GetPaintManager().FindControl(what.c_str());
+        return control && control->IsVisible();
+    }
+    if (verb == L"linked" && window) {
+        int first = -1;
+        int count = 0;
+        window->CountLinkedDevices(first, count);
+        return count == _wtoi(what.c_str());
+    }
+    if (verb == L"menu") {
+        CMenuWnd* menu = CMenuWnd::GetTopMenu();
+        return menu && ClickControl(menu->GetHWND(), menu->GetManager()->FindControl(what.c_str()));
+    }
+    return false;
+}
+
+LRESULT CALLBACK EmuControl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COPYDATA) {
+        auto* self = reinterpret_cast<EmuControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (!self || !data || data->dwData != kEmuCommand || !data->lpData || data->cbData < sizeof(wchar_t) ||
+            data->cbData > 1024)
+            return 0;
+        std::wstring command(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
+        while (!command.empty() && command.back() == 0)
+            command.pop_back();
+        return self->Run(command) ? 1 : 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
