@@ -26,9 +26,9 @@ enum ControlCode : uint32_t {
 };
 
 // WM_COPYDATA kinds (dwData). The companion sends with wParam = its own window.
-constexpr uint32_t kCopySpectrum = 1;   // to the target: kSpectrumBins int32 values
-constexpr uint32_t kCopyBands = 2;      // to the target: kBandCount bytes
-constexpr uint32_t kCopyColour = 10;    // to the companion: 40 bytes, int32 red, green, blue (0..9), rest 0
+constexpr uint32_t kCopySpectrum = 1; // to the target: kSpectrumBins int32 values
+constexpr uint32_t kCopyBands = 2;    // to the target: kBandCount bytes
+constexpr uint32_t kCopyColour = 10;  // to the companion: 40 bytes, int32 red, green, blue (0..9), rest 0
 constexpr uint32_t kColourBlockSize = 40;
 
 // A spectrum frame: the magnitudes of FFT bins 0..499 of a 1024-sample Hann-windowed block of the

@@ -10,7 +10,9 @@ using namespace AudioRecordProtocol;
 
 namespace {
 
-int ClampLevel(int32_t value) { return value < 0 ? 0 : value > 9 ? 9 : value; }
+int ClampLevel(int32_t value) {
+    return value < 0 ? 0 : value > 9 ? 9 : value;
+}
 
 } // namespace
 
@@ -34,8 +36,8 @@ bool CAudioRecordWnd::Create(HINSTANCE instance, std::unique_ptr<CSampleSource> 
     wc.lpszClassName = kWindowClass;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return false;
-    m_hWnd = CreateWindowExW(0, kWindowClass, kWindowTitle, WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr, instance,
-                             this);
+    m_hWnd = CreateWindowExW(0, kWindowClass, kWindowTitle, WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                             instance, this);
     if (!m_hWnd)
         return false;
     m_Worker = std::make_unique<CAudioWorker>(std::move(source), m_hWnd);

@@ -97,8 +97,9 @@ void CAudioWorker::SendFrame(const int32_t* bins, const uint8_t* bands) {
         return;
     }
     COPYDATASTRUCT record{kCopyBands, kBandCount, const_cast<uint8_t*>(bands)};
-    SendMessageTimeoutW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(m_OwnWindow), reinterpret_cast<LPARAM>(&record),
-                        SMTO_ABORTIFHUNG | SMTO_BLOCK, kSendTimeoutMs, &result);
+    SendMessageTimeoutW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(m_OwnWindow),
+                        reinterpret_cast<LPARAM>(&record), SMTO_ABORTIFHUNG | SMTO_BLOCK, kSendTimeoutMs,
+                        &result);
 }
 
 void CAudioWorker::Run() {

@@ -51,7 +51,9 @@ bool ToSampleFormat(const WAVEFORMATEX* wf, SampleFormat* out) {
 
 CLoopbackSource::CLoopbackSource() : m_Client(nullptr), m_Capture(nullptr), m_LastDataTick(0) {}
 
-CLoopbackSource::~CLoopbackSource() { Close(); }
+CLoopbackSource::~CLoopbackSource() {
+    Close();
+}
 
 bool CLoopbackSource::Open() {
     Close();
@@ -59,15 +61,16 @@ bool CLoopbackSource::Open() {
     IMMDevice* device = nullptr;
     WAVEFORMATEX* mix = nullptr;
     bool ok = false;
-    if (SUCCEEDED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
-                                   reinterpret_cast<void**>(&enumerator))) &&
+    if (SUCCEEDED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
+                                   __uuidof(IMMDeviceEnumerator), reinterpret_cast<void**>(&enumerator))) &&
         SUCCEEDED(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &device)) &&
         SUCCEEDED(device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr,
                                    reinterpret_cast<void**>(&m_Client))) &&
         SUCCEEDED(m_Client->GetMixFormat(&mix)) && ToSampleFormat(mix, &m_Format) &&
-        SUCCEEDED(m_Client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_LOOPBACK, kBufferDuration, 0,
-                                       mix, nullptr)) &&
-        SUCCEEDED(m_Client->GetService(__uuidof(IAudioCaptureClient), reinterpret_cast<void**>(&m_Capture))) &&
+        SUCCEEDED(m_Client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_LOOPBACK,
+                                       kBufferDuration, 0, mix, nullptr)) &&
+        SUCCEEDED(
+            m_Client->GetService(__uuidof(IAudioCaptureClient), reinterpret_cast<void**>(&m_Capture))) &&
         SUCCEEDED(m_Client->Start()))
         ok = true;
     if (mix)

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-CWavSource::CWavSource(WavSound sound) : m_Sound(std::move(sound)), m_StartTick(0), m_Delivered(0), m_Position(0) {}
+CWavSource::CWavSource(WavSound sound)
+    : m_Sound(std::move(sound)), m_StartTick(0), m_Delivered(0), m_Position(0) {}
 
 bool CWavSource::Open() {
     m_StartTick = GetTickCount64();

@@ -6,7 +6,9 @@ CSampleFramer::CSampleFramer(int blockSize, int hop)
     SetHop(hop);
 }
 
-void CSampleFramer::SetHop(int hop) { m_Hop = hop > 0 ? hop : 1; }
+void CSampleFramer::SetHop(int hop) {
+    m_Hop = hop > 0 ? hop : 1;
+}
 
 void CSampleFramer::Reset() {
     m_Write = 0;
@@ -14,7 +16,8 @@ void CSampleFramer::Reset() {
     m_SinceBlock = 0;
 }
 
-void CSampleFramer::Push(const float* samples, size_t count, const std::function<void(const float*)>& onBlock) {
+void CSampleFramer::Push(const float* samples, size_t count,
+                         const std::function<void(const float*)>& onBlock) {
     const size_t size = m_Ring.size();
     for (size_t i = 0; i < count; ++i) {
         m_Ring[m_Write] = samples[i];

@@ -19,7 +19,9 @@ CSpectrumAnalyzer::CSpectrumAnalyzer()
         m_Window[n] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * pi * n / kFftSize));
 }
 
-CSpectrumAnalyzer::~CSpectrumAnalyzer() { kiss_fftr_free(m_Config); }
+CSpectrumAnalyzer::~CSpectrumAnalyzer() {
+    kiss_fftr_free(m_Config);
+}
 
 void CSpectrumAnalyzer::Analyze(const float* block, int32_t* bins) {
     if (!m_Config) {
