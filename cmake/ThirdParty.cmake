@@ -20,6 +20,15 @@ target_include_directories(pugixml SYSTEM PUBLIC ${PUGIXML_DIR}/src)
 target_compile_definitions(pugixml PUBLIC PUGIXML_WCHAR_MODE)
 target_compile_options(pugixml PRIVATE -w)
 
+set(KISSFFT_DIR "${THIRD_PARTY_SRC}/kissfft")
+if(NOT EXISTS "${KISSFFT_DIR}/kiss_fftr.c")
+    message(FATAL_ERROR "kissfft sources missing in ${KISSFFT_DIR}; run scripts/setup.sh")
+endif()
+add_library(kissfft STATIC ${KISSFFT_DIR}/kiss_fft.c ${KISSFFT_DIR}/kiss_fftr.c)
+target_include_directories(kissfft SYSTEM PUBLIC ${KISSFFT_DIR})
+target_compile_definitions(kissfft PUBLIC kiss_fft_scalar=float)
+target_compile_options(kissfft PRIVATE -w)
+
 add_library(gtest STATIC
     ${GOOGLETEST_SRC}/googletest/src/gtest-all.cc
     ${GOOGLETEST_SRC}/googlemock/src/gmock-all.cc)

@@ -26,6 +26,7 @@ deb_src_file=/etc/apt/sources.list.d/project-deb-src.sources
 need_src=0
 [ -d "$SRC/jsoncpp" ] || need_src=1
 [ -d "$SRC/pugixml" ] || need_src=1
+[ -d "$SRC/kissfft" ] || need_src=1
 
 if [ ${#need_pkgs[@]} -gt 0 ] || [ $need_src = 1 ]; then
     if [[ " ${need_pkgs[*]-} " == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -q i386; then
@@ -64,3 +65,4 @@ fetch_src() { # debian source package, folder name
 }
 fetch_src libjsoncpp jsoncpp
 fetch_src pugixml pugixml
+fetch_src kissfft kissfft
