@@ -44,7 +44,7 @@ inline int32_t GetInt32(const uint8_t* at) {
     return int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
 }
 
-// Rows past the block's room (84) are left out and not counted.
+// Rows past the block's room (83) are left out and not counted.
 inline Block Encode(const std::vector<Row>& rows) {
     Block block{};
     for (size_t i = 0; i < 4; ++i)
@@ -60,7 +60,7 @@ inline Block Encode(const std::vector<Row>& rows) {
     return block;
 }
 
-// False when the size is not 1024, the header differs, the count is outside 0..84 or a byte
+// False when the size is not 1024, the header differs, the count is outside 0..83 or a byte
 // after the last row is not zero; rows untouched then.
 inline bool Decode(const void* data, size_t size, std::vector<Row>& rows) {
     if (!data || size != kSize)
