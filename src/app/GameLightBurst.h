@@ -25,7 +25,8 @@ public:
 
     // An event of kind (0..2) showing mode on device, whose current record is record. Returns the
     // record to send; *ended receives the burst of another device that this event ends.
-    LightInfoRecord OnEvent(const void* device, int kind, uint8_t mode, LightInfoRecord record, Restore* ended);
+    LightInfoRecord OnEvent(const void* device, int kind, uint8_t mode, LightInfoRecord record,
+                            Restore* ended);
     // The end of the burst (its timer ran out): what to restore; the burst is over.
     Restore End();
     bool InBurst() const { return m_Device != nullptr; }

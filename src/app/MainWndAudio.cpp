@@ -15,8 +15,7 @@ namespace {
 
 const DWORD kCompanionTimeoutMs = 1500;
 
-template <class T>
-T* DeviceAt(const std::vector<T*>& list, int index) {
+template <class T> T* DeviceAt(const std::vector<T*>& list, int index) {
     return index >= 0 && size_t(index) < list.size() ? list[size_t(index)] : nullptr;
 }
 
@@ -109,8 +108,8 @@ void CMainWnd::RunAudioDaemonLoop(HANDLE stop) {
 
 void CMainWnd::SendAudioRecordControl(HWND companion, WPARAM code, LPARAM lParam) {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(companion, WM_AUDIORECORD_CONTROL, code, lParam, SMTO_ABORTIFHUNG, kCompanionTimeoutMs,
-                             &result))
+    if (!SendMessageTimeoutW(companion, WM_AUDIORECORD_CONTROL, code, lParam, SMTO_ABORTIFHUNG,
+                             kCompanionTimeoutMs, &result))
         DebugLogF(L"AudioRecord: control %u not taken", unsigned(code));
 }
 
@@ -169,7 +168,8 @@ bool CMainWnd::OnCopyData(WPARAM sender, const COPYDATASTRUCT* data) {
         return false;
     }
     if (data->dwData == AudioRecordProtocol::kFrameData) {
-        if (CopyFramePayload(data->lpData, data->cbData, m_AudioFrame, AudioRecordProtocol::kFrameValues) == 0)
+        if (CopyFramePayload(data->lpData, data->cbData, m_AudioFrame, AudioRecordProtocol::kFrameValues) ==
+            0)
             return false;
         OnAudioFrame();
         return true;
@@ -213,7 +213,8 @@ void CMainWnd::OnAudioFrame() {
         }
     }
     if (mouse) {
-        ReduceBands(diff, AudioRecordProtocol::kFrameValues, kMouseBands, m_MouseBandMeans, m_MouseBandSpreads);
+        ReduceBands(diff, AudioRecordProtocol::kFrameValues, kMouseBands, m_MouseBandMeans,
+                    m_MouseBandSpreads);
         if (m_MouseFrameCounter > 2) {
             std::memset(levels, 0, sizeof(levels));
             std::memcpy(levels, m_MouseBandMeans, sizeof(m_MouseBandMeans));

@@ -29,8 +29,8 @@ bool CMainWnd::IsModeInLightList(COlvaneUSBDevice* device, int mode) {
 bool CMainWnd::IsDeviceAttached(COlvaneUSBDevice* device) {
     if (!device)
         return false;
-    for (auto list : {&CMainWnd::GetMouseDevices, &CMainWnd::GetKeyboardDevices, &CMainWnd::GetMousePadDevices,
-                       &CMainWnd::GetHeadsetDevices}) {
+    for (auto list : {&CMainWnd::GetMouseDevices, &CMainWnd::GetKeyboardDevices,
+                      &CMainWnd::GetMousePadDevices, &CMainWnd::GetHeadsetDevices}) {
         const std::vector<COlvaneUSBDevice*> devices = (this->*list)();
         if (std::find(devices.begin(), devices.end(), device) != devices.end())
             return device->IsCommandChannelOpen();
@@ -56,7 +56,8 @@ void CMainWnd::OnGameEvent(WPARAM kind, LPARAM mode) {
     const int shown = int(mode & 0xFF);
     if (device && CGameLightBurst::IsGameKind(kind)) {
         if (!IsModeInLightList(device, int(mode))) {
-            DebugLogF(L"Game event %u: mode %ld is not a mode of the device; ignored", unsigned(kind), long(mode));
+            DebugLogF(L"Game event %u: mode %ld is not a mode of the device; ignored", unsigned(kind),
+                      long(mode));
         } else {
             CGameLightBurst::Restore ended;
             const LightInfoRecord record =
@@ -64,7 +65,8 @@ void CMainWnd::OnGameEvent(WPARAM kind, LPARAM mode) {
             if (ended.device) {
                 COlvaneUSBDevice* previous = static_cast<COlvaneUSBDevice*>(const_cast<void*>(ended.device));
                 if (IsDeviceAttached(previous))
-                    SendGameLight(previous, CGameLightBurst::RestoredRecord(previous->GetLightInfo(), ended.mode),
+                    SendGameLight(previous,
+                                  CGameLightBurst::RestoredRecord(previous->GetLightInfo(), ended.mode),
                                   true);
             }
             SendGameLight(device, record, false);

@@ -12,8 +12,8 @@ bool SyncedAndOpen(COlvaneUSBDevice* device) {
 } // namespace
 
 COlvaneUSBDevice* CMainWnd::FindSyncLightDevice() {
-    for (auto list : {&CMainWnd::GetMouseDevices, &CMainWnd::GetKeyboardDevices, &CMainWnd::GetMousePadDevices,
-                       &CMainWnd::GetHeadsetDevices}) {
+    for (auto list : {&CMainWnd::GetMouseDevices, &CMainWnd::GetKeyboardDevices,
+                      &CMainWnd::GetMousePadDevices, &CMainWnd::GetHeadsetDevices}) {
         for (COlvaneUSBDevice* device : (this->*list)())
             if (SyncedAndOpen(device))
                 return device;
@@ -90,7 +90,7 @@ void CMainWnd::SyncLightOff() {
 void CMainWnd::PushSyncLightColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t brightness) {
     const uint32_t packed = SyncLightColor{red, green, blue, brightness}.Pack();
     for (auto list : {&CMainWnd::GetMouseDevices, &CMainWnd::GetMousePadDevices, &CMainWnd::GetHeadsetDevices,
-                       &CMainWnd::GetKeyboardDevices}) {
+                      &CMainWnd::GetKeyboardDevices}) {
         for (COlvaneUSBDevice* device : (this->*list)()) {
             if (!device || !device->GetSyncLightFlag())
                 continue;

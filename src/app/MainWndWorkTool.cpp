@@ -5,7 +5,8 @@
 std::vector<WorkToolBlock::Row> CMainWnd::CatalogWorkToolRows() {
     std::vector<WorkToolBlock::Row> rows;
     for (int i = 0; i < g_DeviceCatalogCount; ++i)
-        rows.push_back({g_DeviceCatalog[i].vendorId, g_DeviceCatalog[i].productId, g_DeviceCatalog[i].deviceType});
+        rows.push_back(
+            {g_DeviceCatalog[i].vendorId, g_DeviceCatalog[i].productId, g_DeviceCatalog[i].deviceType});
     return rows;
 }
 
@@ -19,7 +20,8 @@ bool CMainWnd::SendDeviceListToWindow(HWND from, const wchar_t* toolTitle) {
     cds.cbData = DWORD(block.size());
     cds.lpData = block.data();
     DWORD_PTR result = 0;
-    return SendMessageTimeoutW(tool, WM_COPYDATA, WPARAM(from), LPARAM(&cds), SMTO_ABORTIFHUNG, 1500, &result) != 0;
+    return SendMessageTimeoutW(tool, WM_COPYDATA, WPARAM(from), LPARAM(&cds), SMTO_ABORTIFHUNG, 1500,
+                               &result) != 0;
 }
 
 void CMainWnd::SendDeviceListToWorkTool() {

@@ -3,7 +3,8 @@
 #include "devices/LightTables.h"
 #include "link/TextConvert.h"
 
-#define SYNC_LIGHT_ROW {8, 6, 4, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+#define SYNC_LIGHT_ROW                                                                                       \
+    { 8, 6, 4, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }
 const uint8_t g_SyncLightThresholds[5][15] = {SYNC_LIGHT_ROW, SYNC_LIGHT_ROW, SYNC_LIGHT_ROW, SYNC_LIGHT_ROW,
                                               SYNC_LIGHT_ROW};
 #undef SYNC_LIGHT_ROW

@@ -38,11 +38,13 @@ TEST(AudioLightFile, ReadsTheRecordAndBoundsItsValues) {
     const Case cases[] = {
         {"no record", R"({"Other": 1})", 0, 0, 0, 0},
         {"not an object", R"({"AudioLightInfo": 7})", 0, 0, 0, 0},
-        {"values", R"({"AudioLightInfo": {"nAudioStyle": 3, "nStyleR0": 9, "nStyleG1": 4, "nStyleB3": 1}})", 3, 9, 4,
-         1},
+        {"values", R"({"AudioLightInfo": {"nAudioStyle": 3, "nStyleR0": 9, "nStyleG1": 4, "nStyleB3": 1}})",
+         3, 9, 4, 1},
         {"style out of range reads 0, levels clamped",
-         R"({"AudioLightInfo": {"nAudioStyle": 4, "nStyleR0": 300, "nStyleG1": -3, "nStyleB3": 10}})", 0, 9, 0, 9},
-        {"text where a number belongs", R"({"AudioLightInfo": {"nAudioStyle": "2", "nStyleR0": "x"}})", 0, 0, 0, 0},
+         R"({"AudioLightInfo": {"nAudioStyle": 4, "nStyleR0": 300, "nStyleG1": -3, "nStyleB3": 10}})", 0, 9,
+         0, 9},
+        {"text where a number belongs", R"({"AudioLightInfo": {"nAudioStyle": "2", "nStyleR0": "x"}})", 0, 0,
+         0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +103,8 @@ TEST(AudioLightFile, LoadSeedsTheUserFileFromTheDefault) {
             folder.Write(L"AudioFile.json", c.user);
         if (c.withDefault)
             folder.Write(L"Default.json", kDefaultDoc);
-        const Json::Value device = AudioLightFile::Load(folder.Path(L"AudioFile.json"), folder.Path(L"Default.json"));
+        const Json::Value device =
+            AudioLightFile::Load(folder.Path(L"AudioFile.json"), folder.Path(L"Default.json"));
         EXPECT_EQ(folder.Exists(L"AudioFile.json.bad"), c.wantBadCopy);
         if (c.wantBadCopy) {
             EXPECT_EQ(folder.Read(L"AudioFile.json.bad"), c.user);

@@ -22,7 +22,8 @@ SyncLightSettings Settings(uint8_t mode, uint8_t speed, uint8_t brightness = 4, 
 }
 
 // The times in ms at which steps ran, calling StepDue every millisecond up to endMs.
-std::vector<uint32_t> StepTimes(SyncLightGenerator& g, const SyncLightSettings& s, uint32_t startMs, uint32_t endMs) {
+std::vector<uint32_t> StepTimes(SyncLightGenerator& g, const SyncLightSettings& s, uint32_t startMs,
+                                uint32_t endMs) {
     std::vector<uint32_t> times;
     g.Start(startMs);
     for (uint32_t t = startMs; t <= endMs; ++t)
@@ -40,8 +41,8 @@ TEST(SyncLightGenerator, StepsAtTheThresholdOfTheSpeedInClockSteps) {
     };
     // One tick per 15.625 ms clock step; speeds 4 and above step on every clock step.
     const Case cases[] = {
-        {0, {125, 250, 375}}, {1, {94, 188, 282}}, {3, {32, 63, 94}}, {4, {16, 32, 47}}, {9, {16, 32, 47}},
-        {200, {16, 32, 47}},
+        {0, {125, 250, 375}}, {1, {94, 188, 282}}, {3, {32, 63, 94}},
+        {4, {16, 32, 47}},    {9, {16, 32, 47}},   {200, {16, 32, 47}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.speed));

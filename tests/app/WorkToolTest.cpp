@@ -48,8 +48,8 @@ protected:
         UnregisterClassW(m_Class.c_str(), GetModuleHandleW(nullptr));
     }
     void CreateResponder() {
-        m_Responder = CreateWindowExW(0, m_Class.c_str(), m_Title.c_str(), WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
-                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_Responder = CreateWindowExW(0, m_Class.c_str(), m_Title.c_str(), WS_OVERLAPPED, 0, 0, 10, 10,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(m_Responder, nullptr);
     }
 
@@ -59,8 +59,8 @@ protected:
         for (wchar_t& c : exe)
             if (c == L'/')
                 c = L'\\';
-        std::wstring cmd = L"\"" + exe + L"\" --target-class \"" + m_Class + L"\" --target-title \"" + m_Title +
-                           L"\" --title \"" + g_ToolTitle + L"\" " + extra;
+        std::wstring cmd = L"\"" + exe + L"\" --target-class \"" + m_Class + L"\" --target-title \"" +
+                           m_Title + L"\" --title \"" + g_ToolTitle + L"\" " + extra;
         STARTUPINFOW si = {};
         si.cb = sizeof(si);
         PROCESS_INFORMATION pi = {};
@@ -94,8 +94,8 @@ protected:
         std::wstring args;
         for (size_t i = 0; i < rows.size(); ++i) {
             const int type = int(i) == changedRow ? 99 : rows[i].deviceType;
-            args += L" --expect " + std::to_wstring(rows[i].vendorId) + L"," + std::to_wstring(rows[i].productId) +
-                    L"," + std::to_wstring(type);
+            args += L" --expect " + std::to_wstring(rows[i].vendorId) + L"," +
+                    std::to_wstring(rows[i].productId) + L"," + std::to_wstring(type);
         }
         return args;
     }

@@ -130,8 +130,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     wc.hInstance = instance;
     wc.lpszClassName = L"WorkToolWindow";
     RegisterClassW(&wc);
-    HWND self = CreateWindowExW(0, wc.lpszClassName, g_State.options.title.c_str(), WS_OVERLAPPED, 0, 0, 100, 100,
-                                nullptr, nullptr, instance, nullptr);
+    HWND self = CreateWindowExW(0, wc.lpszClassName, g_State.options.title.c_str(), WS_OVERLAPPED, 0, 0, 100,
+                                100, nullptr, nullptr, instance, nullptr);
     if (!self || !query)
         return 2;
 
@@ -143,11 +143,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
             break;
         if (!asked) {
             // The program may still be starting: look for its window until it is there.
-            g_State.target = FindWindowW(g_State.options.targetClass.c_str(), g_State.options.targetTitle.c_str());
+            g_State.target =
+                FindWindowW(g_State.options.targetClass.c_str(), g_State.options.targetTitle.c_str());
             if (g_State.target)
                 asked = PostMessageW(g_State.target, query, 0, 0) != 0;
         }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, asked ? g_State.options.timeoutMs - elapsed : 50, QS_ALLINPUT);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, asked ? g_State.options.timeoutMs - elapsed : 50,
+                                  QS_ALLINPUT);
         MSG m;
         while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
             if (m.message == WM_QUIT)
