@@ -363,6 +363,9 @@ public:
     Json::Value GetAudioFileDevice() const { return m_AudioFileDevice; }
     const DuiLib::CDuiString& GetAudioFilePath() const { return m_AudioFilePath; }
 
+    // OnGameEvent for the given device (the active one, or nullptr).
+    void OnGameEventFor(COlvaneUSBDevice* device, WPARAM kind, LPARAM mode);
+
     // The catalogue rows as the tool window gets them.
     static std::vector<WorkToolBlock::Row> CatalogWorkToolRows();
     // Sends the device list from `from` to the top-level window titled toolTitle; false when

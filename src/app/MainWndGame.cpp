@@ -52,7 +52,10 @@ void CMainWnd::SendGameLight(COlvaneUSBDevice* device, const LightInfoRecord& re
 }
 
 void CMainWnd::OnGameEvent(WPARAM kind, LPARAM mode) {
-    COlvaneUSBDevice* device = GetActiveDevice();
+    OnGameEventFor(GetActiveDevice(), kind, mode);
+}
+
+void CMainWnd::OnGameEventFor(COlvaneUSBDevice* device, WPARAM kind, LPARAM mode) {
     const int shown = int(mode & 0xFF);
     if (device && CGameLightBurst::IsGameKind(kind)) {
         if (!IsModeInLightList(device, int(mode))) {
