@@ -1,3 +1,11 @@
 #include "app/WorkerThreads.h"
 
-unsigned __stdcall AudioDaemonThreadPrc(void*) { return 0; }
+#include "app/MainWnd.h"
+
+unsigned __stdcall AudioDaemonThreadPrc(void* param) {
+    const ThreadParam* p = static_cast<const ThreadParam*>(param);
+    if (!p || !p->owner || !p->stopEvent)
+        return 0;
+    p->owner->RunAudioDaemonLoop(p->stopEvent);
+    return 0;
+}

@@ -14,6 +14,17 @@
 #include "dui/UIlib.h"
 #include "link/DeviceIdRow.h"
 #include "link/JsonFileHelper.h"
+// ---- synchronous lighting, sound-reactive lighting, game events, tool window: includes ----
+#include "app/AudioRecordProtocol.h"
+#include "app/AudioRecordWatchdog.h"
+#include "app/GameLightBurst.h"
+#include "app/ProgramMessages.h"
+#include "app/SyncLightGenerator.h"
+#include "app/WorkToolBlock.h"
+
+// Posted by the companion watchdog to the main window when "AudioRecord.exe" could not be started
+// for the first time in the session; the handler calls CMainWnd::ShowAudioRecordFailure.
+constexpr UINT WM_AUDIORECORD_FAILED = 0x0C20;
 
 class COlvaneUSBDevice;
 class COlvaneKeyboardDevice;
@@ -344,6 +355,62 @@ private:
     bool m_WindowInitDone = false;
     bool m_Awake = true;
     int m_TestMoveX = 0;
+
+    // ---- synchronous lighting, sound-reactive lighting, game events, tool window: members ----
+public:
+    // The stepping loop of SyncLightThread: returns when stop is signalled.
+    void RunSyncLightLoop(HANDLE stop);
+    // The first device, of the mouse, keyboard, pad and headset lists in that order, whose command
+    // channel is open and whose synchronous-lighting flag is set; nullptr when none. Any thread.
+    COlvaneUSBDevice* FindSyncLightDevice();
+
+    // The watch loop of AudioDaemonThreadPrc: returns when stop is signalled.
+    void RunAudioDaemonLoop(HANDLE stop);
+    // Launch, a 500 ms wait on stop (a plain wait when stop is null), connect.
+    void RestartAudioRecord(HANDLE stop);
+    // Starts "AudioRecord.exe" hidden from the program's folder; false when it cannot be started.
+    bool StartAudioRecordProcess();
+    // UI thread: the message box of a companion that could not be started.
+    void ShowAudioRecordFailure();
+    // A WM_COPYDATA from another window (wParam = the sender's handle as the companion sends it):
+    // spectrum frames and band records are taken only from the companion's window found by
+    // connect, cut to their buffers; true when the data was taken.
+    bool OnCopyData(WPARAM sender, const COPYDATASTRUCT* data);
+    // The music-group window's OK: send the style, keep the record and save the file.
+    void AcceptMusicSettings(AudioLightInfo info);
+    // The companion's names (default: from the program title); set before the threads start.
+    void SetAudioRecordNames(const AudioRecordProtocol::Names& names) { m_AudioRecordNames = names; }
+    HWND GetAudioRecordWindow() const { return m_hAudioRecordWnd.load(); }
+    const int32_t* GetAudioFrame() const { return m_AudioFrame; }
+    AudioLightInfo GetAudioLightInfo();
+    Json::Value GetAudioFileDevice() const { return m_AudioFileDevice; }
+    const DuiLib::CDuiString& GetAudioFilePath() const { return m_AudioFilePath; }
+
+    // OnGameEvent for the given device (the active one, or nullptr).
+    void OnGameEventFor(COlvaneUSBDevice* device, WPARAM kind, LPARAM mode);
+
+    // The catalogue rows as the tool window gets them.
+    static std::vector<WorkToolBlock::Row> CatalogWorkToolRows();
+    // Sends the device list from `from` to the top-level window titled toolTitle; false when
+    // there is no such window or it did not take the message.
+    static bool SendDeviceListToWindow(HWND from, const wchar_t* toolTitle);
+
+private:
+    void ReportAudioRecordFailure();
+    void SendAudioRecordControl(HWND companion, WPARAM code, LPARAM lParam);
+    // The device is still in one of the device lists and its command channel is open.
+    bool IsDeviceAttached(COlvaneUSBDevice* device);
+    // True when mode is a shown row of the device's lighting-mode list.
+    static bool IsModeInLightList(COlvaneUSBDevice* device, int mode);
+    // Shows the record's mode on the panel and sends the record to the device; saved with save.
+    void SendGameLight(COlvaneUSBDevice* device, const LightInfoRecord& record, bool save);
+
+    SyncLightGenerator m_SyncLight;
+    AudioRecordProtocol::Names m_AudioRecordNames = AudioRecordProtocol::NamesForTitle(kProgramTitle);
+    std::mutex m_AudioLightLock; // m_AudioLightInfo, read by the watchdog's connect
+    std::mutex m_AudioWatchLock; // m_AudioWatchdog, used by the watchdog and the UI thread
+    CAudioRecordWatchdog m_AudioWatchdog;
+    CGameLightBurst m_GameLight;
 };
 
 // The main window's handle for the worker threads (set by InitWindow, cleared at WM_DESTROY).

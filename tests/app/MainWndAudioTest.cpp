@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AudioRecordProtocol.h"
+#include "app/MainWnd.h"
+#include "app/ProgramMessages.h"
+#include "link/JsonFileHelper.h"
+#include "link/ProfileTestFolder.h"
+
+namespace {
+
+// What a stand-in companion window received.
+struct CompanionLog {
+    std::vector<WPARAM> codes;
+    std::vector<LPARAM> params;
+    std::vector<std::vector<uint8_t>> styles;
+};
+
+CompanionLog* g_Log = nullptr;
+
+LRESULT CALLBACK CompanionProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (g_Log && msg != 0 && msg == WM_AUDIORECORD_CONTROL) {
+        g_Log->codes.push_back(wParam);
+        g_Log->params.push_back(lParam);
+        return 0;
+    }
+    if (g_Log && msg == WM_COPYDATA) {
+        const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (cds->dwData == AudioRecordProtocol::kStyleData) {
+            const uint8_t* b = static_cast<const uint8_t*>(cds->lpData);
+            g_Log->styles.emplace_back(b, b + cds->cbData);
+        }
+        return TRUE;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// A main window that is never shown, with a companion stand-in under names of this test process
+// only, so that a companion of another test cannot answer.
+class MainWndAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterGuidMessages();
+        g_Log = &m_Log;
+        const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+        m_Names = AudioRecordProtocol::NamesForTitle((L"AudioTest" + pid).c_str());
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = CompanionProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = m_Names.windowClass.c_str();
+        RegisterClassW(&wc);
+        MainWndOptions options;
+        options.appDataDir = DuiLib::CDuiString((m_Folder.PathOf(L"").wstring()).c_str());
+        options.startWorkers = false;
+        options.launchCompanion = false;
+        m_Main.reset(new CMainWnd(options));
+        m_Main->SetAudioRecordNames(m_Names);
+    }
+    void TearDown() override {
+        m_Main.reset();
+        if (m_Companion)
+            DestroyWindow(m_Companion);
+        UnregisterClassW(m_Names.windowClass.c_str(), GetModuleHandleW(nullptr));
+        g_Log = nullptr;
+    }
+    void StartCompanion() {
+        m_Companion =
+            CreateWindowExW(0, m_Names.windowClass.c_str(), m_Names.windowTitle.c_str(), WS_OVERLAPPED, 0, 0,
+                            10, 10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(m_Companion, nullptr);
+    }
+    bool SendFrame(HWND sender, ULONG_PTR kind, const void* data, DWORD bytes) {
+        COPYDATASTRUCT cds = {};
+        cds.dwData = kind;
+        cds.cbData = bytes;
+        cds.lpData = const_cast<void*>(data);
+        return m_Main->OnCopyData(WPARAM(sender), &cds);
+    }
+    static int32_t Int(const std::vector<uint8_t>& b, size_t at) {
+        int32_t v;
+        std::memcpy(&v, &b[at], 4);
+        return v;
+    }
+
+    ProfileTestFolder m_Folder;
+    CompanionLog m_Log;
+    AudioRecordProtocol::Names m_Names;
+    std::unique_ptr<CMainWnd> m_Main;
+    HWND m_Companion = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainWndAudio, ConnectSendsTheCodesAndTheSavedColour) {
+    // No companion window: nothing is sent, and frames from anyone are refused.
+    m_Main->ConnectAudioRecord();
+    EXPECT_EQ(m_Main->GetAudioRecordWindow(), nullptr);
+    const int32_t values[2] = {1, 2};
+    EXPECT_FALSE(SendFrame(nullptr, AudioRecordProtocol::kFrameData, values, sizeof(values)));
+
+    AudioLightInfo info;
+    info.nAudioStyle = 1;
+    info.red[1] = 0;
+    info.green[1] = 0;
+    info.blue[1] = 4;
+    m_Main->WriteAudioLightInfo(info);
+    StartCompanion();
+    m_Main->ConnectAudioRecord();
+    EXPECT_EQ(m_Main->GetAudioRecordWindow(), m_Companion);
+    EXPECT_EQ(m_Log.codes, (std::vector<WPARAM>{0, 3, 1}));
+    EXPECT_EQ(m_Log.params[0], LPARAM(m_Main->GetHWND()));
+    ASSERT_EQ(m_Log.styles.size(), 1u);
+    ASSERT_EQ(m_Log.styles[0].size(), 40u);
+    EXPECT_EQ(Int(m_Log.styles[0], 0), 0);
+    // A green level of 0 reaches the companion as 1.
+    EXPECT_EQ(Int(m_Log.styles[0], 4), 1);
+    EXPECT_EQ(Int(m_Log.styles[0], 8), 4);
+
+    m_Log.codes.clear();
+    m_Main->StopAudioRecord();
+    EXPECT_EQ(m_Log.codes, (std::vector<WPARAM>{2, 4, 5}));
+}
+
+TEST_F(MainWndAudio, FramesAreTakenOnlyFromTheCompanion) {
+    StartCompanion();
+    m_Main->ConnectAudioRecord();
+    std::vector<int32_t> frame(600);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = int32_t(i + 1);
+    ASSERT_TRUE(SendFrame(m_Companion, AudioRecordProtocol::kFrameData, frame.data(), 2000));
+    EXPECT_EQ(m_Main->GetAudioFrame()[499], 500);
+
+    // 100 bytes replace only the first 25 values.
+    std::vector<int32_t> small(25, -7);
+    ASSERT_TRUE(SendFrame(m_Companion, AudioRecordProtocol::kFrameData, small.data(), 100));
+    EXPECT_EQ(m_Main->GetAudioFrame()[24], -7);
+    EXPECT_EQ(m_Main->GetAudioFrame()[25], 26);
+    // Longer data is cut at the buffer.
+    ASSERT_TRUE(SendFrame(m_Companion, AudioRecordProtocol::kFrameData, frame.data(), 2400));
+    EXPECT_EQ(m_Main->GetAudioFrame()[0], 1);
+
+    struct Case {
+        const char* name;
+        HWND sender;
+        ULONG_PTR kind;
+        DWORD bytes;
+    };
+    const Case refused[] = {
+        {"another window", GetDesktopWindow(), AudioRecordProtocol::kFrameData, 100},
+        {"no sender", nullptr, AudioRecordProtocol::kFrameData, 100},
+        {"empty", m_Companion, AudioRecordProtocol::kFrameData, 0},
+        {"another kind", m_Companion, 7, 100},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(SendFrame(c.sender, c.kind, small.data(), c.bytes));
+        EXPECT_EQ(m_Main->GetAudioFrame()[0], 1);
+    }
+    // Band records are accepted (and dropped while no keyboard is selected).
+    EXPECT_TRUE(SendFrame(m_Companion, AudioRecordProtocol::kBandData, frame.data(), 400));
+}
+
+TEST_F(MainWndAudio, MusicSettingsAreSavedIntoTheUserFile) {
+    m_Folder.Write(
+        L"AudioFile.json",
+        R"({"Top": 1, "Device": {"Keep": 2, "AudioLightInfo": {"nAudioStyle": 2, "nStyleR2": 5}}})");
+    m_Main->LoadAudioFile();
+    EXPECT_EQ(std::wstring(m_Main->GetAudioFilePath().GetData()),
+              m_Folder.PathOf(L"AudioFile.json").wstring());
+    AudioLightInfo info = m_Main->GetAudioLightInfo();
+    EXPECT_EQ(info.nAudioStyle, 2);
+    EXPECT_EQ(info.red[2], 5);
+
+    StartCompanion();
+    m_Main->ConnectAudioRecord();
+    m_Log.styles.clear();
+    info.nAudioStyle = 3;
+    info.green[3] = 6;
+    info.nStyleName4 = L"Party";
+    m_Main->AcceptMusicSettings(info);
+    ASSERT_EQ(m_Log.styles.size(), 1u);
+    EXPECT_EQ(Int(m_Log.styles[0], 4), 6);
+    const Json::Value doc = JsonFileHelper::ReadJsonFile(m_Folder.Path(L"AudioFile.json"));
+    EXPECT_EQ(doc["Top"].asInt(), 1);
+    EXPECT_EQ(doc["Device"]["Keep"].asInt(), 2);
+    EXPECT_EQ(doc["Device"]["AudioLightInfo"]["nAudioStyle"].asInt(), 3);
+    EXPECT_EQ(doc["Device"]["AudioLightInfo"]["nStyleName4"].asString(), "Party");
+    // Reading back from the file's "Device" gives the accepted record.
+    EXPECT_EQ(m_Main->ReadAudioLightInfo().green[3], 6);
+}
