@@ -24,11 +24,6 @@ int32_t GetInt32(const uint8_t* at) {
 
 } // namespace
 
-Names NamesForTitle(const wchar_t* programTitle) {
-    const std::wstring title = programTitle ? programTitle : L"";
-    return {title + L"AudioRecord", title + L"AudioRecord", title + L"AUDIORECORD"};
-}
-
 StyleBlock EncodeStyleBlock(int red, int green, int blue) {
     StyleBlock block{};
     green = ClampLevel(green);

@@ -7,38 +7,38 @@
 #include <string>
 
 #include "app/AudioLightInfo.h"
+#include "audiorecord/AudioRecordProtocol.h"
 
-// What the main program and the audio companion ("AudioRecord.exe") agree on: the names the
-// companion runs under, the control codes of WM_AUDIORECORD_CONTROL, the WM_COPYDATA kinds and
-// the 40-byte colour block. Pure data and codecs; any thread.
+// The main program's side of what it and the audio companion ("AudioRecord.exe") agree on (the
+// names, codes and frame kinds are the companion's protocol header): the order of the control
+// codes, the buffer sizes and the 40-byte colour block. Pure data and codecs; any thread.
 namespace AudioRecordProtocol {
 
 constexpr const wchar_t* kExecutableName = L"AudioRecord.exe";
 
-// The companion's mutex, window class and window title, built from the program title.
+// The companion's mutex, window class and window title.
 struct Names {
-    std::wstring mutexName;
-    std::wstring windowClass;
-    std::wstring windowTitle;
+    std::wstring mutexName = kMutexName;
+    std::wstring windowClass = kWindowClass;
+    std::wstring windowTitle = kWindowTitle;
 };
-Names NamesForTitle(const wchar_t* programTitle);
 
 // WM_AUDIORECORD_CONTROL wParam values, in the order they are sent; the first connect code
 // carries the main window's handle in lParam.
-constexpr WPARAM kConnectCodes[3] = {0, 3, 1};
-constexpr WPARAM kStopCodes[3] = {2, 4, 5};
+constexpr WPARAM kConnectCodes[3] = {kSetTarget, kResetCapture, kStartSending};
+constexpr WPARAM kStopCodes[3] = {kStopSending, kReleaseCapture, kQuit};
 
 // WM_COPYDATA dwData: the colour block to the companion, spectrum frames and band records back.
-constexpr ULONG_PTR kStyleData = 10;
-constexpr ULONG_PTR kFrameData = 1;
-constexpr ULONG_PTR kBandData = 2;
-constexpr size_t kFrameValues = 500;
+constexpr ULONG_PTR kStyleData = kCopyColour;
+constexpr ULONG_PTR kFrameData = kCopySpectrum;
+constexpr ULONG_PTR kBandData = kCopyBands;
+constexpr size_t kFrameValues = kSpectrumBins;
 constexpr size_t kFrameMaxBytes = kFrameValues * 4;
-constexpr size_t kBandValues = 6;
+constexpr size_t kBandValues = kBandCount;
 constexpr size_t kBandMaxBytes = 24;
 
 // Colour block: int32 red at 0, green at 4, blue at 8 (levels 0 to 9), zero from 12 to 39.
-constexpr size_t kStyleBlockSize = 40;
+constexpr size_t kStyleBlockSize = kColourBlockSize;
 using StyleBlock = std::array<uint8_t, kStyleBlockSize>;
 static_assert(sizeof(StyleBlock) == 40, "the colour block is 40 bytes");
 

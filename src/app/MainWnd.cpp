@@ -239,7 +239,10 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         return 0;
     switch (uMsg) {
     case WM_COPYDATA:
-        OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        OnCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        break;
+    case WM_AUDIORECORD_FAILED:
+        ShowAudioRecordFailure();
         break;
     case WM_DISPLAYCHANGE:
         DebugLog(L"显示器分辨率发生变化");

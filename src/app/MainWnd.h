@@ -270,8 +270,6 @@ public:
     void ResetAudioFile();
     void ShowMusicSettings();
     void LoadAudioFile();
-    // Copies a WM_COPYDATA payload from the companion into the frame or band buffer.
-    void OnCopyData(const COPYDATASTRUCT* data);
 
     // ---- device list to the tool window (MainWndWorkTool.cpp) ----
     void SendDeviceListToWorkTool();
@@ -406,7 +404,7 @@ private:
     void SendGameLight(COlvaneUSBDevice* device, const LightInfoRecord& record, bool save);
 
     SyncLightGenerator m_SyncLight;
-    AudioRecordProtocol::Names m_AudioRecordNames = AudioRecordProtocol::NamesForTitle(kProgramTitle);
+    AudioRecordProtocol::Names m_AudioRecordNames;
     std::mutex m_AudioLightLock; // m_AudioLightInfo, read by the watchdog's connect
     std::mutex m_AudioWatchLock; // m_AudioWatchdog, used by the watchdog and the UI thread
     CAudioRecordWatchdog m_AudioWatchdog;

@@ -151,11 +151,6 @@ void CMainWnd::SendAudioStyle(AudioLightInfo info) {
     DebugLog(L"2222222222");
 }
 
-void CMainWnd::OnCopyData(const COPYDATASTRUCT* data) {
-    // Without the sender's handle the data cannot be checked; the dispatch passes wParam.
-    OnCopyData(0, data);
-}
-
 bool CMainWnd::OnCopyData(WPARAM sender, const COPYDATASTRUCT* data) {
     if (!data || data->cbData == 0 || !data->lpData)
         return false;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/AudioRecordProtocol.h"
+#include "app/ProgramMessages.h"
 #include "app/AudioRecordWatchdog.h"
 
 namespace {
@@ -64,10 +65,12 @@ TEST(AudioRecordProtocol, StyleBlockCarriesTheActiveGroup) {
 }
 
 TEST(AudioRecordProtocol, NamesComeFromTheProgramTitle) {
-    const AudioRecordProtocol::Names n = AudioRecordProtocol::NamesForTitle(L"T X");
-    EXPECT_EQ(n.mutexName, L"T XAudioRecord");
-    EXPECT_EQ(n.windowClass, L"T XAudioRecord");
-    EXPECT_EQ(n.windowTitle, L"T XAUDIORECORD");
+    // The companion is built without the program and spells the title itself.
+    const std::wstring title = kProgramTitle;
+    const AudioRecordProtocol::Names n;
+    EXPECT_EQ(n.mutexName, title + L"AudioRecord");
+    EXPECT_EQ(n.windowClass, title + L"AudioRecord");
+    EXPECT_EQ(n.windowTitle, title + L"AUDIORECORD");
 }
 
 TEST(AudioRecordWatchdog, RetriesWithGrowingWaitsAndShowsOneFailure) {

@@ -49,7 +49,8 @@ protected:
         RegisterGuidMessages();
         g_Log = &m_Log;
         const std::wstring pid = std::to_wstring(GetCurrentProcessId());
-        m_Names = AudioRecordProtocol::NamesForTitle((L"AudioTest" + pid).c_str());
+        const std::wstring title = L"AudioTest" + pid;
+        m_Names = {title + L"AudioRecord", title + L"AudioRecord", title + L"AUDIORECORD"};
         WNDCLASSW wc = {};
         wc.lpfnWndProc = CompanionProc;
         wc.hInstance = GetModuleHandleW(nullptr);
