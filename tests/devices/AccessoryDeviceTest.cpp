@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "link/ProfileTestFolder.h"
+
 #include "devices/ConfDeviceRecord.h"
 #include "devices/EmuAudioLib.h"
 #include "devices/HeadsetLightFrame.h"
@@ -87,12 +89,15 @@ protected:
         m_Device->SetLightCount(leds);
         m_Device->SetPageXml(L"page.xml");
         m_Device->SetDeviceFolder((L"accdev_" + std::to_wstring(GetCurrentProcessId())).c_str());
+        m_Device->SetProfileFolder(m_Profiles.Path(L""));
         m_Device->SetLightConfigName(L"light");
         m_Device->SetLightListIndex(m_Device->GetLightListIndex());
         m_Device->InitPage();
         m_Tab = new CDeviceOptionUI;
         m_Host.Root()->Add(m_Tab);
         m_Tab->SetDevice(m_Device);
+        // The picture is painted only while it is on screen.
+        ShowWindow(m_Host.Hwnd(), SW_SHOWNOACTIVATE);
         return m_Device;
     }
 
@@ -141,6 +146,7 @@ protected:
         return doc.GetLightInfo();
     }
 
+    ProfileTestFolder m_Profiles;
     DeviceHost m_Host;
     EmuBus m_Bus;
     Device* m_Device = nullptr;

@@ -106,6 +106,8 @@ protected:
         m_Tab = new CDeviceOptionUI;
         m_Host.Root()->Add(m_Tab);
         m_Tab->SetDevice(m_Device);
+        // The picture is painted only while it is on screen.
+        ShowWindow(m_Host.Hwnd(), SW_SHOWNOACTIVATE);
     }
     void TearDown() override {
         if (m_Tab)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "link/ProfileTestFolder.h"
+
 #include "devices/MouseDpiScale.h"
 #include "devices/OlvaneMouseDevice.h"
 #include "dui/ControlHost.h"
@@ -100,6 +102,7 @@ protected:
         m_Device->SetKeyCount(kKeys);
         m_Device->SetLightCount(CMouseLightEngine::kLedCount);
         m_Device->SetDeviceFolder(m_Folder.c_str());
+        m_Device->SetProfileFolder(m_Profiles.Path(L""));
         m_Device->SetDefaultDataDir(ResourceDir().c_str());
         m_Device->GetProfileDocument().SetDefaultProfilePath((ResourceDir() + L"Keyboard.json").c_str());
         m_Device->SetProfileUUID(L"{mouse-profile}");
@@ -151,6 +154,8 @@ protected:
         m_Device->SetHasPowerStatus(1);
         m_Tab->SetDevice(m_Device);
         m_ProfileDir = m_Device->GetProfileDir().GetData();
+        // The picture is painted only while it is on screen.
+        ShowWindow(m_Host.Hwnd(), SW_SHOWNOACTIVATE);
     }
 
     // The main window's attach: channel A opens the claimed interface.
@@ -189,6 +194,7 @@ protected:
         return dynamic_cast<T*>(m_Host.Manager().FindSubControlByName(m_Device, name.GetData()));
     }
 
+    ProfileTestFolder m_Profiles;
     ControlHost m_Host;
     EmuBus m_Bus;
     EmuMouse m_Mouse{0x320F, 0x50EF};
