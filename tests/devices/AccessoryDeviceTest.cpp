@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "devices/SyncLightCheck.h"
 #include "link/ProfileTestFolder.h"
 
 #include "devices/ConfDeviceRecord.h"
@@ -411,3 +412,42 @@ TEST_F(HeadsetAudioTest, AFailingPropertyLeavesThePageAndTheProfileAsTheyWere) {
 }
 
 } // namespace
+
+TEST_F(MousePadDeviceTest, TheSynchronousLightingHoldsTheFrameWhileItsFlagIsSet) {
+    EmuMousePad pad;
+    pad.Firmware().SetRecord(0, Record(6, 1));
+    const std::wstring path = pad.Plug(m_Bus);
+    ASSERT_NE(nullptr, BuildPage(kPadPage, COlvaneMousePadDevice::kLedCount)) << m_Host.ErrorText();
+    ASSERT_TRUE(Attach(path));
+    Connect();
+    CheckSyncLightHold(
+        *m_Device, 0, [&] { m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME); },
+        [&](uint32_t ms) { m_Now += ms; });
+}
+
+TEST_F(HeadsetDeviceTest, TheSynchronousLightingHoldsTheFrameAndTheLightReportsWhileItsFlagIsSet) {
+    EmuAudioLib audio;
+    EmuHeadset headset;
+    const std::wstring path = headset.Plug(m_Bus);
+    ASSERT_NE(nullptr, BuildPage(kHeadsetPage, COlvaneHS6533Device::kLedCount)) << m_Host.ErrorText();
+    ASSERT_TRUE(Attach(path));
+    Connect();
+    const auto frame = [&] { m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME); };
+    CheckSyncLightHold(*m_Device, 0, frame, [&](uint32_t ms) { m_Now += ms; });
+
+    m_Device->SetSyncLightFlag(1);
+    for (int i = 0; i < m_Device->GetLightCount(); ++i)
+        m_Device->SetLightColor(i, 0xC8563412u);
+    m_Now += 50;
+    frame();
+    const std::vector<LedColor> written(size_t(m_Device->GetLightCount()), LedColor::Unpack(0xC8563412u));
+    const HeadsetLightFrame expected = HeadsetLightFrame::FromColors(written.data(), written.size());
+    ASSERT_FALSE(headset.Firmware().GetLightFrames().empty());
+    const HeadsetFirmware::LightFrame got = headset.Firmware().GetLightFrames().back();
+    for (size_t led = 0; led < HeadsetLightFrame::kLedCount; ++led) {
+        SCOPED_TRACE(led);
+        const HeadsetFirmware::Rgb rgb{expected.Red[led], expected.Green[led], expected.Blue[led]};
+        EXPECT_EQ(rgb, got.bank22[led]);
+        EXPECT_EQ(rgb, got.bank44[led]);
+    }
+}
