@@ -264,8 +264,12 @@ void COlvaneAccessoryDevice::StopLightThread() {
 
 void COlvaneAccessoryDevice::PushLightFrame() {
     if (m_LightRunning && IsLightControlled()) {
-        m_Engine.AdvanceTo(m_Clock());
-        SetFrame(m_Engine.GetFrame());
+        const uint32_t now = m_Clock();
+        // Unseen and unsent, the engine waits for the next frame that is needed.
+        if (!SyncLightIdles(m_Engine, now) && (IsPictureShown() || SendsFrames())) {
+            m_Engine.AdvanceTo(now);
+            SetFrame(m_Engine.GetFrame());
+        }
     }
     COlvaneUSBDevice::PushLightFrame();
 }

@@ -55,6 +55,8 @@ protected:
     virtual AccessoryConfigRecord DecodeConfig(const uint8_t* wire) const = 0;
     virtual AccessoryConfigRecord::Bytes EncodeConfig(const AccessoryConfigRecord& record) const = 0;
     int GetSyncDelayMs() const override { return 500; }
+    // Whether the family sends each frame to its device (the engine then runs while unseen too).
+    virtual bool SendsFrames() const { return false; }
     // True when the page has its picture (the later panels are bound only then).
     bool IsPictureBound() const { return m_PictureBound; }
     // The engine's settings: the lighting record with the mode and speed of the configuration.

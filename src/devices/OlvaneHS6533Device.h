@@ -66,6 +66,7 @@ public:
 
 protected:
     LPCTSTR PictureName() const override { return L"hs6533_device_key_light"; }
+    bool SendsFrames() const override { return IsCommandChannelOpen(); }
     AccessoryConfigRecord DecodeConfig(const uint8_t* wire) const override {
         return HeadsetConfigRecord::Decode(wire);
     }

@@ -117,13 +117,9 @@ void COlvaneKeyboardDevice::DetachCommandChannel() {
 }
 
 void COlvaneKeyboardDevice::SetDataFolders(const CDuiString& profileDir, const CDuiString& defaultDataDir) {
-    m_ProfileDirOverride = profileDir;
+    SetProfileFolder(profileDir);
     m_DefaultDataDirOverride = defaultDataDir;
     m_Profile.SetDefaultProfilePath(DefaultDataDir() + L"Keyboard.json");
-}
-
-CDuiString COlvaneKeyboardDevice::ProfileDir() const {
-    return m_ProfileDirOverride.IsEmpty() ? GetProfileDir() : m_ProfileDirOverride;
 }
 
 CDuiString COlvaneKeyboardDevice::DefaultDataDir() const {
@@ -184,7 +180,7 @@ void COlvaneKeyboardDevice::BindPageControls() {
     m_DeviceProfile = dynamic_cast<CDeviceProfileUI*>(FindPageControl(L"DeviceProfileItem"));
     if (m_DeviceProfile) {
         m_DeviceProfile->SetDeviceType(m_DeviceType);
-        m_DeviceProfile->SetPaths(ProfileDir(), DefaultDataDir() + L"Keyboard.json");
+        m_DeviceProfile->SetPaths(GetProfileDir(), DefaultDataDir() + L"Keyboard.json");
         if (!m_DeviceProfile->LoadProfileList())
             DebugLog(L"COlvaneKeyboardDevice: the profile list could not be written\n");
         m_DeviceProfile->SelectTab(1);
@@ -198,7 +194,7 @@ void COlvaneKeyboardDevice::BindPageControls() {
     }
     m_MacroControl = dynamic_cast<CMacroControlUI*>(FindPageControl(L"MacroControlItem"));
     if (m_MacroControl) {
-        m_MacroControl->SetMacroDir(ProfileDir());
+        m_MacroControl->SetMacroDir(GetProfileDir());
         m_MacroControl->LoadMacroList();
     }
     m_KeySetControl = dynamic_cast<CKeySetControlUI*>(FindPageControl(L"KeySetControlItem"));
@@ -310,7 +306,7 @@ void COlvaneKeyboardDevice::SetSelectedKeyRecord(KeyAssignmentRecord record) {
 
 void COlvaneKeyboardDevice::LoadNameLists() {
     m_MacroNames.clear();
-    Json::Value macros = JsonFileHelper::ReadJsonFile(ProfileDir() + L"macro.config");
+    Json::Value macros = JsonFileHelper::ReadJsonFile(GetProfileDir() + L"macro.config");
     const Json::Value& info = JsonAccess::Peek(macros, "MacroInfo");
     if (info.isArray())
         for (Json::ArrayIndex i = 0; i < info.size(); ++i)
@@ -339,7 +335,7 @@ void COlvaneKeyboardDevice::LoadNameLists() {
             m_AreaLightNames.push_back(
                 Utf8ToDuiString(JsonAccess::ToText(JsonAccess::Peek(areas[i], "LightName"))));
     }
-    Json::Value user = JsonFileHelper::ReadJsonFile(ProfileDir() + L"zepra_light.config");
+    Json::Value user = JsonFileHelper::ReadJsonFile(GetProfileDir() + L"zepra_light.config");
     const Json::Value& userNames = JsonAccess::PeekAt(JsonAccess::Peek(user, "LightInfo"), k);
     if (userNames.isArray()) {
         m_UserLightNames.clear();
@@ -596,7 +592,7 @@ int COlvaneKeyboardDevice::CheckLink() {
 }
 
 int COlvaneKeyboardDevice::MacroCountOnDisk() {
-    Json::Value config = JsonFileHelper::ReadJsonFile(ProfileDir() + L"macro.config");
+    Json::Value config = JsonFileHelper::ReadJsonFile(GetProfileDir() + L"macro.config");
     if (config.isNull())
         return -1;
     const Json::Value& info = JsonAccess::Peek(config, "MacroInfo");
@@ -728,7 +724,7 @@ int COlvaneKeyboardDevice::WriteMacros(const std::vector<int>& used) {
     if (used.empty())
         return MacroImage::kBuilt;
     MacroImage image;
-    if (!MacroImage::Load(ProfileDir(), used, image))
+    if (!MacroImage::Load(GetProfileDir(), used, image))
         return MacroImage::kBuilt;
     std::vector<uint8_t> bytes;
     const int built = image.Encode(m_DeviceInfo.GetMacroMemoryBytes(), bytes);
@@ -747,22 +743,41 @@ void COlvaneKeyboardDevice::PushLightFrame() {
     if (!m_HostLighting)
         return;
     const uint32_t now = m_Clock();
-    if (IsCommandChannelOpen())
-        m_Engine.AdvanceTo(now);
-    else
-        m_Engine.SkipTo(now);
-    const std::vector<LedColor>& frame = m_Engine.GetFrame();
-    SetFrame(frame);
+    const bool streams = IsStreamedEffect(m_LightInfo.SelectItem) && IsCommandChannelOpen();
+    const bool shown = IsPictureShown();
+    std::vector<LedColor> frame;
+    if (SyncLightIdles(m_Engine, now)) {
+        frame = GetFrame();
+    } else {
+        // Unseen and unsent, the engine waits: the next frame that is needed runs the passes that
+        // fell due meanwhile. Queued key reports are taken at once, as they come.
+        if (!shown && !streams && m_Engine.Events().Size() == 0)
+            return;
+        if (IsCommandChannelOpen())
+            m_Engine.AdvanceTo(now);
+        else
+            m_Engine.SkipTo(now);
+        frame = m_Engine.GetFrame();
+        SetFrame(frame);
+    }
+    if (shown) {
+        const bool lightingPage = GetFunctionPage() == 1;
+        RECT dirty = {};
+        for (size_t i = 0; i < frame.size(); ++i) {
+            CDeviceKeyButtonUI* button = GetLightButton(int(i));
+            if (button)
+                SetButtonLight(button, button->IsShown() && lightingPage ? frame[i] : LedColor(), dirty);
+        }
+        RepaintLights(dirty);
+    }
+    if (!streams)
+        return;
+    if (m_StreamHeld && int32_t(now - m_StreamResumeMs) < 0)
+        return;
+    m_StreamHeld = false;
     uint8_t table[kTableSize] = {};
-    const bool lightingPage = GetFunctionPage() == 1;
     for (size_t i = 0; i < frame.size(); ++i) {
         const LedColor& c = frame[i];
-        if (CDeviceKeyButtonUI* button = GetLightButton(int(i))) {
-            if (button->IsShown() && lightingPage)
-                button->SetLight(DWORD(c.red) | DWORD(c.green) << 8 | DWORD(c.blue) << 16, c.level, true);
-            else
-                button->SetLight(0, 0, true);
-        }
         const int led = m_KeyMaps.LedOf(int(i));
         if (led != KeyboardKeyMaps::kNone && led < int(KeyColorBlock::kMaxLeds)) {
             table[3 * led] = uint8_t((c.red * c.level) >> 8);
@@ -770,11 +785,6 @@ void COlvaneKeyboardDevice::PushLightFrame() {
             table[3 * led + 2] = uint8_t((c.blue * c.level) >> 8);
         }
     }
-    if (!IsStreamedEffect(m_LightInfo.SelectItem) || !IsCommandChannelOpen())
-        return;
-    if (m_StreamHeld && int32_t(now - m_StreamResumeMs) < 0)
-        return;
-    m_StreamHeld = false;
     const int result = m_CommandChannel.StreamKeyColors(
         table, unsigned(KeyColorBlock::SendLength(m_DeviceInfo.GetKeyCount())));
     if (result != HID_RESULT_OK) {

@@ -62,9 +62,9 @@ public:
     void DetachCommandChannel();
 
     // The data folders: by default the base's (local application data, "DefaultData" beside the
-    // executable); a test or a portable set-up names others. Both end with a separator.
+    // executable); a test or a portable set-up names others (the profile folder through the base's
+    // SetProfileFolder). Both end with a separator.
     void SetDataFolders(const DuiLib::CDuiString& profileDir, const DuiLib::CDuiString& defaultDataDir);
-    DuiLib::CDuiString ProfileDir() const;
     DuiLib::CDuiString DefaultDataDir() const;
     // The millisecond clock the lighting engine follows; GetTickCount unless one is given.
     void SetClock(std::function<uint32_t()> clock);
@@ -175,7 +175,6 @@ public:
 
 protected:
     CBasicProfiledata* ProfileDocument() override { return &m_Profile; }
-    DuiLib::CDuiString ProfileFolder() const override { return ProfileDir(); }
     void OnDeviceKeyEvent(int position, int state) override;
     void OnProfileSwitchReport(uint16_t code) override;
 
@@ -217,7 +216,6 @@ private:
     uint32_t m_StreamResumeMs = 0;
     bool m_StreamHeld = false;
 
-    DuiLib::CDuiString m_ProfileDirOverride;
     DuiLib::CDuiString m_DefaultDataDirOverride;
 
     CKeySetControlUI* m_KeySetControl = nullptr;

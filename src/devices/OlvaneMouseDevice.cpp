@@ -704,23 +704,30 @@ void COlvaneMouseDevice::PushLightFrame() {
         m_Engine.SkipTo(now);
         return;
     }
-    m_Engine.AdvanceTo(now);
-    SetFrame(m_Engine.GetFrame());
-    COlvaneUSBDevice::PushLightFrame();
-    const std::vector<LedColor> frame = GetFrame();
-    if (m_LogoButton && m_LogoLightIndex >= 0 && size_t(m_LogoLightIndex) < frame.size()) {
-        const LedColor& c = frame[size_t(m_LogoLightIndex)];
-        m_LogoButton->SetLight(DWORD(c.red) | DWORD(c.green) << 8 | DWORD(c.blue) << 16, c.level, true);
+    const bool shown = IsPictureShown();
+    if (!SyncLightIdles(m_Engine, now)) {
+        // The mouse takes nothing from the frame: unseen, the engine waits for the next frame
+        // that is shown and then runs the passes that fell due (queued events are taken at once).
+        if (!shown && m_Engine.Events().Size() == 0)
+            return;
+        m_Engine.AdvanceTo(now);
+        SetFrame(m_Engine.GetFrame());
     }
+    if (!shown)
+        return;
+    const std::vector<LedColor> frame = GetFrame();
+    PaintFrame(frame);
+    RECT logo = {};
+    if (m_LogoLightIndex >= 0 && size_t(m_LogoLightIndex) < frame.size())
+        SetButtonLight(m_LogoButton, frame[size_t(m_LogoLightIndex)], logo);
+    RepaintLights(logo);
+    RECT second = {};
     for (size_t i = 0; i < m_SecondLights.size() && i < frame.size(); ++i) {
         CDeviceKeyButtonUI* b = m_SecondLights[i];
-        if (!b || !b->IsShown())
-            continue;
-        const LedColor& c = frame[i];
-        b->SetLight(DWORD(c.red) | DWORD(c.green) << 8 | DWORD(c.blue) << 16, c.level, true);
+        if (b && b->IsShown())
+            SetButtonLight(b, frame[i], second);
     }
-    if (m_SecondLightPanel && m_SecondLightPanel != m_SelectPanel)
-        m_SecondLightPanel->Invalidate();
+    RepaintLights(second);
 }
 
 // ---- page controls ----

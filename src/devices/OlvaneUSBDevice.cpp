@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "devices/LightEngine.h"
 #include "link/DebugLog.h"
 #include "link/TextConvert.h"
 #include "pages/DeviceKeyButtonUI.h"
@@ -116,15 +117,56 @@ void COlvaneUSBDevice::InitPage() {
 void COlvaneUSBDevice::PushLightFrame() {
     if (!m_HostLighting)
         return;
-    const std::vector<LedColor> frame = GetFrame();
+    PaintFrame(GetFrame());
+}
+
+bool COlvaneUSBDevice::IsPictureShown() const {
+    if (!m_WindowActive || !m_SelectPanel || !m_SelectPanel->IsVisible() || !m_pManager)
+        return false;
+    HWND window = m_pManager->GetPaintWindow();
+    return window && ::IsWindowVisible(window) && !::IsIconic(window);
+}
+
+bool COlvaneUSBDevice::SyncLightIdles(CLightEngine& engine, uint32_t nowMs) {
+    if (m_SyncLightFlag) {
+        m_SyncLightIdled = true;
+        return true;
+    }
+    if (m_SyncLightIdled) {
+        engine.SkipTo(nowMs);
+        m_SyncLightIdled = false;
+    }
+    return false;
+}
+
+void COlvaneUSBDevice::PaintFrame(const std::vector<LedColor>& frame) {
+    if (!IsPictureShown())
+        return;
+    RECT dirty = {};
     for (size_t i = 0; i < frame.size() && i < m_LightButtons.size(); ++i) {
         CDeviceKeyButtonUI* button = m_LightButtons[i];
-        if (!button || !button->IsShown())
-            continue;
-        // The button takes its colour as red | green << 8 | blue << 16.
-        const LedColor& c = frame[i];
-        button->SetLight(DWORD(c.red) | DWORD(c.green) << 8 | DWORD(c.blue) << 16, c.level, true);
+        if (button && button->IsShown())
+            SetButtonLight(button, frame[i], dirty);
     }
+    RepaintLights(dirty);
+}
+
+void COlvaneUSBDevice::SetButtonLight(CDeviceKeyButtonUI* button, const LedColor& c, RECT& dirty) {
+    // The button takes its colour as red | green << 8 | blue << 16.
+    if (!button || !button->SetLight(DWORD(c.red) | DWORD(c.green) << 8 | DWORD(c.blue) << 16, c.level, true))
+        return;
+    const RECT pos = button->GetPos();
+    if (::IsRectEmpty(&dirty))
+        dirty = pos;
+    else
+        ::UnionRect(&dirty, &dirty, &pos);
+}
+
+void COlvaneUSBDevice::RepaintLights(const RECT& dirty) {
+    if (!m_pManager || ::IsRectEmpty(&dirty))
+        return;
+    RECT rc = dirty;
+    m_pManager->Invalidate(rc);
 }
 
 void COlvaneUSBDevice::SetLightColor(int index, uint32_t packed) {
@@ -318,6 +360,8 @@ void COlvaneUSBDevice::SaveProfile() {
 }
 
 CDuiString COlvaneUSBDevice::GetProfileDir() const {
+    if (!m_ProfileFolder.IsEmpty())
+        return m_ProfileFolder;
     wchar_t base[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base)))
         DebugLog(L"GetProfileDir: no local application data folder\n");

@@ -25,6 +25,7 @@
 
 class CDeviceOptionUI;
 class CDeviceProfileUI;
+class CLightEngine;
 class CLightControlUI;
 class CMpDevicePowerUI;
 namespace DuiLib {
@@ -72,8 +73,12 @@ public:
     virtual void BindPageControls() {}
     virtual int ApplyProfile() { return 0; }
 
-    // Lighting frame.
+    // Lighting frame: paints the frame into the picture's light buttons (each repaints only when
+    // its light changed), and only while the picture is shown.
     void PushLightFrame() override;
+    // Whether the picture is on screen: the page is shown (the page of the selected tab), the
+    // window-active flag is set and the window is visible and not minimised.
+    bool IsPictureShown() const;
     // Packed red | green << 8 | blue << 16 | level << 24; indexes outside the frame are ignored.
     virtual void SetLightColor(int index, uint32_t packed);
     virtual uint32_t GetLightColor(int index) const;
@@ -173,8 +178,11 @@ public:
     static DuiLib::CDuiString GetDefaultDataDir();
     static DuiLib::CDuiString GetDefaultProfilePath();
     // The device's data folder under the user's local application data; both levels are
-    // created when missing (a failure shows later as a profile that cannot be written).
+    // created when missing (a failure shows later as a profile that cannot be written). A folder
+    // given to SetProfileFolder (with its trailing separator) stands in for it, for every file
+    // the device keeps; an empty one restores the default.
     DuiLib::CDuiString GetProfileDir() const;
+    void SetProfileFolder(const DuiLib::CDuiString& folder) { m_ProfileFolder = folder; }
 
     // Listener interfaces (UI thread). Opening stops a running listener of the slot first.
     bool OpenListener(int slot, const DuiLib::CDuiString& path);
@@ -217,8 +225,19 @@ protected:
     virtual void OnListenerEvent(ListenerEvent kind, uint32_t value);
     // The sync timer delay the listeners ask for: 50 ms on keyboards and mice.
     virtual int GetSyncDelayMs() const { return 50; }
-    // The colour frame is replaced whole by the lighting thread.
+    // The colour frame is replaced whole by the lighting engine's owner.
     void SetFrame(const std::vector<LedColor>& frame);
+    // The frame into the light buttons, when the picture is shown.
+    void PaintFrame(const std::vector<LedColor>& frame);
+    // Gives a button (may be null) the colour; a button whose look changed joins `dirty`, which
+    // RepaintLights then repaints with one invalidation (one per light costs a window-system call
+    // each).
+    static void SetButtonLight(DuiLib::CDeviceKeyButtonUI* button, const LedColor& c, RECT& dirty);
+    void RepaintLights(const RECT& dirty);
+    // For the families' PushLightFrame: true while the synchronous lighting writes the frame (the
+    // engine is left alone); on the first frame after it cleared the engine's clock is moved to
+    // now without running passes, so the effect goes on from where it idled instead of jumping.
+    bool SyncLightIdles(CLightEngine& engine, uint32_t nowMs);
     // Registers the page for its posted events once it sits in a window.
     void EnsureEventWindow();
 
@@ -253,6 +272,7 @@ protected:
     DuiLib::CDuiString m_ProfileUUID;
     DuiLib::CDuiString m_LightConfigName;
     DuiLib::CDuiString m_DeviceFolder;
+    DuiLib::CDuiString m_ProfileFolder;
     int m_LightListIndex = 0;
     std::vector<DuiLib::CDuiString> m_AreaLightNames;
     std::vector<DuiLib::CDuiString> m_DefaultLightNames;
@@ -282,6 +302,7 @@ private:
     mutable std::mutex m_FrameLock;
     std::vector<LedColor> m_Frame;
 
+    bool m_SyncLightIdled = false;
     const uint32_t m_EventId;
     DuiLib::CPaintManagerUI* m_EventManager = nullptr;
     std::atomic<HWND> m_EventWindow{nullptr};

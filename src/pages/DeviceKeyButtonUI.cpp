@@ -28,7 +28,44 @@ bool IsHexColour(LPCTSTR value) {
 
 CDeviceKeyButtonUI::CDeviceKeyButtonUI() = default;
 
-CDeviceKeyButtonUI::~CDeviceKeyButtonUI() = default;
+CDeviceKeyButtonUI::~CDeviceKeyButtonUI() {
+    FreeLabelImage();
+}
+
+void CDeviceKeyButtonUI::FreeLabelImage() {
+    if (m_pLabelImage)
+        CRenderEngine::FreeImage(m_pLabelImage);
+    m_pLabelImage = nullptr;
+}
+
+void CDeviceKeyButtonUI::DrawTextIn(HDC hDC, DWORD dwColor) {
+    if (!m_pManager)
+        return;
+    const CDuiString text = GetText();
+    if (text.IsEmpty())
+        return;
+    const RECT rc = GetTextRect();
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    if (cx <= 0 || cy <= 0)
+        return;
+    HFONT font = m_pManager->GetFont(m_iFont);
+    if (!m_pLabelImage || m_pLabelImage->nX != cx || m_pLabelImage->nY != cy || m_sLabelText != text ||
+        m_dwLabelColour != dwColor || m_hLabelFont != font || m_uLabelStyle != m_uTextStyle) {
+        FreeLabelImage();
+        m_pLabelImage = CRenderEngine::CreateTextImage(m_pManager, cx, cy, text, dwColor, m_iFont, m_uTextStyle);
+        m_sLabelText = text;
+        m_dwLabelColour = dwColor;
+        m_hLabelFont = font;
+        m_uLabelStyle = m_uTextStyle;
+    }
+    if (!m_pLabelImage) {
+        CButtonUI::DrawTextIn(hDC, dwColor);
+        return;
+    }
+    const RECT part = {0, 0, cx, cy};
+    const RECT corners = {0, 0, 0, 0};
+    CRenderEngine::DrawImage(hDC, m_pLabelImage->hBitmap, rc, m_rcPaint, part, corners, true);
+}
 
 LPCTSTR CDeviceKeyButtonUI::GetClass() const {
     return L"DeviceKeyButton";
@@ -99,10 +136,14 @@ void CDeviceKeyButtonUI::SetKeyUnsetImage(LPCTSTR image) {
     Invalidate();
 }
 
-void CDeviceKeyButtonUI::SetLight(DWORD colour, int level, bool lit) {
+bool CDeviceKeyButtonUI::SetLight(DWORD colour, int level, bool lit) {
+    if (colour == m_dwLightColour && level == m_iLightLevel && lit == m_bLit)
+        return false;
+    const bool shows = (m_bLit || lit) && !m_sLightImage.IsEmpty();
     m_dwLightColour = colour;
     m_iLightLevel = level;
     m_bLit = lit;
+    return shows;
 }
 
 void CDeviceKeyButtonUI::SetFlag(int& member, int flag) {

@@ -27,8 +27,9 @@ public:
     LPCTSTR GetKeySetImage() const { return m_sKeySetImage; }
     LPCTSTR GetKeyUnsetImage() const { return m_sKeyUnsetImage; }
 
-    // Stored for the next paint; the device pages repaint the picture as a whole.
-    void SetLight(DWORD colour, int level, bool lit);
+    // Stores the light for the next paint; true when that changes what the button shows, so that
+    // the caller repaints it (a picture repaints its changed lights together, in one invalidation).
+    bool SetLight(DWORD colour, int level, bool lit);
     DWORD GetLightColour() const { return m_dwLightColour; }
     int GetLightLevel() const { return m_iLightLevel; }
     bool IsLit() const { return m_bLit; }
@@ -47,8 +48,13 @@ public:
 
     bool IsShown() const { return IsVisible(); }
 
+protected:
+    // The label is drawn once into an image and blended from there on every later paint.
+    void DrawTextIn(HDC hDC, DWORD dwColor) override;
+
 private:
     void SetFlag(int& member, int flag);
+    void FreeLabelImage();
 
     CDuiString m_sLightImage;
     CDuiString m_sKeySetImage;
@@ -60,6 +66,13 @@ private:
     int m_iKeyUnsetFlag = 1;
     int m_iEditingFlag = 0;
     int m_iSelected = 0;
+
+    // What the label image was drawn from.
+    TImageInfo* m_pLabelImage = nullptr;
+    CDuiString m_sLabelText;
+    DWORD m_dwLabelColour = 0;
+    HFONT m_hLabelFont = nullptr;
+    UINT m_uLabelStyle = 0;
 };
 
 } // namespace DuiLib

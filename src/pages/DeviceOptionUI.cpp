@@ -313,10 +313,10 @@ void CDeviceOptionUI::OnConnectTimer() {
 }
 
 void CDeviceOptionUI::OnFrameTimer() {
+    // The device repaints only the lights that changed, and only while its picture is shown
+    // (this tab selected, the window active and on screen): a still or unseen picture costs no paint.
     m_Device->PushLightFrame();
     m_Preview = m_Device->GetSelectPanel();
-    if (m_Preview && IsOptionSelected() && m_Device->IsWindowActive())
-        m_Preview->Invalidate();
     if (m_Device->IsCommandChannelOpen())
         ArmTimer(TIMER_DEVICE_FRAME, kFrameMs);
 }

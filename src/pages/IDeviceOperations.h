@@ -16,7 +16,8 @@ public:
 
     // Reads the device, loads its profile, fills the page and starts its lighting.
     virtual void OnConnected() = 0;
-    // Paints the current colour frame into the picture (some devices also send it).
+    // Paints the current colour frame into the picture, repainting the lights that changed while
+    // the picture is shown (some devices also send it).
     virtual void PushLightFrame() = 0;
     // Reads the device again after it asked for it through its listener interface.
     virtual void OnSyncRequest() = 0;
@@ -33,7 +34,7 @@ public:
     // Whether the command channel talks through the 2.4 GHz receiver.
     virtual bool IsReceiverAttached() const = 0;
     virtual int IsWindowActive() const = 0;
-    // The device picture, repainted after each frame; nullptr when the page has none.
+    // The device picture; nullptr when the page has none.
     virtual DuiLib::CControlUI* GetSelectPanel() const = 0;
     virtual HWND GetMainWindow() const = 0;
     virtual int GetCatalogIndex() const = 0;

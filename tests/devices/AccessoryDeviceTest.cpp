@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "devices/SyncLightCheck.h"
+#include "link/ProfileTestFolder.h"
+
 #include "devices/ConfDeviceRecord.h"
 #include "devices/EmuAudioLib.h"
 #include "devices/HeadsetLightFrame.h"
@@ -87,12 +90,15 @@ protected:
         m_Device->SetLightCount(leds);
         m_Device->SetPageXml(L"page.xml");
         m_Device->SetDeviceFolder((L"accdev_" + std::to_wstring(GetCurrentProcessId())).c_str());
+        m_Device->SetProfileFolder(m_Profiles.Path(L""));
         m_Device->SetLightConfigName(L"light");
         m_Device->SetLightListIndex(m_Device->GetLightListIndex());
         m_Device->InitPage();
         m_Tab = new CDeviceOptionUI;
         m_Host.Root()->Add(m_Tab);
         m_Tab->SetDevice(m_Device);
+        // The picture is painted only while it is on screen.
+        ShowWindow(m_Host.Hwnd(), SW_SHOWNOACTIVATE);
         return m_Device;
     }
 
@@ -141,6 +147,7 @@ protected:
         return doc.GetLightInfo();
     }
 
+    ProfileTestFolder m_Profiles;
     DeviceHost m_Host;
     EmuBus m_Bus;
     Device* m_Device = nullptr;
@@ -405,3 +412,42 @@ TEST_F(HeadsetAudioTest, AFailingPropertyLeavesThePageAndTheProfileAsTheyWere) {
 }
 
 } // namespace
+
+TEST_F(MousePadDeviceTest, TheSynchronousLightingHoldsTheFrameWhileItsFlagIsSet) {
+    EmuMousePad pad;
+    pad.Firmware().SetRecord(0, Record(6, 1));
+    const std::wstring path = pad.Plug(m_Bus);
+    ASSERT_NE(nullptr, BuildPage(kPadPage, COlvaneMousePadDevice::kLedCount)) << m_Host.ErrorText();
+    ASSERT_TRUE(Attach(path));
+    Connect();
+    CheckSyncLightHold(
+        *m_Device, 0, [&] { m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME); },
+        [&](uint32_t ms) { m_Now += ms; });
+}
+
+TEST_F(HeadsetDeviceTest, TheSynchronousLightingHoldsTheFrameAndTheLightReportsWhileItsFlagIsSet) {
+    EmuAudioLib audio;
+    EmuHeadset headset;
+    const std::wstring path = headset.Plug(m_Bus);
+    ASSERT_NE(nullptr, BuildPage(kHeadsetPage, COlvaneHS6533Device::kLedCount)) << m_Host.ErrorText();
+    ASSERT_TRUE(Attach(path));
+    Connect();
+    const auto frame = [&] { m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME); };
+    CheckSyncLightHold(*m_Device, 0, frame, [&](uint32_t ms) { m_Now += ms; });
+
+    m_Device->SetSyncLightFlag(1);
+    for (int i = 0; i < m_Device->GetLightCount(); ++i)
+        m_Device->SetLightColor(i, 0xC8563412u);
+    m_Now += 50;
+    frame();
+    const std::vector<LedColor> written(size_t(m_Device->GetLightCount()), LedColor::Unpack(0xC8563412u));
+    const HeadsetLightFrame expected = HeadsetLightFrame::FromColors(written.data(), written.size());
+    ASSERT_FALSE(headset.Firmware().GetLightFrames().empty());
+    const HeadsetFirmware::LightFrame got = headset.Firmware().GetLightFrames().back();
+    for (size_t led = 0; led < HeadsetLightFrame::kLedCount; ++led) {
+        SCOPED_TRACE(led);
+        const HeadsetFirmware::Rgb rgb{expected.Red[led], expected.Green[led], expected.Blue[led]};
+        EXPECT_EQ(rgb, got.bank22[led]);
+        EXPECT_EQ(rgb, got.bank44[led]);
+    }
+}

@@ -11,6 +11,7 @@
 #include "emu/EmuBus.h"
 #include "emu/EmuKeyboard.h"
 #include "link/KeyboardProfiledata.h"
+#include "devices/SyncLightCheck.h"
 #include "link/ProfileTestFolder.h"
 #include "pages/DeviceKeyButtonUI.h"
 #include "pages/DeviceOptionUI.h"
@@ -106,6 +107,8 @@ protected:
         m_Tab = new CDeviceOptionUI;
         m_Host.Root()->Add(m_Tab);
         m_Tab->SetDevice(m_Device);
+        // The picture is painted only while it is on screen.
+        ShowWindow(m_Host.Hwnd(), SW_SHOWNOACTIVATE);
     }
     void TearDown() override {
         if (m_Tab)
@@ -496,3 +499,26 @@ TEST_P(KeyboardDeviceTest, CustomColourEditsReachTheProfileAndTheDevicesGroup) {
 }
 
 } // namespace
+
+TEST_P(KeyboardDeviceTest, TheSynchronousLightingHoldsTheFrameAndTheStreamWhileItsFlagIsSet) {
+    Connect();
+    LightInfoRecord light = m_Device->GetLightInfo();
+    light.SelectItem = 29; // streamed: the frame goes to the device as well
+    m_Device->SetLightInfo(light);
+    m_Device->ApplyProfile();
+    const auto frame = [&] { m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME); };
+    CheckSyncLightHold(*m_Device, 21, frame, [&](uint32_t ms) { m_Now += ms; });
+
+    // Key 21 sits on LED 0: the stream carries the written colour at its level.
+    m_Device->SetSyncLightFlag(1);
+    for (int i = 0; i < m_Device->GetLightCount(); ++i)
+        m_Device->SetLightColor(i, 0xC8563412u);
+    m_Now += 50;
+    const unsigned streamed = Firmware().GetStreamFrameCount();
+    frame();
+    EXPECT_EQ(streamed + 1, Firmware().GetStreamFrameCount());
+    const std::vector<KeyboardFirmware::Rgb> live = Firmware().GetLiveColors();
+    ASSERT_FALSE(live.empty());
+    EXPECT_EQ((KeyboardFirmware::Rgb{uint8_t(0x12 * 200 >> 8), uint8_t(0x34 * 200 >> 8), uint8_t(0x56 * 200 >> 8)}),
+              live[0]);
+}

@@ -3,10 +3,14 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "devices/SyncLightCheck.h"
+#include "link/ProfileTestFolder.h"
 
 #include "devices/MouseDpiScale.h"
 #include "devices/OlvaneMouseDevice.h"
@@ -100,6 +104,7 @@ protected:
         m_Device->SetKeyCount(kKeys);
         m_Device->SetLightCount(CMouseLightEngine::kLedCount);
         m_Device->SetDeviceFolder(m_Folder.c_str());
+        m_Device->SetProfileFolder(m_Profiles.Path(L""));
         m_Device->SetDefaultDataDir(ResourceDir().c_str());
         m_Device->GetProfileDocument().SetDefaultProfilePath((ResourceDir() + L"Keyboard.json").c_str());
         m_Device->SetProfileUUID(L"{mouse-profile}");
@@ -151,6 +156,8 @@ protected:
         m_Device->SetHasPowerStatus(1);
         m_Tab->SetDevice(m_Device);
         m_ProfileDir = m_Device->GetProfileDir().GetData();
+        // The picture is painted only while it is on screen.
+        ShowWindow(m_Host.Hwnd(), SW_SHOWNOACTIVATE);
     }
 
     // The main window's attach: channel A opens the claimed interface.
@@ -189,6 +196,7 @@ protected:
         return dynamic_cast<T*>(m_Host.Manager().FindSubControlByName(m_Device, name.GetData()));
     }
 
+    ProfileTestFolder m_Profiles;
     ControlHost m_Host;
     EmuBus m_Bus;
     EmuMouse m_Mouse{0x320F, 0x50EF};
@@ -438,3 +446,60 @@ TEST_F(MouseDeviceTest, TheFrameTimerPaintsTheEngineFrameOnTheLightButtons) {
 }
 
 } // namespace
+
+TEST_F(MouseDeviceTest, TheSynchronousLightingHoldsTheFrameWhileItsFlagIsSet) {
+    uint32_t now = 1000;
+    m_Device->SetClock([&] { return now; });
+    Attach(false);
+    Connect();
+    LightInfoRecord light = m_Device->GetLightInfo();
+    light.SelectItem = CMouseLightEngine::ModeStatic;
+    light.Light = 4;
+    light.Red = 0xFF;
+    m_Device->SetLightInfo(light);
+    m_Device->ApplyProfile();
+    CheckSyncLightHold(
+        *m_Device, 0, [&] { m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME); },
+        [&](uint32_t ms) { now += ms; });
+}
+
+TEST_F(MouseDeviceTest, AnUnseenPictureIsNotPaintedAndIsPaintedAgainOnceShown) {
+    uint32_t now = 1000;
+    m_Device->SetClock([&] { return now; });
+    Attach(false);
+    Connect();
+    LightInfoRecord light = m_Device->GetLightInfo();
+    light.SelectItem = CMouseLightEngine::ModeStatic;
+    light.Light = 4;
+    light.Red = 0xFF;
+    light.Green = 0;
+    light.Blue = 0;
+    m_Device->SetLightInfo(light);
+    m_Device->ApplyProfile();
+    CDeviceKeyButtonUI* led = m_Device->GetLightButton(0);
+    ASSERT_NE(nullptr, led);
+    const auto frame = [&] { m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME); };
+    const struct {
+        const char* name;
+        std::function<void()> hide, show;
+    } cases[] = {
+        {"window hidden", [&] { ShowWindow(m_Host.Hwnd(), SW_HIDE); },
+         [&] { ShowWindow(m_Host.Hwnd(), SW_SHOWNOACTIVATE); }},
+        {"window not active", [&] { m_Device->SetWindowActive(0); }, [&] { m_Device->SetWindowActive(1); }},
+        {"page not shown", [&] { m_Device->SetVisible(false); }, [&] { m_Device->SetVisible(true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        led->SetLight(0x00ABCDEF, 1, true);
+        c.hide();
+        EXPECT_FALSE(m_Device->IsPictureShown());
+        now += 100;
+        frame();
+        EXPECT_EQ(0x00ABCDEFu, led->GetLightColour()) << "unseen, nothing is painted";
+        c.show();
+        EXPECT_TRUE(m_Device->IsPictureShown());
+        now += 100;
+        frame();
+        EXPECT_EQ(0x0000FFu, led->GetLightColour() & 0xFFFFFF);
+    }
+}

@@ -140,6 +140,34 @@ TEST(DeviceKeyButton, FlagsRepaintOnlyWhenTheyChange) {
     EXPECT_EQ(0x00FF8040u, key->GetLightColour());
 }
 
+TEST(DeviceKeyButton, SetLightTellsWhetherTheButtonNowLooksDifferent) {
+    Picture p;
+    CDeviceKeyButtonUI* key = p.keys[0];
+    key->SetLightImage(L"file='key/key_light.png'");
+    key->SetLight(0x00102030, 100, true);
+    const struct {
+        const char* name;
+        DWORD colour;
+        int level;
+        bool lit;
+        bool changed;
+    } cases[] = {
+        {"the same light", 0x00102030, 100, true, false},
+        {"another colour", 0x00102031, 100, true, true},
+        {"another level", 0x00102031, 101, true, true},
+        {"put out", 0x00102031, 101, false, true},
+        {"a colour while out", 0x00FFFFFF, 7, false, false},
+        {"lit again", 0x00FFFFFF, 7, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.changed, key->SetLight(c.colour, c.level, c.lit));
+        EXPECT_EQ(c.colour, key->GetLightColour());
+    }
+    CDeviceKeyButtonUI* plain = p.keys[1];
+    EXPECT_FALSE(plain->SetLight(0x00FF0000, 255, true)) << "a button without a light image shows no light";
+}
+
 TEST(DeviceKeyButton, AcceptsTheNameColourAttributeWithOrWithoutHash) {
     const struct {
         const wchar_t* value;

@@ -32,7 +32,8 @@ protected:
     // The text rectangle: the control's rectangle less the DPI-scaled text padding.
     RECT GetTextRect() const;
     // Draws the control's text in a colour, falling back to the manager's defaults for 0.
-    void DrawTextIn(HDC hDC, DWORD dwColor);
+    // Virtual so that a control may draw its text from a cache.
+    virtual void DrawTextIn(HDC hDC, DWORD dwColor);
 
     UINT m_uTextStyle = DT_VCENTER | DT_SINGLELINE;
     DWORD m_dwTextColor = 0;

@@ -993,6 +993,39 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
     ::SelectObject(hDC, hOldFont);
 }
 
+TImageInfo* CRenderEngine::CreateTextImage(CPaintManagerUI* pManager, int cx, int cy, LPCTSTR pstrText,
+                                           DWORD dwTextColor, int iFont, UINT uStyle) {
+    if (cx <= 0 || cy <= 0 || !pstrText) return nullptr;
+    LPBYTE pBits = nullptr;
+    HBITMAP hBitmap = CreateDib32(cx, cy, &pBits);
+    if (!hBitmap) return nullptr;
+    HDC hdc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = ::SelectObject(hdc, hBitmap);
+    const size_t n = static_cast<size_t>(cx) * cy;
+    memset(pBits, 0, n * 4);
+    // White on black gives each pixel's coverage; the brightest channel stands for it.
+    RECT rc = {0, 0, cx, cy};
+    DrawText(hdc, pManager, rc, pstrText, 0xFFFFFFFF, iFont, uStyle);
+    ::GdiFlush();
+    ::SelectObject(hdc, hOld);
+    ::DeleteDC(hdc);
+    const unsigned r = (dwTextColor >> 16) & 0xFF, g = (dwTextColor >> 8) & 0xFF, b = dwTextColor & 0xFF;
+    DWORD* px = reinterpret_cast<DWORD*>(pBits);
+    for (size_t i = 0; i < n; ++i) {
+        const DWORD v = px[i];
+        const unsigned a = std::max(v & 0xFF, std::max((v >> 8) & 0xFF, (v >> 16) & 0xFF));
+        px[i] = a << 24 | (r * a + 127) / 255 << 16 | (g * a + 127) / 255 << 8 | (b * a + 127) / 255;
+    }
+    Bitmaps().SetStable(hBitmap);
+    TImageInfo* info = new TImageInfo;
+    info->hBitmap = hBitmap;
+    info->pBits = pBits;
+    info->nX = cx;
+    info->nY = cy;
+    info->bAlpha = true;
+    return info;
+}
+
 SIZE CRenderEngine::GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont, UINT uStyle) {
     RECT rc = {0, 0, 9999, 9999};
     DrawText(hDC, pManager, rc, pstrText, 0, iFont, uStyle | DT_CALCRECT);

@@ -64,6 +64,12 @@ public:
     // DT_CALCRECT returning the needed rectangle in rc.
     static void DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText, DWORD dwTextColor,
                          int iFont, UINT uStyle);
+    // The text as DrawText lays it out in a cx x cy rectangle, drawn once into a premultiplied image
+    // whose alpha is the glyphs' coverage, so that a control that repaints often can blend it in
+    // place of drawing the text again (a GDI text call costs tens of microseconds under Wine).
+    // Freed with FreeImage; nullptr for an empty size or when no bitmap could be made.
+    static TImageInfo* CreateTextImage(CPaintManagerUI* pManager, int cx, int cy, LPCTSTR pstrText,
+                                       DWORD dwTextColor, int iFont, UINT uStyle);
     static SIZE GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont, UINT uStyle);
 };
 
