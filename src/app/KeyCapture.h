@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+#include "hookdll/HookProtocol.h"
+#include "link/KeyRecord.h"
+
+// The key-assignment side of a captured key: the KeyTable row the key is and what the key-set
+// panel shows for it. Pure functions.
+
+// The first of the recordable KeyTable rows whose scan code and extended flag are the event's;
+// -1 when none is (scan codes above one byte included).
+int FindCapturedKeyRow(const HookProtocol::HookKeyEvent& event);
+
+// The record a plain key row assigns: type 0x20, the row's modifier bit and HID usage, key
+// index and spare byte 0. False for a row that is not a keyboard key (or out of range).
+bool CapturedKeyRecord(int row, KeyRecord& record);
+
+// The modifier check ("key_ComBox_check_" index) of a modifier row 0..7: 1 for both Ctrl keys,
+// 2 Shift, 3 Alt, 4 Windows; -1 for any other row.
+int ModifierCheckForRow(int row);
