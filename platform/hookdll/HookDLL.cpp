@@ -16,7 +16,8 @@ constexpr UINT kSendTimeoutMs = 200;
 LRESULT CALLBACK MouseLLProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && lParam && g_Target) {
         HookProtocol::HookMouseEvent event;
-        if (HookProtocol::MouseEventFromHook(wParam, *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam), event)) {
+        if (HookProtocol::MouseEventFromHook(wParam, *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam),
+                                             event)) {
             WPARAM w = 0;
             LPARAM l = 0;
             HookProtocol::EncodeMouseEvent(event, w, l);

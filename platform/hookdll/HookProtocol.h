@@ -85,36 +85,51 @@ enum CaptureMode {
 // The message the keyboard hook sends for a key event in mode; -1 when the mode sends none.
 constexpr int KeyboardMessageIndex(int mode) {
     switch (mode) {
-    case kModeSingleKey: return kKeySingleKey;
-    case kModeHitKey: return kKeyHitKey;
-    case kModeMacro: return kKeyKbMacro;
-    case kModeMacroPrevious: return kKeyKbMacroPrevious;
-    case kModeMacroLater: return kKeyKbMacroLater;
-    case kModeMacroSingle: return kKeyKbMacroSingle;
-    case kModeMouSingleKey: return kMouSingleKey;
-    case kModeMouHitKey: return kMouHitKey;
-    case kModeMouKbMacro: return kMouKbMacro;
-    default: return -1;
+    case kModeSingleKey:
+        return kKeySingleKey;
+    case kModeHitKey:
+        return kKeyHitKey;
+    case kModeMacro:
+        return kKeyKbMacro;
+    case kModeMacroPrevious:
+        return kKeyKbMacroPrevious;
+    case kModeMacroLater:
+        return kKeyKbMacroLater;
+    case kModeMacroSingle:
+        return kKeyKbMacroSingle;
+    case kModeMouSingleKey:
+        return kMouSingleKey;
+    case kModeMouHitKey:
+        return kMouHitKey;
+    case kModeMouKbMacro:
+        return kMouKbMacro;
+    default:
+        return -1;
     }
 }
 
 // The message the hook library sends for a mouse button event in mode; -1 when it sends none.
 constexpr int MouseMessageIndex(int mode) {
     switch (mode) {
-    case kModeMacro: return kKeyMsMacro;
-    case kModeMacroPrevious: return kKeyMsMacroPrevious;
-    case kModeMacroLater: return kKeyMsMacroLater;
-    case kModeMacroSingle: return kKeyMsMacroSingle;
-    default: return -1;
+    case kModeMacro:
+        return kKeyMsMacro;
+    case kModeMacroPrevious:
+        return kKeyMsMacroPrevious;
+    case kModeMacroLater:
+        return kKeyMsMacroLater;
+    case kModeMacroSingle:
+        return kKeyMsMacroSingle;
+    default:
+        return -1;
     }
 }
 
 // One key event of the low-level keyboard hook.
 struct HookKeyEvent {
-    uint16_t message = 0;    // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP
-    uint8_t virtualKey = 0;  // the key's virtual-key code
-    uint16_t scanCode = 0;   // the hardware scan code (set 1 make code without its E0 prefix)
-    uint8_t flags = 0;       // the hook's LLKHF_ flags; bit 0 is the extended-key flag
+    uint16_t message = 0;   // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP
+    uint8_t virtualKey = 0; // the key's virtual-key code
+    uint16_t scanCode = 0;  // the hardware scan code (set 1 make code without its E0 prefix)
+    uint8_t flags = 0;      // the hook's LLKHF_ flags; bit 0 is the extended-key flag
 
     bool IsPress() const { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
     bool IsExtended() const { return (flags & LLKHF_EXTENDED) != 0; }
@@ -176,8 +191,10 @@ constexpr bool IsMouseButtonMessage(uint32_t message) {
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
     case WM_XBUTTONDOWN:
-    case WM_XBUTTONUP: return true;
-    default: return false;
+    case WM_XBUTTONUP:
+        return true;
+    default:
+        return false;
     }
 }
 

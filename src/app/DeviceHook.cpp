@@ -49,9 +49,11 @@ bool CDeviceHook::StartCapture(int value, int mode, HWND target, bool lowLevelHo
         return false;
     }
     if (lowLevelHook) {
-        g_Capture.keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardLLProc, GetModuleHandleW(nullptr), 0);
+        g_Capture.keyboardHook =
+            SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardLLProc, GetModuleHandleW(nullptr), 0);
         if (!g_Capture.keyboardHook) {
-            DebugLogF(L"key capture mode %d not started: keyboard hook refused (error %lu)", mode, GetLastError());
+            DebugLogF(L"key capture mode %d not started: keyboard hook refused (error %lu)", mode,
+                      GetLastError());
             return false;
         }
     }
@@ -94,7 +96,8 @@ LRESULT CALLBACK CDeviceHook::KeyboardLLProc(int code, WPARAM wParam, LPARAM lPa
     LPARAM l = 0;
     HookProtocol::EncodeKeyEvent(HookProtocol::KeyEventFromHook(wParam, record), w, l);
     DWORD_PTR result = 0;
-    const bool delivered = SendMessageTimeoutW(s.target, message, w, l, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result) != 0;
+    const bool delivered =
+        SendMessageTimeoutW(s.target, message, w, l, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result) != 0;
     if (!delivered || IsLockKey(record.vkCode))
         return CallNextHookEx(s.keyboardHook, code, wParam, lParam);
     return 1;

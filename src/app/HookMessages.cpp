@@ -56,19 +56,17 @@ HookRoute RouteHookMessage(int index, int captureMode) {
     HookRoute route;
     if (index < 0 || index >= kHookMessageCount)
         return route;
-    if (index >= kGameStart) {
+    if (index >= kGameStart)
         route.action = HookAction::GameEvent;
-    } else if (index == kKeySingleKey && captureMode == kModeSingleKey) {
+    else if (index == kKeySingleKey && captureMode == kModeSingleKey)
         route.action = HookAction::KeySingle;
-    } else if (captureMode >= kModeMacro && captureMode <= kModeMacroSingle &&
-               index == KeyboardMessageIndex(captureMode)) {
-        route.action = HookAction::KbMacro;
-    } else if (index == MouseMessageIndex(captureMode)) {
+    else if (index == MouseMessageIndex(captureMode))
         route.action = HookAction::MsMacro;
-    }
-    if (route.action != HookAction::None)
+    // The keyboard messages of the macro modes are the ones whose mode also captures the mouse.
+    else if (MouseMessageIndex(captureMode) >= 0 && index == KeyboardMessageIndex(captureMode))
+        route.action = HookAction::KbMacro;
+    if (route.action == HookAction::KeySingle || route.action == HookAction::KbMacro ||
+        route.action == HookAction::MsMacro)
         route.family = captureMode;
-    if (route.action == HookAction::GameEvent)
-        route.family = 0;
     return route;
 }

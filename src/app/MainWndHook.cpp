@@ -9,7 +9,6 @@
 #include "pages/ControlLookup.h"
 #include "pages/KeySetControlUI.h"
 #include "pages/MacroControlUI.h"
-#include "pages/MacroTables.h"
 
 using namespace DuiLib;
 using HookProtocol::HookKeyEvent;
@@ -44,8 +43,8 @@ CMacroControlUI* ActiveMacroEditor(CMainWnd& window) {
 void RecordHookKeyEvent(CMainWnd& window, int family, const HookKeyEvent& event) {
     if (!ActiveMacroEditor(window))
         return;
-    DebugLogF(L"macro key family %d: message 0x%X scan 0x%X extended %d", family, event.message, event.scanCode,
-              event.IsExtended() ? 1 : 0);
+    DebugLogF(L"macro key family %d: message 0x%X scan 0x%X extended %d", family, event.message,
+              event.scanCode, event.IsExtended() ? 1 : 0);
 }
 
 // A recorded mouse button event for the active page's macro editor, by family as above.
@@ -70,38 +69,13 @@ void CMainWnd::OnHookKeySingle(WPARAM wParam, LPARAM lParam) {
         DebugLogF(L"key capture: message 0x%X is no key event", unsigned(wParam));
         return;
     }
-    // The key assigned is the one pressed; its release would clear a modifier just shown.
-    if (!event.IsPress())
-        return;
-    KeyRecord record;
-    const int row = FindCapturedKeyRow(event);
-    if (!CapturedKeyRecord(row, record))
-        return;
     COlvaneUSBDevice* page = KeyPage(*this);
     CKeySetControlUI* panel = page ? PageLookup::Find<CKeySetControlUI>(page, L"KeySetControlItem") : nullptr;
     if (!panel)
         return;
     const bool keyboard = page->GetDeviceType() == kKeyboardPage;
     auto* keyboardPage = keyboard ? dynamic_cast<COlvaneKeyboardDevice*>(page) : nullptr;
-    const bool fnLayer = keyboardPage && keyboardPage->GetFnKeysetFlag() != 0;
-    const int check = ModifierCheckForRow(row);
-    if (check >= 0) {
-        panel->SelectComboKeyCheck(check);
-        panel->SetKeyboardText(L"");
-    } else {
-        if (panel->GetComboKeyCheck() == -1) {
-            panel->SelectComboKeyCheck(0);
-        } else {
-            // A held combination survives: the new key takes the modifiers shown now.
-            const KeyAssignmentRecord current = keyboard ? panel->GetKeyboardKeyValue(fnLayer) : panel->GetMouseKeyValue();
-            record.Param1 = (keyboard && fnLayer ? current.FnAssignment : current.Assignment).Param1;
-        }
-        panel->SetKeyboardText(KeyTable[row].TextId);
-    }
-    if (keyboard)
-        panel->SetEditedKey(record, fnLayer);
-    else
-        panel->SetCurrentKey(record);
+    ShowCapturedKey(*panel, event, keyboard, keyboardPage && keyboardPage->GetFnKeysetFlag() != 0);
 }
 
 void CMainWnd::OnHookKbMacro(UINT family, WPARAM wParam, LPARAM lParam) {
@@ -130,10 +104,18 @@ bool CMainWnd::DispatchHookMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         DebugLog(L"WM_HOOK_KEY_MSMACRO");
     const HookRoute route = RouteHookMessage(index, m_DeviceHook.GetMode());
     switch (route.action) {
-    case HookAction::KeySingle: OnHookKeySingle(wParam, lParam); break;
-    case HookAction::KbMacro: OnHookKbMacro(UINT(route.family), wParam, lParam); break;
-    case HookAction::MsMacro: OnHookMsMacro(UINT(route.family), wParam, lParam); break;
-    case HookAction::GameEvent: OnGameEvent(wParam, lParam); break;
+    case HookAction::KeySingle:
+        OnHookKeySingle(wParam, lParam);
+        break;
+    case HookAction::KbMacro:
+        OnHookKbMacro(UINT(route.family), wParam, lParam);
+        break;
+    case HookAction::MsMacro:
+        OnHookMsMacro(UINT(route.family), wParam, lParam);
+        break;
+    case HookAction::GameEvent:
+        OnGameEvent(wParam, lParam);
+        break;
     case HookAction::None:
         if (index <= HookProtocol::kKeyMsMacroLater)
             DebugLogF(L"%ls outside its capture (mode %d): ignored", HookProtocol::kHookMessageNames[index],
@@ -147,7 +129,8 @@ void CMainWnd::OnHookSwitch(WPARAM wParam) {
     if (wParam == 1) {
         // Only the key-assignment edit with the focus asks for the key of the next press.
         CControlUI* focus = m_pm.GetFocus();
-        if (!focus || !dynamic_cast<CEditUI*>(focus) || focus->GetName().CompareNoCase(L"keyset_keyboard_text_edit") != 0) {
+        if (!focus || !dynamic_cast<CEditUI*>(focus) ||
+            focus->GetName().CompareNoCase(L"keyset_keyboard_text_edit") != 0) {
             DebugLog(L"key capture asked for without the key edit in focus: ignored");
             return;
         }

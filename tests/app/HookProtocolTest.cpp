@@ -44,8 +44,8 @@ TEST(HookProtocol, MouseEventsSurviveThePackingWithNegativeScreenPoints) {
         uint16_t xButton;
         int16_t x, y;
     } cases[] = {
-        {WM_LBUTTONDOWN, 0, 0, 0},         {WM_RBUTTONUP, 0, -1, -1},
-        {WM_MBUTTONDOWN, 0, -1920, 1079},  {WM_XBUTTONDOWN, XBUTTON1, 32767, -32768},
+        {WM_LBUTTONDOWN, 0, 0, 0},          {WM_RBUTTONUP, 0, -1, -1},
+        {WM_MBUTTONDOWN, 0, -1920, 1079},   {WM_XBUTTONDOWN, XBUTTON1, 32767, -32768},
         {WM_XBUTTONUP, XBUTTON2, 640, 480},
     };
     for (const Case& c : cases) {

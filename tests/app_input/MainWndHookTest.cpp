@@ -14,15 +14,18 @@ namespace {
 std::wstring SkinFolder() {
     std::wstring s = RESOURCES_DIR L"/skin/";
     for (wchar_t& c : s)
-        if (c == L'/') c = L'\\';
+        if (c == L'/')
+            c = L'\\';
     return s;
 }
 
 // The main window, created hidden from the program's skin with no worker threads or companion,
-// and two edits in its root: the key-assignment edit and another one.
+// and two edits in its root: the key-assignment edit and another one. Destroying it costs Wine
+// two seconds here, so one window serves every test of the process and ends with it; each test
+// leaves it idle without focus.
 class MainWndHookTest : public testing::Test {
 protected:
-    void SetUp() override {
+    static void SetUpTestSuite() {
         CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
         CPaintManagerUI::SetResourceType(1);
         CPaintManagerUI::SetResourcePath(SkinFolder().c_str());
@@ -36,27 +39,34 @@ protected:
         options.appDataDir = temp;
         options.startWorkers = false;
         options.launchCompanion = false;
-        m_window = new CMainWnd(options);
-        m_window->Create(nullptr, L"hook test", WS_POPUP, 0, 0, 0, 800, 572);
-        ASSERT_TRUE(IsWindow(m_window->GetHWND()));
-        auto* root = dynamic_cast<CContainerUI*>(m_window->GetPaintManager().GetRoot());
-        ASSERT_NE(root, nullptr);
-        m_keyEdit = new CEditUI;
-        m_keyEdit->SetName(L"keyset_keyboard_text_edit");
-        root->Add(m_keyEdit);
-        m_otherEdit = new CEditUI;
-        m_otherEdit->SetName(L"keyset_macro_cycle_edit");
-        root->Add(m_otherEdit);
+        s_window = new CMainWnd(options);
+        s_window->Create(nullptr, L"hook test", WS_POPUP, 0, 0, 0, 800, 572);
+        auto* root = dynamic_cast<CContainerUI*>(s_window->GetPaintManager().GetRoot());
+        if (!root)
+            return;
+        s_keyEdit = new CEditUI;
+        s_keyEdit->SetName(L"keyset_keyboard_text_edit");
+        root->Add(s_keyEdit);
+        s_otherEdit = new CEditUI;
+        s_otherEdit->SetName(L"keyset_macro_cycle_edit");
+        root->Add(s_otherEdit);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(IsWindow(s_window->GetHWND()));
+        ASSERT_TRUE(s_keyEdit && s_otherEdit);
+        m_window = s_window;
+        m_keyEdit = s_keyEdit;
+        m_otherEdit = s_otherEdit;
     }
     void TearDown() override {
-        if (m_window) {
-            m_window->GetDeviceHook().StopCapture();
-            DestroyWindow(m_window->GetHWND());
-            delete m_window;
-        }
+        m_window->EnableInputCapture(0, false, true, true);
+        m_window->GetPaintManager().SetFocus(nullptr, false);
     }
     int Mode() { return m_window->GetDeviceHook().GetMode(); }
 
+    static inline CMainWnd* s_window = nullptr;
+    static inline CEditUI* s_keyEdit = nullptr;
+    static inline CEditUI* s_otherEdit = nullptr;
     CMainWnd* m_window = nullptr;
     CEditUI* m_keyEdit = nullptr;
     CEditUI* m_otherEdit = nullptr;
