@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/FontResource.h"
+#include "app/HookMessages.h"
 #include "app/ProgramMessages.h"
 #include "devices/DeviceControls.h"
 #include "link/DebugLog.h"
@@ -48,6 +49,7 @@ int RunProgram(HINSTANCE instance, int, MainWndOptions options, CMainWnd** creat
     CPaintManagerUI::SetInstance(instance);
     InitSkinResources();
     RegisterGuidMessages();
+    RegisterHookMessages();
 
     CMainWnd* window = new (std::nothrow) CMainWnd(std::move(options));
     if (!window)

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+#include "hookdll/HookProtocol.h"
+#include "link/KeyRecord.h"
+
+class CKeySetControlUI;
+
+// The key-assignment side of a captured key: the KeyTable row the key is and what the key-set
+// panel shows for it. UI thread for the panel; the rest are pure functions.
+
+// The first of the recordable KeyTable rows whose scan code and extended flag are the event's;
+// -1 when none is (scan codes above one byte included).
+int FindCapturedKeyRow(const HookProtocol::HookKeyEvent& event);
+
+// The record a plain key row assigns: type 0x20, the row's modifier bit and HID usage, key
+// index and spare byte 0. False for a row that is not a keyboard key (or out of range).
+bool CapturedKeyRecord(int row, KeyRecord& record);
+
+// The modifier check ("key_ComBox_check_" index) of a modifier row 0..7: 1 for both Ctrl keys,
+// 2 Shift, 3 Alt, 4 Windows; -1 for any other row.
+int ModifierCheckForRow(int row);
+
+// Shows a captured key press on a key-set panel: a modifier selects its check and empties the
+// key text; any other key shows its text and, when a modifier check is selected, keeps the
+// modifiers of the record the panel encodes now (else the "none" check is selected). The record
+// becomes the panel's edited key (keyboard, on the Fn layer when fnLayer) or current key (mouse).
+// False, panel untouched, for a release or a key that is not a recordable plain key.
+bool ShowCapturedKey(CKeySetControlUI& panel, const HookProtocol::HookKeyEvent& event, bool keyboard,
+                     bool fnLayer);
