@@ -918,6 +918,9 @@ def glow(cx, cy, r, color, strength):
     return lambda x, y: (color, strength * clamp(1.0 - math.hypot(x - cx, y - cy) / r) ** 2)
 
 
+BAYER4 = ((0, 8, 2, 10), (12, 4, 14, 6), (3, 11, 1, 9), (15, 7, 13, 5))
+
+
 def backdrop(w, h, base, lights):
     im = Image(w, h)
     p = im.p
@@ -929,8 +932,10 @@ def backdrop(w, h, base, lights):
             for c, f in lit:
                 a = f(x + 0.5, y + 0.5)[1]
                 r, g, bl = r + (c[0] - r) * a, g + (c[1] - g) * a, bl + (c[2] - bl) * a
+            # A 4x4 ordered dither keeps the dark gradients free of bands.
+            d = (BAYER4[y % 4][x % 4] + 0.5) / 16.0 - 0.5
             i = (y * w + x) * 4
-            p[i : i + 4] = [r, g, bl, 1.0]
+            p[i : i + 4] = [clamp(r + d / 255.0), clamp(g + d / 255.0), clamp(bl + d / 255.0), 1.0]
     return im
 
 
