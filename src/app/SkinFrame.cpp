@@ -36,12 +36,14 @@ CSkinFrame* CSkinFrame::Show(HWND owner, CControlUI* anchor, const CDuiString& d
         ::DestroyWindow(g_OpenSkinFrame->GetHWND());
     CSkinFrame* frame = new CSkinFrame(owner, anchor, dataFolder);
     // The handle comes from Create: a window that fails in WM_CREATE has already deleted its object.
-    HWND hWnd = frame->Create(owner, L"skinframe", WS_POPUP | WS_VISIBLE,
-                              WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    // Shown only once it is placed, and without taking the activation from the owner (some
+    // window managers activate a window that is created visible despite WS_EX_NOACTIVATE).
+    HWND hWnd = frame->Create(owner, L"skinframe", WS_POPUP, WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     if (!hWnd) {
         DebugLog(L"skin frame: the window was not created");
         return nullptr;
     }
+    ::ShowWindow(hWnd, SW_SHOWNOACTIVATE);
     return frame;
 }
 
@@ -63,7 +65,9 @@ LRESULT CSkinFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         break;
     case WM_KILLFOCUS:
-        CloseSoon();
+        // The focus moving inside the picker (to one of its own windows) is no outside click.
+        if (reinterpret_cast<HWND>(wParam) != m_hWnd && !::IsChild(m_hWnd, reinterpret_cast<HWND>(wParam)))
+            CloseSoon();
         break;
     case WM_NCCALCSIZE:
     case WM_NCPAINT:
@@ -130,11 +134,12 @@ void CSkinFrame::CloseSoon() {
     Close(0);
 }
 
-LRESULT CSkinFrame::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool& bHandled) {
+LRESULT CSkinFrame::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
     bHandled = false;
     switch (uMsg) {
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE)
+        // lParam is the window that takes the activation; the picker itself does not count.
+        if (LOWORD(wParam) == WA_INACTIVE && reinterpret_cast<HWND>(lParam) != m_hWnd)
             CloseSoon();
         break;
     case WM_LBUTTONDOWN:
