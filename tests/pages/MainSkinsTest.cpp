@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include "link/JsonAccess.h"
+#include "link/JsonFileHelper.h"
+#include "link/TextConvert.h"
 #include "pages/MsgWnd.h"
 #include "pages/PanelHost.h"
 #include "pages/SkinContract.h"
 #include "pages/SkinPreview.h"
 
 using namespace DuiLib;
+using namespace JsonAccess;
 
 namespace {
 
@@ -89,7 +93,7 @@ struct TopSkin {
 
 } // namespace
 
-TEST(MainSkins, EachBuildsPaintsAndHoldsTheControlsItsCodeFinds) {
+TEST(SkinContract, WindowSkinsBuildPaintAndHoldTheControlsTheirCodeFinds) {
     const TopSkin skins[] = {
         {L"MainWnd.xml", &MainWindowControls, {}},
         {L"MsgWnd.xml", &CMsgWnd::SkinControls, {}},
@@ -124,7 +128,7 @@ TEST(MainSkins, EachBuildsPaintsAndHoldsTheControlsItsCodeFinds) {
 
 // Every device page in "device_switch" of the 1000 x 640 main window: nothing visible may reach
 // outside the window or outside the control that holds it (it would be cut off).
-TEST(MainSkins, EveryDevicePageFitsTheMainWindowUncut) {
+TEST(SkinContract, EveryDevicePageFitsTheMainWindowUncut) {
     const wchar_t* pages[] = {
         L"XML\\DeviceXml\\keyboarddevice.xml",       L"XML\\DeviceXml\\keyboarddevice_LQ314.xml",
         L"XML\\DeviceXml\\keyboarddevice_LQ316.xml", L"XML\\DeviceXml\\mousedevice.xml",
@@ -169,5 +173,42 @@ TEST(MainSkins, EveryDevicePageFitsTheMainWindowUncut) {
                 check(container->GetItemAt(i), empty ? outer : rc);
         };
         check(host.Root(), RECT{0, 0, 1000, 640});
+    }
+}
+
+// The read-only defaults beside the program: each language names a language file of the skin
+// that loads, with an identifier of its own; the sound-reactive groups are named, with levels 0..9.
+TEST(DefaultData, LanguagesAndSoundColourGroupsAreComplete) {
+    PanelHost host;
+    const std::wstring folder = PanelHost::DefaultDataFolder();
+    Json::Value languages = JsonFileHelper::ReadJsonFile((folder + L"Language.config").c_str());
+    const Json::Value& list = Peek(languages, "Language");
+    ASSERT_TRUE(list.isArray());
+    ASSERT_GE(list.size(), 2u);
+    std::set<int> ids;
+    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Json::Value& item = PeekAt(list, i);
+        EXPECT_TRUE(ids.insert(ToInt(Peek(item, "Language_ID"))).second);
+        EXPECT_NE(520, ToInt(Peek(item, "Language_ID"))); // what a key without a value reads as
+        EXPECT_FALSE(ToText(Peek(item, "Language_name")).empty());
+        EXPECT_FALSE(ToText(Peek(item, "Language_text")).empty());
+        const CDuiString file = Utf8ToDuiString(ToText(Peek(item, "Language_file")));
+        EXPECT_TRUE(CResourceManager::GetInstance()->LoadLanguage(file.GetData())) << Narrow(file.GetData());
+    }
+    CResourceManager::GetInstance()->LoadLanguage(L"lan_en.xml");
+
+    Json::Value audio = JsonFileHelper::ReadJsonFile((folder + L"AudioFile.json").c_str());
+    const Json::Value& info = Peek(Peek(audio, "Device"), "AudioLightInfo");
+    ASSERT_TRUE(info.isObject());
+    const int style = ToInt(Peek(info, "nAudioStyle"));
+    EXPECT_TRUE(style >= 0 && style <= 3);
+    for (int g = 0; g < 4; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_FALSE(ToText(Peek(info, ("nStyleName" + std::to_string(g + 1)).c_str())).empty());
+        for (const char* c : {"R", "G", "B"}) {
+            const Json::Value& level = Peek(info, (std::string("nStyle") + c + std::to_string(g)).c_str());
+            EXPECT_TRUE(level.isInt() && level.asInt() >= 0 && level.asInt() <= 9) << c;
+        }
     }
 }
