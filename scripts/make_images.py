@@ -939,19 +939,34 @@ def backdrop(w, h, base, lights):
     return im
 
 
-# Backgrounds are drawn at half size; the window stretches them to 1000 x 640.
+# Backgrounds are drawn at half size (the window stretches them to 1000 x 640), and again at the
+# size of the picker's tiles, which would show bands if the UI shrank the big ones. Lights are
+# (x, y, radius, colour, strength) on the half-size canvas.
 BACKGROUNDS = {
-    "background": lambda: backdrop(500, 320, WINDOW, [glow(40, -40, 420, ACCENT, 0.10), glow(520, 360, 300, PANEL, 0.9)]),
-    "bg_1": lambda: backdrop(500, 320, WINDOW, [glow(500, 320, 460, ACCENT, 0.16)]),
-    "bg_2": lambda: backdrop(500, 320, PANEL, [glow(250, 420, 460, WINDOW, 0.95), glow(250, -60, 260, ACCENT_PRESSED, 0.12)]),
-    "bg_3": lambda: backdrop(500, 320, WINDOW, [glow(0, 320, 380, DANGER, 0.08), glow(500, 0, 380, ACCENT, 0.10)]),
-    "bg_4": lambda: backdrop(500, 320, RAISED, [glow(250, 440, 500, WINDOW, 0.95)]),
+    "background": (WINDOW, [(40, -40, 420, ACCENT, 0.10), (520, 360, 300, PANEL, 0.9)]),
+    "bg_1": (WINDOW, [(500, 320, 460, ACCENT, 0.16)]),
+    "bg_2": (PANEL, [(250, 420, 460, WINDOW, 0.95), (250, -60, 260, ACCENT_PRESSED, 0.12)]),
+    "bg_3": (WINDOW, [(0, 320, 380, DANGER, 0.08), (500, 0, 380, ACCENT, 0.10)]),
+    "bg_4": (RAISED, [(250, 440, 500, WINDOW, 0.95)]),
 }
+TILE = (84, 52)
+
+
+def render_background(name, w, h):
+    base, lights = BACKGROUNDS[name]
+    sx, sy = w / 500.0, h / 320.0
+    sr = (sx + sy) / 2.0
+    return backdrop(w, h, base, [glow(x * sx, y * sy, r * sr, c, k) for x, y, r, c, k in lights])
 
 
 def backgrounds(out):
-    save_all(out, "common", {"background": BACKGROUNDS["background"]()})
-    save_all(out, "skin", {n: f() for n, f in BACKGROUNDS.items() if n != "background"})
+    save_all(out, "common", {"background": render_background("background", 500, 320)})
+    imgs = {}
+    for name in BACKGROUNDS:
+        if name != "background":
+            imgs[name] = render_background(name, 500, 320)
+        imgs[name + "_tile"] = render_background(name, *TILE)
+    save_all(out, "skin", imgs)
 
 
 def program_icon(size):

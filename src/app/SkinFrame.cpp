@@ -38,7 +38,8 @@ CSkinFrame* CSkinFrame::Show(HWND owner, CControlUI* anchor, const CDuiString& d
     // The handle comes from Create: a window that fails in WM_CREATE has already deleted its object.
     // Shown only once it is placed, and without taking the activation from the owner (some
     // window managers activate a window that is created visible despite WS_EX_NOACTIVATE).
-    HWND hWnd = frame->Create(owner, L"skinframe", WS_POPUP, WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    HWND hWnd =
+        frame->Create(owner, L"skinframe", WS_POPUP, WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     if (!hWnd) {
         DebugLog(L"skin frame: the window was not created");
         return nullptr;

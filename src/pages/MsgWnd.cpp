@@ -74,18 +74,16 @@ void CMsgWnd::SetDPI(int dpi) {
 
 SkinControlList CMsgWnd::SkinControls() {
     return {
-        SkinControl<CButtonUI>(L"closebtn"),
-        SkinControl<CLabelUI>(L"MessageTitle"),
-        SkinControl<CLabelUI>(L"MessageText"),
-        SkinControl<CButtonUI>(L"confirm_btn"),
+        SkinControl<CButtonUI>(L"closebtn"),   SkinControl<CLabelUI>(L"MessageTitle"),
+        SkinControl<CLabelUI>(L"MessageText"), SkinControl<CButtonUI>(L"confirm_btn"),
         SkinControl<CButtonUI>(L"cancel_btn"),
     };
 }
 
 CMsgWnd* CreateMessageBox(HWND parent, LPCTSTR title, LPCTSTR text, int dpi, int resourceText, int buttons) {
     CMsgWnd* wnd = new CMsgWnd;
-    if (!wnd->Create(parent, L"msgwnd", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                     CW_USEDEFAULT, CW_USEDEFAULT)) {
+    if (!wnd->Create(parent, L"msgwnd", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW, CW_USEDEFAULT,
+                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT)) {
         // A window that failed in WM_CREATE has already been destroyed, and its final message
         // has deleted the object.
         return nullptr;

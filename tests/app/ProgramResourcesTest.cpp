@@ -26,7 +26,8 @@ TEST(ProgramResources, BothExecutablesCarryTheIconsTheManifestAndTheVersion) {
         for (int id : {107, 128}) {
             for (int size : {16, 32, 48}) {
                 SCOPED_TRACE(testing::Message() << "icon " << id << " at " << size);
-                HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0));
+                HICON icon =
+                    static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0));
                 ASSERT_NE(nullptr, icon);
                 ICONINFO info = {};
                 ASSERT_TRUE(GetIconInfo(icon, &info));

@@ -40,15 +40,18 @@ std::wstring IniValue(const std::wstring& folder, LPCTSTR key) {
 class SkinFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_host.Build(L"<HorizontalLayout><Control/><Button name=\"skinbtn\" width=\"28\" height=\"28\"/></HorizontalLayout>");
+        m_host.Build(L"<HorizontalLayout><Control/><Button name=\"skinbtn\" width=\"28\" "
+                     L"height=\"28\"/></HorizontalLayout>");
         m_anchor = m_host.Find<CButtonUI>(L"skinbtn");
         ASSERT_NE(nullptr, m_anchor);
         m_folderText = m_folder.PathOf(L"").wstring();
-        if (m_folderText.back() != L'\\') m_folderText += L'\\';
+        if (m_folderText.back() != L'\\')
+            m_folderText += L'\\';
         AddSkinReceiver(&m_rec);
     }
     void TearDown() override {
-        if (CSkinFrame* f = CSkinFrame::Current()) DestroyWindow(f->GetHWND());
+        if (CSkinFrame* f = CSkinFrame::Current())
+            DestroyWindow(f->GetHWND());
     }
 
     CSkinFrame* Open() {
@@ -60,10 +63,13 @@ protected:
     static CControlUI* Tile(CSkinFrame* f, LPCTSTR name, const std::function<bool(CControlUI*)>& which) {
         CControlUI* found = nullptr;
         std::function<void(CControlUI*)> walk = [&](CControlUI* c) {
-            if (!c || found) return;
-            if (c->GetName() == name && which(c)) found = c;
+            if (!c || found)
+                return;
+            if (c->GetName() == name && which(c))
+                found = c;
             auto* box = static_cast<IContainerUI*>(c->GetInterface(L"IContainer"));
-            for (int i = 0; box && i < box->GetCount(); ++i) walk(box->GetItemAt(i));
+            for (int i = 0; box && i < box->GetCount(); ++i)
+                walk(box->GetItemAt(i));
         };
         walk(f->GetManager().GetRoot());
         return found;
@@ -82,7 +88,8 @@ TEST_F(SkinFrameTest, ChoicesAreBroadcastAndOnlyImageTilesAndTheResetAreNoted) {
     CSkinFrame* f = Open();
     ASSERT_NE(nullptr, f);
 
-    f->OnClick(Tile(f, L"skin_image_btn", [](CControlUI* c) { return c->GetUserData() == L"skin/bg_2.png"; }));
+    f->OnClick(
+        Tile(f, L"skin_image_btn", [](CControlUI* c) { return c->GetUserData() == L"skin/bg_2.png"; }));
     ASSERT_EQ(1u, m_rec.got.size());
     EXPECT_FALSE(m_rec.got[0].isColor);
     EXPECT_STREQ(L"skin/bg_2.png", m_rec.got[0].backImage.GetData());

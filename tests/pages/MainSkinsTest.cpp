@@ -22,24 +22,31 @@ namespace {
 // The device tags stand as plain layouts: the test looks at the layout, not at the devices.
 class MainSkinHost : public PanelHost {
 public:
+    using PanelHost::PanelHost;
     CControlUI* CreateControl(LPCTSTR pstrClass) override {
-        for (LPCTSTR tag : {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice", L"OlvaneHS6533Device"}) {
-            if (_wcsicmp(pstrClass, tag) == 0) return new CVerticalLayoutUI;
+        for (LPCTSTR tag : {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice",
+                            L"OlvaneHS6533Device"}) {
+            if (_wcsicmp(pstrClass, tag) == 0)
+                return new CVerticalLayoutUI;
         }
         return PanelHost::CreateControl(pstrClass);
     }
 };
 
 void Walk(CControlUI* c, const std::function<void(CControlUI*)>& visit) {
-    if (!c) return;
+    if (!c)
+        return;
     visit(c);
     auto* container = static_cast<IContainerUI*>(c->GetInterface(L"IContainer"));
-    if (!container) return;
+    if (!container)
+        return;
     for (int i = 0; i < container->GetCount(); ++i)
         Walk(container->GetItemAt(i), visit);
 }
 
-std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
+std::string Narrow(const std::wstring& s) {
+    return std::string(s.begin(), s.end());
+}
 
 // The controls the main window's code finds by name in its skin.
 SkinControlList MainWindowControls() {
@@ -70,9 +77,9 @@ SkinControlList MainWindowControls() {
 
 SkinControlList SkinFrameControls() {
     return {
-        SkinControl<CTabLayoutUI>(L"skin_tab"),  SkinControl<COptionUI>(L"skin_image"),
-        SkinControl<COptionUI>(L"skin_color"),   SkinControl<CButtonUI>(L"skin_reset"),
-        SkinControl<CButtonUI>(L"skin_Custom"),  SkinControl<CButtonUI>(L"skin_image_btn"),
+        SkinControl<CTabLayoutUI>(L"skin_tab"),    SkinControl<COptionUI>(L"skin_image"),
+        SkinControl<COptionUI>(L"skin_color"),     SkinControl<CButtonUI>(L"skin_reset"),
+        SkinControl<CButtonUI>(L"skin_Custom"),    SkinControl<CButtonUI>(L"skin_image_btn"),
         SkinControl<CButtonUI>(L"skin_color_btn"),
     };
 }
@@ -89,24 +96,25 @@ struct TopSkin {
     const wchar_t* file;
     SkinControlList (*controls)();
     std::set<std::wstring> repeatedNames; // tiles that the code tells apart by their data
+    int cx, cy;                           // the window's size
 };
 
 } // namespace
 
 TEST(SkinContract, WindowSkinsBuildPaintAndHoldTheControlsTheirCodeFinds) {
     const TopSkin skins[] = {
-        {L"MainWnd.xml", &MainWindowControls, {}},
-        {L"MsgWnd.xml", &CMsgWnd::SkinControls, {}},
-        {L"skin.xml", &SkinFrameControls, {L"skin_image_btn", L"skin_color_btn"}},
-        {L"menu.xml", &TrayMenuControls, {}},
+        {L"MainWnd.xml", &MainWindowControls, {}, 1000, 640},
+        {L"MsgWnd.xml", &CMsgWnd::SkinControls, {}, 380, 190},
+        {L"skin.xml", &SkinFrameControls, {L"skin_image_btn", L"skin_color_btn"}, 300, 182},
+        {L"menu.xml", &TrayMenuControls, {}, 180, 108},
     };
     for (const TopSkin& skin : skins) {
         SCOPED_TRACE(Narrow(skin.file));
-        MainSkinHost host;
+        MainSkinHost host(skin.cx, skin.cy);
         CControlUI* root = host.Build(skin.file);
         ASSERT_NE(nullptr, root);
         host.PaintOnce();
-        SaveSkinPreview(host, skin.file);
+        SaveSkinPreview(host, skin.file, skin.cx, skin.cy);
         EXPECT_TRUE(host.Errors().empty()) << Narrow(host.ErrorText());
         for (const SkinControlEntry& expected : skin.controls()) {
             CControlUI* c = host.Manager().FindSubControlByName(root, expected.name);
@@ -118,10 +126,12 @@ TEST(SkinContract, WindowSkinsBuildPaintAndHoldTheControlsTheirCodeFinds) {
         }
         std::map<std::wstring, int> names;
         Walk(root, [&](CControlUI* c) {
-            if (!c->GetName().IsEmpty()) ++names[c->GetName().GetData()];
+            if (!c->GetName().IsEmpty())
+                ++names[c->GetName().GetData()];
         });
         for (const auto& [name, count] : names) {
-            if (!skin.repeatedNames.count(name)) EXPECT_EQ(1, count) << "control name used twice: " << Narrow(name);
+            if (!skin.repeatedNames.count(name))
+                EXPECT_EQ(1, count) << "control name used twice: " << Narrow(name);
         }
     }
 }
@@ -149,7 +159,8 @@ TEST(SkinContract, EveryDevicePageFitsTheMainWindowUncut) {
         ASSERT_NE(nullptr, bar);
         for (int i = 0; i < 3; ++i) {
             CDialogBuilder tab;
-            EXPECT_NE(nullptr, tab.Create(L"XML\\CustomControlXML\\DeviceOption.xml", nullptr, &host, &host.Manager(), bar));
+            EXPECT_NE(nullptr, tab.Create(L"XML\\CustomControlXML\\DeviceOption.xml", nullptr, &host,
+                                          &host.Manager(), bar));
         }
         deviceSwitch->SelectItem(0);
         host.Layout(1000, 640);
@@ -157,18 +168,20 @@ TEST(SkinContract, EveryDevicePageFitsTheMainWindowUncut) {
         SaveSkinPreview(host, std::wstring(L"MainWnd_with_") + page);
 
         std::function<void(CControlUI*, const RECT&)> check = [&](CControlUI* c, const RECT& outer) {
-            if (!c->IsVisible()) return;
+            if (!c->IsVisible())
+                return;
             const RECT& rc = c->GetPos();
             const bool empty = rc.right <= rc.left || rc.bottom <= rc.top;
             if (!empty) {
                 EXPECT_TRUE(rc.left >= outer.left && rc.top >= outer.top && rc.right <= outer.right &&
                             rc.bottom <= outer.bottom)
-                    << Narrow(c->GetClass()) << " '" << Narrow(c->GetName().GetData()) << "' at " << rc.left << ","
-                    << rc.top << "," << rc.right << "," << rc.bottom << " outside " << outer.left << "," << outer.top
-                    << "," << outer.right << "," << outer.bottom;
+                    << Narrow(c->GetClass()) << " '" << Narrow(c->GetName().GetData()) << "' at " << rc.left
+                    << "," << rc.top << "," << rc.right << "," << rc.bottom << " outside " << outer.left
+                    << "," << outer.top << "," << outer.right << "," << outer.bottom;
             }
             auto* container = static_cast<IContainerUI*>(c->GetInterface(L"IContainer"));
-            if (!container) return;
+            if (!container)
+                return;
             for (int i = 0; i < container->GetCount(); ++i)
                 check(container->GetItemAt(i), empty ? outer : rc);
         };

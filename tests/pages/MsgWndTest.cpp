@@ -37,7 +37,8 @@ HWND s_found = nullptr;
 BOOL CALLBACK FindOwnBox(HWND hWnd, LPARAM found) {
     wchar_t cls[32] = {};
     ::GetClassNameW(hWnd, cls, 32);
-    if (wcscmp(cls, L"MsgWnd") != 0) return TRUE;
+    if (wcscmp(cls, L"MsgWnd") != 0)
+        return TRUE;
     *reinterpret_cast<HWND*>(found) = hWnd;
     return FALSE;
 }
@@ -60,10 +61,10 @@ TEST(SmallWindowDpi, RuleStoresSupportedValuesAndReplacesOthersBy96) {
         int dpi;
         bool invalid;
     } cases[] = {
-        {96, 96, false, 96, false},   {96, 144, true, 144, false}, {144, 144, false, 144, false},
-        {96, 100, true, 96, true},    {144, 100, true, 96, true},  {96, 48, true, 48, false},
-        {96, 192, true, 192, false},  {96, 216, true, 96, true},   {96, 24, true, 96, true},
-        {96, 0, true, 96, true},      {96, -96, true, 96, true},   {120, 168, true, 168, false},
+        {96, 96, false, 96, false},  {96, 144, true, 144, false}, {144, 144, false, 144, false},
+        {96, 100, true, 96, true},   {144, 100, true, 96, true},  {96, 48, true, 48, false},
+        {96, 192, true, 192, false}, {96, 216, true, 96, true},   {96, 24, true, 96, true},
+        {96, 0, true, 96, true},     {96, -96, true, 96, true},   {120, 168, true, 168, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored << " -> " << c.requested);
@@ -115,7 +116,8 @@ TEST_F(MsgWndTest, OnlyConfirmReturnsOne) {
     struct Case {
         const wchar_t* how;
         UINT result;
-    } cases[] = {{L"confirm_btn", 1}, {L"cancel_btn", 0}, {L"closebtn", 0}, {L"system close", 0}, {L"escape", 0}};
+    } cases[] = {
+        {L"confirm_btn", 1}, {L"cancel_btn", 0}, {L"closebtn", 0}, {L"system close", 0}, {L"escape", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.how);
         CMsgWnd* box = CreateMessageBox(m_host.Hwnd(), nullptr, L"message_text_27", 96, 1, 1);
