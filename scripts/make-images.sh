@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Redraws every PNG of the skin (resources/skin/{common,key,power,macro}) from scripts/make_images.py, byte-identical on a re-run.
+# Redraws every PNG of the skin (resources/skin/{common,key,power,macro,skin}) and the program icon from scripts/make_images.py, byte-identical on a re-run.
 # Usage: scripts/make-images.sh [--sheet]   (--sheet also writes build/image-sheet.png and build/key-tint.png for review)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SKIN="$ROOT/resources/skin"
 PANEL='#1B1E25'
 
-python3 "$ROOT/scripts/make_images.py" "$SKIN"
+python3 "$ROOT/scripts/make_images.py" "$SKIN" "$ROOT/resources/icons/program.ico"
 
 [ "${1:-}" = "--sheet" ] || exit 0
 

@@ -856,6 +856,157 @@ def preview(skin, path):
     c.save(path)
 
 
+# ---- title bars, backgrounds and the program icon ----
+
+
+def gear():
+    teeth = [polyline([(8 + 4 * math.cos(a), 8 + 4 * math.sin(a)), (8 + 6.4 * math.cos(a), 8 + 6.4 * math.sin(a))], 1.9)
+             for a in (math.radians(22.5 + 45 * i) for i in range(8))]
+    return [sub(union(circle(8, 8, 4.4), *teeth), circle(8, 8, 2.4))]
+
+
+TITLE_ICONS = {
+    "icon_close": lambda: icon([polyline([(4, 4), (12, 12)], S), polyline([(12, 4), (4, 12)], S)]),
+    "icon_min": lambda: icon([polyline([(3.5, 8.5), (12.5, 8.5)], S)]),
+    "icon_max": lambda: icon([outline(rrect(3, 3, 13, 13, 1.5), S)]),
+    "icon_restore": lambda: icon([
+        outline(rrect(2.5, 5.5, 10.5, 13.5, 1.5), S),
+        sub(outline(rrect(5.5, 2.5, 13.5, 10.5, 1.5), S), rrect(1.75, 4.75, 11.25, 14.25, 2)),
+    ]),
+    # A palette: the background picker.
+    "icon_skin": lambda: icon([
+        sub(outline(circle(8, 8, 6.25), S), circle(11.6, 11.2, 2.6)),
+        circle(5.2, 6.6, 1.1), circle(8.3, 4.6, 1.1), circle(11.3, 6.6, 1.1),
+    ]),
+    "icon_settings": lambda: icon(gear()),
+    "icon_game": lambda: icon([
+        outline(rrect(1.5, 4.5, 14.5, 12.5, 4), S),
+        polyline([(5, 6.75), (5, 10.25)], 1.3), polyline([(3.25, 8.5), (6.75, 8.5)], 1.3),
+        circle(10.5, 7.5, 1.05), circle(12, 9.6, 1.05),
+    ]),
+    "icon_cloud": lambda: icon([outline(union(circle(5.5, 9.5, 3.25), circle(9, 7, 4.25), circle(12, 10, 2.75),
+                                              rrect(5.5, 9, 12, 12.75, 0)), S)]),
+    "icon_eye": lambda: icon([
+        outline(inter(circle(8, 13.5, 9.5), circle(8, 2.5, 9.5)), S),
+        circle(8, 8, 2.1),
+    ]),
+    "icon_music": lambda: icon([
+        circle(4.5, 12, 2.2), circle(11.5, 10.5, 2.2),
+        polyline([(6.4, 12), (6.4, 3.5), (13.4, 2), (13.4, 10.5)], S),
+    ]),
+    "icon_light": lambda: icon([
+        outline(union(circle(8, 6.5, 4.5), rrect(6, 8, 10, 11.5, 0.5)), S),
+        polyline([(6.25, 13.75), (9.75, 13.75)], S),
+    ]),
+}
+
+
+def close_hot():
+    im = Image(24, 24)
+    im.paint(rrect(0, 0, 24, 24, 6), DANGER, 0.85)
+    return im
+
+
+def title_bar(out):
+    imgs = {name: make() for name, make in TITLE_ICONS.items()}
+    imgs["btn_close_hot"] = close_hot()
+    save_all(out, "common", imgs)
+
+
+def glow(cx, cy, r, color, strength):
+    """A soft light of the given colour that fades out at distance r."""
+    return lambda x, y: (color, strength * clamp(1.0 - math.hypot(x - cx, y - cy) / r) ** 2)
+
+
+BAYER4 = ((0, 8, 2, 10), (12, 4, 14, 6), (3, 11, 1, 9), (15, 7, 13, 5))
+
+
+def backdrop(w, h, base, lights):
+    im = Image(w, h)
+    p = im.p
+    b = rgb(base)
+    lit = [(rgb(c), f) for c, f in ((l(0, 0)[0], l) for l in lights)]
+    for y in range(h):
+        for x in range(w):
+            r, g, bl = b
+            for c, f in lit:
+                a = f(x + 0.5, y + 0.5)[1]
+                r, g, bl = r + (c[0] - r) * a, g + (c[1] - g) * a, bl + (c[2] - bl) * a
+            # A 4x4 ordered dither keeps the dark gradients free of bands.
+            d = (BAYER4[y % 4][x % 4] + 0.5) / 16.0 - 0.5
+            i = (y * w + x) * 4
+            p[i : i + 4] = [clamp(r + d / 255.0), clamp(g + d / 255.0), clamp(bl + d / 255.0), 1.0]
+    return im
+
+
+# Backgrounds are drawn at half size (the window stretches them to 1000 x 640), and again at the
+# size of the picker's tiles, which would show bands if the UI shrank the big ones. Lights are
+# (x, y, radius, colour, strength) on the half-size canvas.
+BACKGROUNDS = {
+    "background": (WINDOW, [(40, -40, 420, ACCENT, 0.10), (520, 360, 300, PANEL, 0.9)]),
+    "bg_1": (WINDOW, [(500, 320, 460, ACCENT, 0.16)]),
+    "bg_2": (PANEL, [(250, 420, 460, WINDOW, 0.95), (250, -60, 260, ACCENT_PRESSED, 0.12)]),
+    "bg_3": (WINDOW, [(0, 320, 380, DANGER, 0.08), (500, 0, 380, ACCENT, 0.10)]),
+    "bg_4": (RAISED, [(250, 440, 500, WINDOW, 0.95)]),
+}
+TILE = (84, 52)
+
+
+def render_background(name, w, h):
+    base, lights = BACKGROUNDS[name]
+    sx, sy = w / 500.0, h / 320.0
+    sr = (sx + sy) / 2.0
+    return backdrop(w, h, base, [glow(x * sx, y * sy, r * sr, c, k) for x, y, r, c, k in lights])
+
+
+def backgrounds(out):
+    save_all(out, "common", {"background": render_background("background", 500, 320)})
+    imgs = {}
+    for name in BACKGROUNDS:
+        if name != "background":
+            imgs[name] = render_background(name, 500, 320)
+        imgs[name + "_tile"] = render_background(name, *TILE)
+    save_all(out, "skin", imgs)
+
+
+def program_icon(size):
+    """The program's icon: a cyan key cap with a light bar, at any size (drawn on a 32 grid)."""
+    k = size / 32.0
+    im = Image(size, size)
+    im.paint(lambda x, y: rrect(2, 2, 30, 30, 7)(x / k, y / k) * k, ACCENT_PRESSED)
+    im.paint(lambda x, y: rrect(3, 3, 29, 27, 6)(x / k, y / k) * k, ACCENT)
+    im.paint(lambda x, y: rrect(8, 8, 24, 12, 2)(x / k, y / k) * k, INK, 0.85)
+    im.paint(lambda x, y: rrect(8, 15, 15, 19, 2)(x / k, y / k) * k, INK, 0.85)
+    im.paint(lambda x, y: rrect(17, 15, 24, 19, 2)(x / k, y / k) * k, INK, 0.85)
+    im.paint(lambda x, y: rrect(8, 22, 24, 24.5, 1.25)(x / k, y / k) * k, WHITE, 0.9)
+    return im
+
+
+def write_ico(path, images):
+    """An .ico of 32-bit images (BMP entries with an empty AND mask), smallest first."""
+    entries, blobs = [], []
+    for im in images:
+        w = h = im.w
+        rows = im.rows()
+        xor = b"".join(bytes(b for px in range(w) for b in (r[px * 4 + 2], r[px * 4 + 1], r[px * 4], r[px * 4 + 3]))
+                       for r in reversed(rows))
+        mask_row = ((w + 31) // 32) * 4
+        blob = struct.pack("<IiiHHIIiiII", 40, w, h * 2, 1, 32, 0, len(xor), 0, 0, 0, 0) + xor + b"\0" * (mask_row * h)
+        entries.append((w, h))
+        blobs.append(blob)
+    data = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for (w, h), blob in zip(entries, blobs):
+        data += struct.pack("<BBBBHHII", w % 256, h % 256, 0, 0, 1, 32, len(blob), offset)
+        offset += len(blob)
+    with open(path, "wb") as f:
+        f.write(data + b"".join(blobs))
+
+
+def program_icons(ico_path):
+    write_ico(ico_path, [program_icon(s) for s in (16, 24, 32, 48)])
+
+
 def main():
     if sys.argv[1] == "--preview":
         preview(sys.argv[2], sys.argv[3])
@@ -866,6 +1017,10 @@ def main():
     keys(out)
     power(out)
     macro(out)
+    title_bar(out)
+    backgrounds(out)
+    if len(sys.argv) > 2:
+        program_icons(sys.argv[2])
 
 
 if __name__ == "__main__":

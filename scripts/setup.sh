@@ -21,6 +21,11 @@ have xwd || need_pkgs+=(x11-apps)
 have dpkg-source || need_pkgs+=(dpkg-dev)
 [ -d /usr/src/googletest ] || need_pkgs+=(googletest)
 [ -e /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need_pkgs+=(fonts-dejavu-core)
+# "Arial" under Wine (scripts/wine-env.sh) and the program's private fonts (cmake/place-fonts.cmake).
+[ -e /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf ] || need_pkgs+=(fonts-liberation)
+[ -e /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf ] || need_pkgs+=(fonts-droid-fallback)
+[ -e /usr/share/fonts/truetype/tlwg/Loma.ttf ] || need_pkgs+=(fonts-tlwg-loma-ttf)
+[ -e /usr/share/fonts/opentype/league-spartan/LeagueSpartan-Regular.otf ] || need_pkgs+=(fonts-league-spartan)
 
 deb_src_file=/etc/apt/sources.list.d/project-deb-src.sources
 need_src=0

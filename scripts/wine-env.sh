@@ -23,10 +23,26 @@ wine_env_start() {
         wineserver -w || true
     fi
     wineserver -p </dev/null >/dev/null 2>&1 || true
+    wine_env_fonts
     # The first Wine process starts the prefix's services, which would inherit (and hold
     # open) the output pipes of whatever ran it; bring them up here with quiet streams.
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true
     trap wine_env_stop EXIT
+}
+
+# Once per prefix: "Arial" (the skins' face) is Liberation Sans, and it links to Droid Sans
+# Fallback for the Chinese glyphs it lacks, as a Windows Arial links to the system's CJK fonts.
+wine_env_fonts() {
+    local mark="$WINEPREFIX/.fonts-arial-2"
+    [ -e "$mark" ] && return 0
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f </dev/null >/dev/null 2>&1 || return 0
+    # Wine looks links up under the family the replacement resolves to.
+    local face
+    for face in Arial 'Liberation Sans'; do
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+            /t REG_MULTI_SZ /d 'DroidSansFallbackFull.ttf,Droid Sans Fallback' /f </dev/null >/dev/null 2>&1 || return 0
+    done
+    touch "$mark"
 }
 
 wine_env_stop() {

@@ -1,0 +1,46 @@
+#include <windows.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The executables are built into bin/ beside the test programs' folder.
+std::wstring ProgramPath(const wchar_t* name) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path(self);
+    path = path.substr(0, path.find_last_of(L'\\'));
+    path = path.substr(0, path.find_last_of(L'\\'));
+    return path + L"\\bin\\" + name;
+}
+
+} // namespace
+
+TEST(ProgramResources, BothExecutablesCarryTheIconsTheManifestAndTheVersion) {
+    for (const wchar_t* exe : {L"ZeroveVoraz.exe", L"ZeroveVoraz_emulated.exe"}) {
+        SCOPED_TRACE(std::string(exe, exe + wcslen(exe)));
+        HMODULE module = LoadLibraryExW(ProgramPath(exe).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(nullptr, module);
+        for (int id : {107, 128}) {
+            for (int size : {16, 32, 48}) {
+                SCOPED_TRACE(testing::Message() << "icon " << id << " at " << size);
+                HICON icon =
+                    static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0));
+                ASSERT_NE(nullptr, icon);
+                ICONINFO info = {};
+                ASSERT_TRUE(GetIconInfo(icon, &info));
+                BITMAP bm = {};
+                GetObjectW(info.hbmColor, sizeof(bm), &bm);
+                EXPECT_EQ(size, bm.bmWidth); // drawn at that size, not scaled from another
+                DeleteObject(info.hbmColor);
+                DeleteObject(info.hbmMask);
+                DestroyIcon(icon);
+            }
+        }
+        EXPECT_NE(nullptr, FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)));
+        EXPECT_NE(nullptr, FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16)));
+        FreeLibrary(module);
+    }
+}

@@ -1,0 +1,184 @@
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/SkinFrame.h"
+#include "link/ProfileTestFolder.h"
+#include "pages/PanelHost.h"
+
+using namespace DuiLib;
+
+namespace {
+
+struct Recorder : SkinReceiver {
+    int Receive(SkinChangedParam param) override {
+        got.push_back(param);
+        return 1;
+    }
+    std::vector<SkinChangedParam> got;
+};
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+std::wstring IniValue(const std::wstring& folder, LPCTSTR key) {
+    wchar_t value[260] = {};
+    GetPrivateProfileStringW(L"SKINIMAGE", key, L"(none)", value, 260, (folder + L"main.ini").c_str());
+    return value;
+}
+
+// The owner: a window with the main window's paint manager set-up and a "skinbtn" to anchor on.
+class SkinFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_host.Build(L"<HorizontalLayout><Control/><Button name=\"skinbtn\" width=\"28\" "
+                     L"height=\"28\"/></HorizontalLayout>");
+        m_anchor = m_host.Find<CButtonUI>(L"skinbtn");
+        ASSERT_NE(nullptr, m_anchor);
+        m_folderText = m_folder.PathOf(L"").wstring();
+        if (m_folderText.back() != L'\\')
+            m_folderText += L'\\';
+        AddSkinReceiver(&m_rec);
+    }
+    void TearDown() override {
+        if (CSkinFrame* f = CSkinFrame::Current())
+            DestroyWindow(f->GetHWND());
+    }
+
+    CSkinFrame* Open() {
+        CSkinFrame* f = CSkinFrame::Show(m_host.Hwnd(), m_anchor, m_folderText.c_str());
+        EXPECT_NE(nullptr, f);
+        return f;
+    }
+    // The first control called name that which accepts.
+    static CControlUI* Tile(CSkinFrame* f, LPCTSTR name, const std::function<bool(CControlUI*)>& which) {
+        CControlUI* found = nullptr;
+        std::function<void(CControlUI*)> walk = [&](CControlUI* c) {
+            if (!c || found)
+                return;
+            if (c->GetName() == name && which(c))
+                found = c;
+            auto* box = static_cast<IContainerUI*>(c->GetInterface(L"IContainer"));
+            for (int i = 0; box && i < box->GetCount(); ++i)
+                walk(box->GetItemAt(i));
+        };
+        walk(f->GetManager().GetRoot());
+        return found;
+    }
+
+    PanelHost m_host;
+    CButtonUI* m_anchor = nullptr;
+    ProfileTestFolder m_folder;
+    std::wstring m_folderText;
+    Recorder m_rec;
+};
+
+} // namespace
+
+TEST_F(SkinFrameTest, ChoicesAreBroadcastAndOnlyImageTilesAndTheResetAreNoted) {
+    CSkinFrame* f = Open();
+    ASSERT_NE(nullptr, f);
+
+    f->OnClick(
+        Tile(f, L"skin_image_btn", [](CControlUI* c) { return c->GetUserData() == L"skin/bg_2.png"; }));
+    ASSERT_EQ(1u, m_rec.got.size());
+    EXPECT_FALSE(m_rec.got[0].isColor);
+    EXPECT_STREQ(L"skin/bg_2.png", m_rec.got[0].backImage.GetData());
+    EXPECT_EQ(L"1", IniValue(m_folderText, L"FLAGS"));
+    EXPECT_EQ(L"skin/bg_2.png", IniValue(m_folderText, L"IMAGE"));
+
+    f->OnClick(Tile(f, L"skin_color_btn", [](CControlUI* c) { return c->GetBkColor() == 0xFF232730; }));
+    ASSERT_EQ(2u, m_rec.got.size());
+    EXPECT_TRUE(m_rec.got[1].isColor);
+    EXPECT_EQ(0xFF232730u, m_rec.got[1].backColor);
+
+    // A file of the user's is broadcast once and not noted; a cancelled dialog does nothing.
+    f->SetFileChooser([](CDuiString& path) {
+        path = L"C:\\pictures\\mine.png";
+        return true;
+    });
+    f->OnClick(f->GetManager().FindControl(L"skin_Custom"));
+    ASSERT_EQ(3u, m_rec.got.size());
+    EXPECT_STREQ(L"C:\\pictures\\mine.png", m_rec.got[2].backImage.GetData());
+    f->SetFileChooser([](CDuiString&) { return false; });
+    f->OnClick(f->GetManager().FindControl(L"skin_Custom"));
+    EXPECT_EQ(3u, m_rec.got.size());
+    EXPECT_EQ(L"skin/bg_2.png", IniValue(m_folderText, L"IMAGE"));
+
+    // The page buttons only switch the page.
+    auto* tab = static_cast<CTabLayoutUI*>(f->GetManager().FindControl(L"skin_tab"));
+    ASSERT_NE(nullptr, tab);
+    f->OnClick(f->GetManager().FindControl(L"skin_color"));
+    EXPECT_EQ(1, tab->GetCurSel());
+    f->OnClick(f->GetManager().FindControl(L"skin_image"));
+    EXPECT_EQ(0, tab->GetCurSel());
+    EXPECT_EQ(3u, m_rec.got.size());
+
+    f->OnClick(f->GetManager().FindControl(L"skin_reset"));
+    ASSERT_EQ(4u, m_rec.got.size());
+    EXPECT_STREQ(L"common/background.png", m_rec.got[3].backImage.GetData());
+    EXPECT_EQ(L"0", IniValue(m_folderText, L"FLAGS"));
+    EXPECT_EQ(L"common/background.png", IniValue(m_folderText, L"IMAGE"));
+}
+
+TEST_F(SkinFrameTest, OpensUnderTheAnchorOneAtATime) {
+    CSkinFrame* first = Open();
+    ASSERT_NE(nullptr, first);
+    HWND firstWnd = first->GetHWND();
+    RECT rc;
+    GetWindowRect(firstWnd, &rc);
+    POINT corner = {m_anchor->GetPos().right, m_anchor->GetPos().bottom};
+    ClientToScreen(m_host.Hwnd(), &corner);
+    EXPECT_EQ(corner.x, rc.right);
+    EXPECT_EQ(corner.y, rc.top);
+
+    CSkinFrame* second = Open();
+    EXPECT_FALSE(IsWindow(firstWnd));
+    EXPECT_EQ(second, CSkinFrame::Current());
+}
+
+TEST_F(SkinFrameTest, ClosesOnAClickOnTheOwnerOrWhenTheOwnerDeactivates) {
+    struct Case {
+        const char* what;
+        UINT msg;
+        WPARAM wParam;
+    } cases[] = {{"click", WM_LBUTTONDOWN, MK_LBUTTON}, {"deactivation", WM_ACTIVATE, WA_INACTIVE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSkinFrame* f = Open();
+        ASSERT_NE(nullptr, f);
+        HWND wnd = f->GetHWND();
+        SendMessageW(m_host.Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+        Pump();
+        EXPECT_TRUE(IsWindow(wnd));
+        SendMessageW(m_host.Hwnd(), c.msg, c.wParam, MAKELPARAM(5, 5));
+        Pump();
+        EXPECT_FALSE(IsWindow(wnd));
+        EXPECT_EQ(nullptr, CSkinFrame::Current());
+    }
+}
+
+TEST_F(SkinFrameTest, StaysOpenWhileItsFileDialogTakesTheActivation) {
+    CSkinFrame* f = Open();
+    ASSERT_NE(nullptr, f);
+    HWND wnd = f->GetHWND();
+    HWND owner = m_host.Hwnd();
+    f->SetFileChooser([owner](CDuiString& path) {
+        SendMessageW(owner, WM_ACTIVATE, WA_INACTIVE, 0);
+        path = L"C:\\pictures\\mine.png";
+        return true;
+    });
+    f->OnClick(f->GetManager().FindControl(L"skin_Custom"));
+    Pump();
+    EXPECT_TRUE(IsWindow(wnd));
+    EXPECT_EQ(1u, m_rec.got.size());
+}
