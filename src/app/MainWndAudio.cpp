@@ -1,5 +1,7 @@
 #include "app/MainWnd.h"
 
+#include "pages/MsgWnd.h"
+
 #include <shellapi.h>
 
 #include <cstring>
@@ -65,7 +67,7 @@ void CMainWnd::ReportAudioRecordFailure() {
 }
 
 void CMainWnd::ShowAudioRecordFailure() {
-    MessageBoxW(GetHWND(), L"Record open failed!", kProgramTitle, MB_OK);
+    ShowMessageBox(GetHWND(), nullptr, L"Record open failed!", m_Dpi, 0, 0);
 }
 
 void CMainWnd::RestartAudioRecord() {

@@ -1,5 +1,6 @@
 #include "app/MainWnd.h"
 
+#include "app/SkinFrame.h"
 #include "link/DebugLog.h"
 
 using namespace DuiLib;
@@ -48,7 +49,9 @@ void CMainWnd::OnControlKillFocus(CControlUI*) {}
 void CMainWnd::OnSelectEnd(TNotifyUI&) {}
 void CMainWnd::ShowSettingsWindow(int) {}
 void CMainWnd::SwitchProfile() {}
-void CMainWnd::ShowSkinPicker() {}
+void CMainWnd::ShowSkinPicker() {
+    CSkinFrame::Show(GetHWND(), m_SkinButton, GetAppDataDir());
+}
 void CMainWnd::ShowAboutWindow() {}
 void CMainWnd::BeginMacroRecordFromMenu(int, int, bool) {}
 void CMainWnd::InsertMacroMouseEvent(LPCTSTR, bool) {}

@@ -162,5 +162,5 @@ TEST(AudioLightFile, ShippedDefaultIsUsableAndWrittenAsTheProgramWritesIt) {
     std::string styled;
     for (char c : JsonFileHelper::StyledText(JsonFileHelper::ReadJsonFile(path)) + "\n")
         styled += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    EXPECT_TRUE(ProfileTestFolder::ReadPath(path.GetData()) == styled);
+    EXPECT_EQ(ProfileTestFolder::ReadPath(path.GetData()), styled);
 }
