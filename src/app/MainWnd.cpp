@@ -147,7 +147,5 @@ void CMainWnd::AllowMessagesFromOtherProcesses() {}
 void CMainWnd::StartWorkerThreads() {}
 void CMainWnd::StopWorkerThreads() {}
 void CMainWnd::BringToFront(bool) {}
-void CMainWnd::CreateDevicePages() {}
-void CMainWnd::DestroyDevicePages() {}
 void CMainWnd::SetLightControlToDevices(int) {}
 void CMainWnd::SetWindowActiveToDevices(int) {}
