@@ -610,6 +610,9 @@ void CMainWnd::DestroyDevicePage(DeviceFamily family, COlvaneUSBDevice* device) 
         std::lock_guard<std::mutex> hold(m_DeviceListLock);
         list.erase(std::remove(list.begin(), list.end(), device), list.end());
     }
+    // A keyboard page registers itself for the window's notifications and does not unregister
+    // when it is deleted; a notification after its deletion would reach freed memory.
+    m_pm.RemoveNotifier(static_cast<INotifyUI*>(device));
     // The page (and with it the device's threads) is deleted here, not left to the tree.
     RemoveDevicePageItems(power, page);
 }
