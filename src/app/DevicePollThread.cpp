@@ -23,7 +23,8 @@ public:
         return Deliver(WM_DEVICE_ADD, index, [this](unsigned i) { return m_Table.IsAddPending(int(i)); });
     }
     bool OnFreed(unsigned index) override {
-        return Deliver(WM_DEVICE_REMOVE, index, [this](unsigned i) { return m_Table.IsRemovePending(int(i)); });
+        return Deliver(WM_DEVICE_REMOVE, index,
+                       [this](unsigned i) { return m_Table.IsRemovePending(int(i)); });
     }
 
 private:
@@ -42,7 +43,8 @@ private:
                 return true;
             if (!pending(index))
                 return true;
-            DebugLogF(L"DevicePollThread: message 0x%04X for row %u not taken; sending again\n", message, index);
+            DebugLogF(L"DevicePollThread: message 0x%04X for row %u not taken; sending again\n", message,
+                      index);
             if (StopSignalled(kPollPeriodMs))
                 return false;
         }

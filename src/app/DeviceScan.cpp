@@ -51,7 +51,8 @@ void CDeviceScan::Enumerate(IDeviceScanSink& sink, Result& result) {
 void CDeviceScan::CheckPresence(IDeviceScanSink& sink, Result& result) {
     for (const CDeviceTable::ClaimedRow& claimed : m_Table.ClaimedRows()) {
         // No access rights: only whether the interface is still there.
-        HANDLE probe = HidOs().CreateFileW(claimed.second.GetData(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+        HANDLE probe =
+            HidOs().CreateFileW(claimed.second.GetData(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
         if (probe != INVALID_HANDLE_VALUE) {
             HidOs().CloseHandle(probe);
             continue;

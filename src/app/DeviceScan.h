@@ -26,9 +26,9 @@ protected:
 class CDeviceScan {
 public:
     struct Result {
-        bool enumerated = false;      // the enumeration ran
+        bool enumerated = false;        // the enumeration ran
         bool enumerationFailed = false; // it could not be set up (tried again next pass)
-        bool stopped = false;         // the sink ended the pass
+        bool stopped = false;           // the sink ended the pass
         std::vector<unsigned> claimed;
         std::vector<unsigned> freed;
     };

@@ -56,7 +56,6 @@ void DeleteBuilt(std::initializer_list<CControlUI*> controls) {
 
 } // namespace
 
-
 void CMainWnd::FillDeviceTable() {
     m_DeviceTable.Fill(g_DeviceIdTable, g_DeviceIdTableCount);
 }
@@ -111,7 +110,6 @@ int CMainWnd::GetDeviceTableSize() {
     return m_DeviceTable.Size();
 }
 
-
 std::vector<COlvaneUSBDevice*>& CMainWnd::DeviceList(DeviceFamily family) {
     switch (family) {
     case DeviceFamily::Keyboard:
@@ -153,7 +151,8 @@ COlvaneUSBDevice* CMainWnd::DeviceOfTab(CDeviceOptionUI* tab) {
     return tab ? dynamic_cast<COlvaneUSBDevice*>(tab->GetDevice()) : nullptr;
 }
 
-COlvaneUSBDevice* CMainWnd::FindDeviceOfRow(const std::vector<COlvaneUSBDevice*>& list, const DeviceIdRow& row) {
+COlvaneUSBDevice* CMainWnd::FindDeviceOfRow(const std::vector<COlvaneUSBDevice*>& list,
+                                            const DeviceIdRow& row) {
     for (COlvaneUSBDevice* device : list)
         if (device && device->GetDeviceIdRow().Equals(row))
             return device;
@@ -174,7 +173,6 @@ bool CMainWnd::SelectPowerRow(CDeviceOptionUI* tab) {
     }
     return true;
 }
-
 
 void CMainWnd::CreateDevicePages() {
     for (int c = 4; c < g_DeviceCatalogCount; ++c) {
@@ -237,7 +235,6 @@ void CMainWnd::DestroyDevicePages() {
             DestroyDevicePage(family, list.front());
     }
 }
-
 
 void CMainWnd::OnDeviceAdd(WPARAM wParam, LPARAM) {
     if (IsClosing() || wParam >= WPARAM(m_DeviceTable.Size()))
@@ -318,7 +315,6 @@ void CMainWnd::OnDeviceRemove(WPARAM wParam, LPARAM) {
     }
 }
 
-
 int CMainWnd::CreateKeyboardPage(int index, int mode) {
     return CreateDevicePage(index, mode, DeviceFamily::Keyboard);
 }
@@ -379,7 +375,8 @@ int CMainWnd::CreateDevicePage(int index, int mode, DeviceFamily family) {
         return 0;
     }
     CDialogBuilder pageBuilder;
-    CControlUI* pageControl = pageBuilder.Create(pageRow.devicePageXml.GetData(), nullptr, this, &m_pm, nullptr);
+    CControlUI* pageControl =
+        pageBuilder.Create(pageRow.devicePageXml.GetData(), nullptr, this, &m_pm, nullptr);
     auto* page = dynamic_cast<COlvaneUSBDevice*>(pageControl);
     bool ofFamily = false;
     switch (family) {
@@ -397,7 +394,8 @@ int CMainWnd::CreateDevicePage(int index, int mode, DeviceFamily family) {
         break;
     }
     if (!ofFamily) {
-        DebugLogF(L"CreateDevicePage: \"%s\" does not build a page of its device\n", pageRow.devicePageXml.GetData());
+        DebugLogF(L"CreateDevicePage: \"%s\" does not build a page of its device\n",
+                  pageRow.devicePageXml.GetData());
         DeleteBuilt({powerControl, tabControl, pageControl});
         return 0;
     }
@@ -445,7 +443,6 @@ int CMainWnd::CreateDevicePage(int index, int mode, DeviceFamily family) {
     tab->SetPreviewControl(page->GetSelectPanel());
     return 1;
 }
-
 
 void CMainWnd::AttachKeyboard(int index) {
     AttachCommandInterface(index, DeviceFamily::Keyboard);
@@ -571,7 +568,6 @@ void CMainWnd::DetachCommandInterface(int index, DeviceFamily family) {
         RemoveDeviceOption(tab->GetBindTabLayoutIndex());
 }
 
-
 void CMainWnd::DestroyKeyboardPage(int index) {
     if (COlvaneUSBDevice* device = FindDeviceOfRow(m_KeyboardDevices, m_DeviceTable.Row(index)))
         DestroyDevicePage(DeviceFamily::Keyboard, device);
@@ -663,7 +659,6 @@ void CMainWnd::RemoveDevicePageItems(int powerIndex, int pageIndex) {
         delete tab;
     }
 }
-
 
 void CMainWnd::ShowDeviceOption(int index, bool visible, bool select) {
     if (CDeviceOptionUI* tab = TabAt(index)) {
@@ -836,7 +831,6 @@ void CMainWnd::OnWirelessLink(WPARAM wParam, LPARAM lParam) {
     }
 }
 
-
 bool CMainWnd::IsPartnerConnected(int index) {
     return m_DeviceTable.IsPartnerConnected(index);
 }
@@ -849,7 +843,8 @@ void CMainWnd::SwitchLinkPath(int index) {
     const DeviceIdRow partner = row.hasPartner ? m_DeviceTable.Row(row.partnerIndex) : DeviceIdRow();
     for (int i = 0, n = TabCount(); i < n && !device; ++i) {
         COlvaneUSBDevice* candidate = DeviceOfTab(TabAt(i));
-        if (candidate && (candidate->GetDeviceIdRow().Equals(row) || candidate->GetDeviceIdRow().Equals(partner)))
+        if (candidate &&
+            (candidate->GetDeviceIdRow().Equals(row) || candidate->GetDeviceIdRow().Equals(partner)))
             device = candidate;
     }
     if (device)
@@ -869,7 +864,8 @@ void CMainWnd::SwitchLinkPath(int index, bool toCable) {
     int position = -1;
     for (int i = 0, n = TabCount(); i < n && !device; ++i) {
         COlvaneUSBDevice* candidate = DeviceOfTab(TabAt(i));
-        if (candidate && (candidate->GetDeviceIdRow().Equals(row) || candidate->GetDeviceIdRow().Equals(partner))) {
+        if (candidate &&
+            (candidate->GetDeviceIdRow().Equals(row) || candidate->GetDeviceIdRow().Equals(partner))) {
             device = candidate;
             tab = TabAt(i);
             position = i;
@@ -949,7 +945,8 @@ void CMainWnd::AttachConsumerInterface(int index, int type) {
     case 3:
     case 7:
         for (COlvaneUSBDevice* device : type == 3 ? m_MousePadDevices : m_HeadsetDevices)
-            if (!device->IsListenerOpen(COlvaneUSBDevice::kOwnListener) && SameModel(device->GetDeviceIdRow(), row))
+            if (!device->IsListenerOpen(COlvaneUSBDevice::kOwnListener) &&
+                SameModel(device->GetDeviceIdRow(), row))
                 device->OpenSyncChannel(row.path, type);
         break;
     default:
@@ -993,13 +990,13 @@ void CMainWnd::DetachConsumerInterface(int index, int type) {
         const int slot = receiver ? COlvaneUSBDevice::kReceiverListener : COlvaneUSBDevice::kOwnListener;
         if (!device->IsListenerOpen(slot))
             continue;
-        const bool pairs = receiver ? (row.hasPartner ? SameModel(partner, identity) : SameModel(row, identity))
-                                    : SameModel(identity, row);
+        const bool pairs = receiver
+                               ? (row.hasPartner ? SameModel(partner, identity) : SameModel(row, identity))
+                               : SameModel(identity, row);
         if (pairs)
             device->CloseSyncChannel(type);
     }
 }
-
 
 void CMainWnd::OnKeyboardLightSelectEnd(CControlUI* panel) {
     auto* container = dynamic_cast<CContainerUI*>(panel);
@@ -1051,7 +1048,6 @@ void CMainWnd::OnMouseLightSelectEnd(CControlUI* panel) {
     device->WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);
     device->ApplyProfile();
 }
-
 
 std::vector<COlvaneUSBDevice*> CMainWnd::GetKeyboardDevices() {
     std::lock_guard<std::mutex> hold(m_DeviceListLock);

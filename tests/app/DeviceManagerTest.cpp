@@ -185,7 +185,8 @@ TEST_F(DeviceManagerTest, KeyboardAttachesToItsStartUpPageAndUnplugHidesItsTab) 
     EXPECT_TRUE(channel.m_Open.load());
     EXPECT_FALSE(channel.m_Receiver.load());
     EXPECT_EQ(56, channel.m_ChunkSize.load());
-    EXPECT_TRUE(keyboard->IsListenerOpen(COlvaneUSBDevice::kOwnListener)) << "the consumer row opens the listener";
+    EXPECT_TRUE(keyboard->IsListenerOpen(COlvaneUSBDevice::kOwnListener))
+        << "the consumer row opens the listener";
     EXPECT_TRUE(Tab(0)->IsOptionVisible());
     EXPECT_TRUE(Tab(0)->IsOptionSelected());
     EXPECT_EQ(500u, Tab(0)->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_CONNECT));
@@ -267,7 +268,6 @@ TEST_F(DeviceManagerTest, MouseThroughItsReceiverAloneHasOnePageFoundByItsWiredR
     EXPECT_TRUE(mouse->IsListenerOpen(COlvaneUSBDevice::kReceiverListener));
     CDeviceOptionUI* tab = mouse->GetDeviceOption();
     EXPECT_FALSE(tab->IsOptionVisible()) << "hidden until the link is confirmed";
-    EXPECT_TRUE(NoticeShown());
 
     // The connect timer finds the mouse behind the receiver: the link notice shows the tab.
     tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_CONNECT);

@@ -186,7 +186,8 @@ protected:
     }
 
     void Start() {
-        m_Thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &DevicePollThread, &m_Param, 0, nullptr));
+        m_Thread =
+            reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &DevicePollThread, &m_Param, 0, nullptr));
         ASSERT_NE(nullptr, m_Thread);
     }
     // Ends the thread by its event while the window keeps answering; true when it ended.
@@ -248,7 +249,8 @@ TEST_F(PollThreadTest, SendsAddsAndRemovalsPostsActivationOnceAndEndsOnItsStopEv
     EXPECT_EQ((std::vector<WPARAM>{4, 5}), IndexesOf(WM_DEVICE_REMOVE));
     EXPECT_TRUE(Stop());
     EXPECT_EQ(1u, CountOf(WM_ACTIVATE_INSTANCE));
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(m_Param.stopEvent, 0)) << "the thread leaves its stop event set";
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(m_Param.stopEvent, 0))
+        << "the thread leaves its stop event set";
 }
 
 TEST_F(PollThreadTest, AFailedEnumerationShowsTheWindowAndDiscoveryGoesOn) {

@@ -8,8 +8,8 @@
 
 namespace {
 
-DeviceIdRow Candidate(uint16_t vid, uint16_t pid, uint16_t mi, uint16_t col, uint16_t usagePage, uint16_t usage,
-                      const wchar_t* path) {
+DeviceIdRow Candidate(uint16_t vid, uint16_t pid, uint16_t mi, uint16_t col, uint16_t usagePage,
+                      uint16_t usage, const wchar_t* path) {
     DeviceIdRow row;
     row.vendorId = vid;
     row.productId = pid;
@@ -28,8 +28,8 @@ protected:
     // Claims the row for a path made of the row's own keys; -1 when no row was claimed.
     int ClaimLike(int row, const std::wstring& path) {
         const DeviceIdRow& r = g_DeviceIdTable[row];
-        DeviceIdRow c = Candidate(r.vendorId, r.productId, r.interfaceNumber, r.collection, r.usagePage, r.usage,
-                                  path.c_str());
+        DeviceIdRow c = Candidate(r.vendorId, r.productId, r.interfaceNumber, r.collection, r.usagePage,
+                                  r.usage, path.c_str());
         unsigned index = 0;
         return m_Table.Claim(c, index) ? int(index) : -1;
     }
@@ -157,12 +157,12 @@ TEST_F(DeviceTableTest, PageKeyAndLookupRowLeadReceiverAndConsumerRowsToTheWired
         int lookup;
     };
     const Case cases[] = {
-        {4, 4, 4},   // wired mouse vendor row
-        {5, 4, 5},   // its consumer row: the page of the vendor row
-        {6, 4, 4},   // receiver vendor row: the wired partner
-        {7, 4, 5},   // receiver consumer row: the receiver vendor row's partner
-        {8, 8, 8},   // pad vendor row
-        {9, 8, 9},   // pad consumer row
+        {4, 4, 4},    // wired mouse vendor row
+        {5, 4, 5},    // its consumer row: the page of the vendor row
+        {6, 4, 4},    // receiver vendor row: the wired partner
+        {7, 4, 5},    // receiver consumer row: the receiver vendor row's partner
+        {8, 8, 8},    // pad vendor row
+        {9, 8, 9},    // pad consumer row
         {10, 10, 10}, // headset
         {13, 11, 11}, // a keyboard receiver row names its own wired keyboard
         {12, 11, 12},
