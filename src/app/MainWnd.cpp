@@ -398,10 +398,7 @@ void CMainWnd::OnWindowInit() {
     if (WM_LIGHT_CONTROL_STATE)
         BroadcastSystemMessageW(BSF_POSTMESSAGE, &recipients, WM_LIGHT_CONTROL_STATE, 1, 1);
     ApplyLanguage(ReadLanguageSetting());
-    {
-        std::lock_guard<std::mutex> hold(m_DeviceTableLock);
-        m_DeviceTable.assign(g_DeviceIdTable, g_DeviceIdTable + g_DeviceIdTableCount);
-    }
+    FillDeviceTable();
     CreateDevicePages();
     g_ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     g_ScreenHeight = GetSystemMetrics(SM_CYSCREEN);

@@ -10,6 +10,7 @@
 
 #include "app/AudioLightInfo.h"
 #include "app/DeviceHook.h"
+#include "app/DeviceTable.h"
 #include "app/SkinObserver.h"
 #include "dui/UIlib.h"
 #include "link/DeviceIdRow.h"
@@ -245,6 +246,14 @@ public:
     std::vector<COlvaneUSBDevice*> GetHeadsetDevices();
     int GetKeyboardIndex() const { return m_KeyboardIndex; }
     int GetMouseIndex() const { return m_MouseIndex; }
+    // ---- device table and pages: operations (MainWndDevices.cpp) ----
+    // Fills the runtime device table with copies of the static table's rows (start-up, before the
+    // discovery thread starts).
+    void FillDeviceTable();
+    // The runtime device table; the discovery thread claims and frees its rows (any thread).
+    CDeviceTable& GetDeviceTable() { return m_DeviceTable; }
+    // Moves the device of wired row index to its cable (toCable) or to its receiver.
+    void SwitchLinkPath(int index, bool toCable);
 
     // ---- synchronous lighting (MainWndSyncLight.cpp) ----
     void SyncLightBreath();
@@ -321,10 +330,26 @@ private:
 
     CDeviceHook m_DeviceHook;
 
-    // The runtime device table; the discovery thread claims and frees rows under the lock, the UI
-    // thread reads copies.
-    std::mutex m_DeviceTableLock;
-    std::vector<DeviceIdRow> m_DeviceTable;
+    // ---- device table and pages: members (MainWndDevices.cpp) ----
+    // The runtime device table, under its own lock: the discovery thread claims and frees rows,
+    // the UI thread reads copies.
+    CDeviceTable m_DeviceTable;
+    enum class DeviceFamily { Keyboard, Mouse, MousePad, Headset };
+    std::vector<COlvaneUSBDevice*>& DeviceList(DeviceFamily family);
+    DuiLib::CContainerUI* DeviceBar();
+    // The device tab at a position of the device bar; nullptr when there is none.
+    CDeviceOptionUI* TabAt(int position);
+    int TabCount();
+    bool AnyTabLinked();
+    static COlvaneUSBDevice* DeviceOfTab(CDeviceOptionUI* tab);
+    static COlvaneUSBDevice* FindDeviceOfRow(const std::vector<COlvaneUSBDevice*>& list, const DeviceIdRow& row);
+    int CreateDevicePage(int index, int mode, DeviceFamily family);
+    void AttachCommandInterface(int index, DeviceFamily family);
+    void DetachCommandInterface(int index, DeviceFamily family);
+    void DestroyDevicePage(DeviceFamily family, COlvaneUSBDevice* device);
+    // Shows the tab's power row in its container (hides the container for a device without
+    // one); false when the tab names no such container.
+    bool SelectPowerRow(CDeviceOptionUI* tab);
 
     DuiLib::CDuiString m_LightFileName;
     HWND m_hSetWnd = nullptr;

@@ -188,14 +188,12 @@ void CMainWnd::OnAudioFrame() {
 
     bool keyboard = false;
     bool mouse = false;
-    {
-        std::lock_guard<std::mutex> hold(m_DeviceTableLock);
-        for (const DeviceIdRow& row : m_DeviceTable) {
-            if (row.connected != 1)
-                continue;
-            keyboard = keyboard || row.deviceType == 1 || row.deviceType == 9;
-            mouse = mouse || row.deviceType == 2 || row.deviceType == 6;
-        }
+    for (const CDeviceTable::ClaimedRow& claimed : m_DeviceTable.ClaimedRows()) {
+        const DeviceIdRow row = m_DeviceTable.Row(int(claimed.first));
+        if (row.connected != 1)
+            continue;
+        keyboard = keyboard || row.deviceType == 1 || row.deviceType == 9;
+        mouse = mouse || row.deviceType == 2 || row.deviceType == 6;
     }
     int32_t levels[AudioRecordProtocol::kFrameValues];
     if (keyboard) {

@@ -55,6 +55,9 @@ COlvaneKeyboardDevice::COlvaneKeyboardDevice() : m_Clock([] { return uint32_t(Ge
 }
 
 COlvaneKeyboardDevice::~COlvaneKeyboardDevice() {
+    // The paint manager would otherwise go on notifying a destroyed page.
+    if (m_NotifyManager)
+        m_NotifyManager->RemoveNotifier(this);
     StopListeners();
     DetachCommandChannel();
 }
@@ -137,8 +140,10 @@ CControlUI* COlvaneKeyboardDevice::FindPageControl(const CDuiString& name) {
 
 void COlvaneKeyboardDevice::InitPage() {
     EnsureEventWindow();
-    if (m_pManager)
-        m_pManager->AddNotifier(this);
+    if (m_pManager && !m_NotifyManager) {
+        m_NotifyManager = m_pManager;
+        m_NotifyManager->AddNotifier(this);
+    }
     BindPageControls();
 }
 

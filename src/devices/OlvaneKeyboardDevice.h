@@ -230,4 +230,6 @@ private:
     DuiLib::COptionUI* m_FnKeysetOption = nullptr;
     DuiLib::CSliderUI* m_VoiceSlider = nullptr;
     DuiLib::CLabelUI* m_VoiceLabel = nullptr;
+    // The paint manager this page takes notifications from (InitPage), left in the destructor.
+    DuiLib::CPaintManagerUI* m_NotifyManager = nullptr;
 };
