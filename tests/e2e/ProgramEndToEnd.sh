@@ -20,12 +20,14 @@ cleanup() { wc close MainWnd "$TITLE" 5000 >/dev/null 2>&1 || true; }
 trap cleanup EXIT
 
 CHECK="the window appears after the first scan"
-check wc launch MainWnd "$TITLE" 30000 ZeroveVoraz_emulated.exe --none >/dev/null
+launch() { wc launch MainWnd "$TITLE" 30000 ZeroveVoraz_emulated.exe --none >/dev/null; }
+check launch
 CHECK="with no device the notice shows"
-check emu visible No_device_Link
+check eventually emu visible No_device_Link
 
 CHECK="a second start ends at once"
-check timeout 20 wine ./ZeroveVoraz_emulated.exe --none </dev/null >/dev/null 2>&1
+second() { timeout 20 wine ./ZeroveVoraz_emulated.exe --none </dev/null >/dev/null 2>&1; }
+check second
 CHECK="and the first window is still shown"
 check state visible
 
@@ -39,6 +41,15 @@ CHECK="a screenshot of the window with the keyboard page"
 sleep 2
 read -r left top width height < <(wc wait MainWnd "$TITLE" 5000)
 check bash -c "xwd -root -silent | convert xwd:- -crop '${width}x${height}+${left}+${top}' +repage '$SHOT'"
+
+pixel() { [ "$(convert "$SHOT" -format "%[pixel:p{$1}]" info:)" = "$2" ]; }
+CHECK="the picture's panel has the skin's panel colour #1B1E25"
+check pixel 60,110 "srgb(27,30,37)"
+CHECK="the lighting panel's card has the skin's raised colour #232730"
+check pixel 30,500 "srgb(35,39,48)"
+CHECK="the keys of the picture are lit in colour (the emulated keyboard's wave)"
+lit() { convert "$SHOT" -crop 900x260+48+52 +repage -colorspace HSL -channel G -separate -format "%[fx:maxima > 0.5]" info: | grep -q 1; }
+check lit
 
 CHECK="unplugging it unlinks the tab"
 emu unplug keyboard

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "devices/KeyboardLightRecord.h"
+#include "devices/MouseConfigRecord.h"
 #include "link/DeviceCatalog.h"
 
 namespace {
@@ -31,7 +33,28 @@ bool UnplugAll(EmuBus& bus, const std::vector<std::wstring>& paths) {
 } // namespace
 
 EmulatedDevices::EmulatedDevices()
-    : m_Keyboard(MakeOfType<EmuKeyboard>(1)), m_Mouse(MakeOfType<EmuMouse>(2)) {}
+    : m_Keyboard(MakeOfType<EmuKeyboard>(1)), m_Mouse(MakeOfType<EmuMouse>(2)) {
+    // Devices as they come out of the box: a moving colour wave at full brightness, so that a
+    // page shows its animation from the first frame.
+    if (m_Keyboard && m_Keyboard->Found()) {
+        KeyboardLightRecord light;
+        light.EffectCode = 1;
+        light.Brightness = 4;
+        light.SpeedCode = 2;
+        light.MultiColor = 1;
+        light.Red = light.Green = light.Blue = 0xFF;
+        m_Keyboard->Wired().SetRecord(0, light.Encode());
+    }
+    if (m_Mouse && m_Mouse->Found()) {
+        MouseConfigRecord config;
+        config.EffectCode = 1;
+        config.Brightness = 4;
+        config.SpeedCode = 2;
+        config.MultiColor = 1;
+        config.Red = config.Green = config.Blue = 0xFF;
+        m_Mouse->Wired().SetRecord(0, config.Encode());
+    }
+}
 
 bool EmulatedDevices::Plug(const std::wstring& name) {
     if (name == L"keyboard" && m_Keyboard && m_Keyboard->Found())
