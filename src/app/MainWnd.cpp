@@ -172,9 +172,10 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         m_WindowActivated = active;
         m_WindowActive = active;
         SetWindowActiveToDevices(m_WindowActive);
-        // A key capture must not outlive the focus of the window it types into.
+        // A key capture must not outlive the focus of the window it types into; a macro
+        // recording goes on (it ends on hide, destroy or device removal).
         if (!active)
-            EndInputCapture();
+            OnHookSwitch(0);
     }
     if (uMsg == WM_MOUSELEAVE) {
         DebugLog(L"鼠标移出");
