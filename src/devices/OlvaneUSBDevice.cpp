@@ -481,6 +481,11 @@ void COlvaneUSBDevice::OnListenerCode(int /*slot*/, uint16_t code) {
     }
 }
 
+void COlvaneUSBDevice::SetListenerExitTrace(const wchar_t* text) {
+    for (auto& listener : m_Listeners)
+        listener->SetExitTrace(text);
+}
+
 void COlvaneUSBDevice::OnListenerEvent(ListenerEvent kind, uint32_t value) {
     switch (kind) {
     case ListenerEvent::SyncRequest:

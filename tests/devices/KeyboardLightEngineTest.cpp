@@ -232,8 +232,9 @@ TEST(KeyboardLightEngine, StarlightLightsOnlyPickedKeysAndFadesWithCode10) {
     std::vector<bool> lit(170, false);
     for (int frame = 0; frame < 400; ++frame) {
         engine.Advance(2);
-        if (frame < 3)
+        if (frame < 3) {
             EXPECT_EQ(fades[frame], engine.GetLevel(72)) << "frame " << frame;
+        }
         int picked = 0;
         for (int led = 0; led < 170; ++led) {
             if (engine.GetLevel(led) != 215)
