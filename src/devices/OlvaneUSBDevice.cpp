@@ -341,7 +341,8 @@ CDuiString COlvaneUSBDevice::GetDefaultProfilePath() {
 
 void COlvaneUSBDevice::SetProfilePaths() {
     CBasicProfiledata* profile = ProfileDocument();
-    if (!profile) return;
+    if (!profile)
+        return;
     const CDuiString dir = ProfileFolder();
     profile->SetProfilePath(dir + m_ProfileUUID + L".Json");
     profile->SetConfigPath(dir + m_LightConfigName + L".config");
