@@ -214,6 +214,8 @@ const KeyNameRow g_SystemKeyTable[3] = {
     {0x40, 4, 0, L"system_wake_up"},
 };
 
+const LPCTSTR g_GunKeyTexts[4] = {L"gun_1_txt", L"gun_2_txt", L"gun_3_txt", L"gun_4_txt"};
+
 namespace {
 
 enum Field { kType = 1, kP1 = 2, kP2 = 4 };
@@ -252,7 +254,7 @@ bool CKeyLabelNamer::Name(const KeyRecord& r, bool fnLayer, CDuiString& label) c
     switch (r.FunctionType) {
     case 0x00:
     case 0x20:
-        return KeyName(r, fnLayer, label);
+        return KeyName(r, !fnLayer, fnLayer ? L"close_text" : L"com_key_nothing", label);
     case 0x10:
         row = FindRow(g_MouseButtonTable, r, kP1);
         break;
@@ -312,18 +314,37 @@ bool CKeyLabelNamer::Name(const KeyRecord& r, bool fnLayer, CDuiString& label) c
     return true;
 }
 
-bool CKeyLabelNamer::KeyName(const KeyRecord& r, bool fnLayer, CDuiString& label) const {
+bool CKeyLabelNamer::NameMouseKey(const KeyRecord& r, CDuiString& label) const {
+    switch (r.FunctionType) {
+    case 0x00:
+    case 0x20:
+        return KeyName(r, false, L"com_key_nothing", label);
+    case 0x72:
+        if (r.Param1 >= sizeof(g_GunKeyTexts) / sizeof(g_GunKeyTexts[0]))
+            return false;
+        label = m_Translate(g_GunKeyTexts[r.Param1]);
+        return true;
+    default:
+        if (r.FunctionType > 0xC0) {
+            label = L"关闭";
+            return true;
+        }
+        return Name(r, false, label);
+    }
+}
+
+bool CKeyLabelNamer::KeyName(const KeyRecord& r, bool shortcuts, LPCTSTR nothingId, CDuiString& label) const {
     if (const KeyNameRow* row = FindRow(g_KeyNameTable, r, kP1 | kP2)) {
         label = m_Translate(row->textId);
         return true;
     }
     if (r.Param1 == 0 && r.Param2 == 0) {
-        label = m_Translate(fnLayer ? L"close_text" : L"com_key_nothing");
+        label = m_Translate(nothingId);
         return true;
     }
     // A combination: each modifier bit set in p1 and the key in p2, in table order. Rows with
     // p1 0 are keys and rows with p2 0 are modifiers, so a 0 matches nothing.
-    const bool modifiersCount = fnLayer || r.Param1 != kShortcutModifier;
+    const bool modifiersCount = !shortcuts || r.Param1 != kShortcutModifier;
     CDuiString built;
     for (const KeyNameRow& row : g_KeyNameTable) {
         if (row.type != r.FunctionType)
@@ -336,7 +357,7 @@ bool CKeyLabelNamer::KeyName(const KeyRecord& r, bool fnLayer, CDuiString& label
             built += L"+";
         built += m_Translate(row.textId);
     }
-    if (!fnLayer && !built.IsEmpty())
+    if (shortcuts && !built.IsEmpty())
         if (const KeyNameRow* shortcut = FindRow(g_ShortcutKeyTable, r, kP1 | kP2))
             built = m_Translate(shortcut->textId);
     if (built.IsEmpty())

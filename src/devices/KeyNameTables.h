@@ -25,6 +25,8 @@ extern const KeyNameRow g_ShortcutKeyTable[11];
 extern const KeyNameRow g_CustomFunctionTable[9];
 extern const KeyNameRow g_MediaKeyTable[18];
 extern const KeyNameRow g_SystemKeyTable[3];
+// The mouse's gun-key assignments (type 0x72) by gun index.
+extern const LPCTSTR g_GunKeyTexts[4];
 
 // Names key records for the key pages. Pure: the caller hands in its translator (text id to the
 // current language's text) and the macro names.
@@ -38,11 +40,16 @@ public:
     // The label of what the record does on the normal or the Fn layer; false when nothing names
     // it (the key keeps the texts it has).
     bool Name(const KeyRecord& record, bool fnLayer, DuiLib::CDuiString& label) const;
+    // The same on the mouse's key list: key names as on the Fn layer but with "com_key_nothing"
+    // for no key, gun keys by their gun, and every type above 0xC0 (0xD0 included) reading "关闭".
+    bool NameMouseKey(const KeyRecord& record, DuiLib::CDuiString& label) const;
     // The text id of UI key k's own name (its g_KeyCodeTable function); "" when no row names it.
     static LPCTSTR OwnNameId(int uiKey);
 
 private:
-    bool KeyName(const KeyRecord& r, bool fnLayer, DuiLib::CDuiString& label) const;
+    // Key names (types 0x00, 0x20): `shortcuts` applies the normal layer's RCtrl rule and office
+    // shortcut names; `nothingId` names a record with no key.
+    bool KeyName(const KeyRecord& r, bool shortcuts, LPCTSTR nothingId, DuiLib::CDuiString& label) const;
 
     Translator m_Translate;
     const std::vector<DuiLib::CDuiString>& m_MacroNames;

@@ -42,6 +42,7 @@ COlvaneAccessoryDevice::COlvaneAccessoryDevice(int deviceType, int ledCount, CAc
     : m_Profile(std::move(profile)), m_Engine(kind, ledCount) {
     m_DeviceType = deviceType;
     m_Profile->SetDefaultProfilePath(GetDefaultProfilePath());
+    SetListenerExitTrace(L"MS设备同步线程设定退出");
 }
 
 COlvaneAccessoryDevice::~COlvaneAccessoryDevice() {
@@ -213,6 +214,11 @@ int COlvaneAccessoryDevice::ReadConfig(uint8_t* slotOut) {
     if (slotOut)
         *slotOut = slot;
     return 1;
+}
+
+void COlvaneAccessoryDevice::OnListenerCode(int slot, uint16_t code) {
+    if (ListenerCode::Classify(code).kind == ListenerCode::SyncRequest)
+        COlvaneUSBDevice::OnListenerCode(slot, code);
 }
 
 void COlvaneAccessoryDevice::OnSyncRequest() {

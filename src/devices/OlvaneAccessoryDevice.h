@@ -55,6 +55,9 @@ protected:
     virtual AccessoryConfigRecord DecodeConfig(const uint8_t* wire) const = 0;
     virtual AccessoryConfigRecord::Bytes EncodeConfig(const AccessoryConfigRecord& record) const = 0;
     int GetSyncDelayMs() const override { return 500; }
+    // The pad and the headset send only the re-read request (0x0401) that matters to them; their
+    // other codes (0x0402 included, profile and key codes) change nothing.
+    void OnListenerCode(int slot, uint16_t code) override;
     // Whether the family sends each frame to its device (the engine then runs while unseen too).
     virtual bool SendsFrames() const { return false; }
     // True when the page has its picture (the later panels are bound only then).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "devices/KeyNameTables.h"
 #include "devices/MacroImage.h"
 #include "devices/RecoilImage.h"
 #include "link/DebugLog.h"
@@ -13,7 +14,6 @@
 #include "pages/DeviceMessages.h"
 #include "pages/DeviceProfileUI.h"
 #include "pages/KeySetControlUI.h"
-#include "pages/KeySetTables.h"
 #include "pages/LightControlUI.h"
 #include "pages/MacroControlUI.h"
 #include "pages/MpDevicePowerUI.h"
@@ -29,7 +29,6 @@ const LPCTSTR kMouseButtonNames[MouseKeyTable::kFunctionCount] = {
     L"mouse_key_left",  L"mouse_key_right",   L"mouse_key_middle",  L"mouse_key_forward",
     L"mouse_key_back",  L"mouse_key_DPI_add", L"mouse_key_DPI_sub", L"mouse_key_DPI_loop",
     L"keyboard_key_GM", L"mouse_key_M8_key",  L"mouse_key_fire_key"};
-const LPCTSTR kGunKeyTexts[4] = {L"gun_1_txt", L"gun_2_txt", L"gun_3_txt", L"gun_4_txt"};
 
 bool SplitPrefix(const CDuiString& text, CDuiString& head, int& n) {
     n = -1;
@@ -919,34 +918,9 @@ CDuiString COlvaneMouseDevice::Translate(LPCTSTR id) const {
 }
 
 CDuiString COlvaneMouseDevice::KeyLabel(const KeyRecord& r) const {
-    switch (r.FunctionType) {
-    case 0x00:
-    case KEY_FUNCTION_KEYBOARD: {
-        if (r.Param1 == 0 && r.Param2 == 0)
-            return Translate(L"com_key_nothing");
-        for (size_t k = 0; k < KeySetKeyboardTable.size(); ++k) {
-            if (KeySetKeyboardTable[k].Param2 == r.Param2 && KeySetKeyboardTable[k].Param1 == r.Param1) {
-                CDuiString id;
-                id.Format(L"keyboard_key_%d", int(k));
-                return Translate(id.GetData());
-            }
-        }
-        return CDuiString();
-    }
-    case KEY_FUNCTION_GUN_KEY:
-        return r.Param1 < 4 ? Translate(kGunKeyTexts[r.Param1]) : CDuiString();
-    case KEY_FUNCTION_MACRO:
-    case KEY_FUNCTION_MACRO_REPEAT:
-        return r.Param1 < m_MacroNames.size() ? m_MacroNames[r.Param1] : CDuiString();
-    default:
-        break;
-    }
-    for (size_t i = 0; i < MouseKeyTable::kFunctionCount; ++i)
-        if (ButtonFunction(i).IsSameAssignment(r))
-            return Translate(kMouseButtonNames[i]);
-    if (r.FunctionType > 0xC0)
-        return L"关闭";
-    return CDuiString();
+    const CKeyLabelNamer namer([this](LPCTSTR id) { return Translate(id); }, m_MacroNames);
+    CDuiString label;
+    return namer.NameMouseKey(r, label) ? label : CDuiString();
 }
 
 void COlvaneMouseDevice::SetKeyRow(int index, CDuiString label) {
@@ -955,7 +929,8 @@ void COlvaneMouseDevice::SetKeyRow(int index, CDuiString label) {
     CDeviceKeyButtonUI* button = m_KeyButtons[size_t(index)];
     const CDuiString title =
         size_t(index) < MouseKeyTable::kFunctionCount ? Translate(kMouseButtonNames[index]) : CDuiString();
-    button->SetToolTip(label.GetData());
+    button->SetUserToolTitle(title.GetData());
+    button->SetUserToolText(label.GetData());
     auto* list = Find<CListUI>(L"device_setkeyinfo_list");
     if (!list)
         return;
@@ -1009,7 +984,8 @@ void COlvaneMouseDevice::SetLogoTooltip() {
         text += Translate(m_DefaultLightNames[size_t(m)].GetData());
     else if (m >= 12 && size_t(m - 12) < m_UserLightNames.size())
         text += m_UserLightNames[size_t(m - 12)];
-    m_LogoButton->SetToolTip(text.GetData());
+    m_LogoButton->SetUserToolTitle(L"Logo");
+    m_LogoButton->SetUserToolText(text.GetData());
 }
 
 void COlvaneMouseDevice::SelectKey(int key) {

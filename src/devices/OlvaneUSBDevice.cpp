@@ -341,7 +341,8 @@ CDuiString COlvaneUSBDevice::GetDefaultProfilePath() {
 
 void COlvaneUSBDevice::SetProfilePaths() {
     CBasicProfiledata* profile = ProfileDocument();
-    if (!profile) return;
+    if (!profile)
+        return;
     const CDuiString dir = ProfileFolder();
     profile->SetProfilePath(dir + m_ProfileUUID + L".Json");
     profile->SetConfigPath(dir + m_LightConfigName + L".config");
@@ -479,6 +480,11 @@ void COlvaneUSBDevice::OnListenerCode(int /*slot*/, uint16_t code) {
     default:
         break;
     }
+}
+
+void COlvaneUSBDevice::SetListenerExitTrace(const wchar_t* text) {
+    for (auto& listener : m_Listeners)
+        listener->SetExitTrace(text);
 }
 
 void COlvaneUSBDevice::OnListenerEvent(ListenerEvent kind, uint32_t value) {

@@ -217,6 +217,8 @@ protected:
     // On a listener thread, for every input code read: the reactions the keyboard and mouse
     // share (sync requests, key reports, profile switches). Families replace it as they need.
     virtual void OnListenerCode(int slot, uint16_t code);
+    // The trace every listener of the device writes as it ends (set before the first open).
+    void SetListenerExitTrace(const wchar_t* text);
     // On a listener thread: a key at a device key position was pressed (1) or released (2).
     virtual void OnDeviceKeyEvent(int /*position*/, int /*state*/) {}
     // On the UI thread: a profile switched on the device (0x10xx or 0x11xx).

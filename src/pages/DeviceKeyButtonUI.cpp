@@ -112,9 +112,18 @@ void CDeviceKeyButtonUI::PaintBkColor(HDC hDC) {
 }
 
 void CDeviceKeyButtonUI::PaintStatusImage(HDC hDC) {
-    CButtonUI::PaintStatusImage(hDC);
-    if (m_bLit && !m_sLightImage.IsEmpty())
-        DrawImage(hDC, m_sLightImage, m_dwLightColour, m_iLightLevel, m_bLit);
+    m_uButtonState = CStateImages::StateOf(this, m_uButtonState);
+    const CDuiString& face = m_images.Pick(m_uButtonState);
+    const bool plain = m_sForeImage.IsEmpty() && m_sHotForeImage.IsEmpty() && m_sPushedForeImage.IsEmpty();
+    // A lit key repaints on every frame of an effect: its face and light are blended as one image.
+    if (m_bLit && !m_sLightImage.IsEmpty() && plain && !face.IsEmpty()) {
+        CRenderEngine::DrawLitImageString(hDC, m_pManager, m_rcItem, m_rcPaint, face, m_sLightImage,
+                                          m_dwLightColour, m_iLightLevel);
+    } else {
+        CButtonUI::PaintStatusImage(hDC);
+        if (m_bLit && !m_sLightImage.IsEmpty())
+            DrawImage(hDC, m_sLightImage, m_dwLightColour, m_iLightLevel, m_bLit);
+    }
     if (m_iKeyUnsetFlag == 0 && !m_sKeyUnsetImage.IsEmpty())
         DrawImage(hDC, m_sKeyUnsetImage);
     if (m_iKeySetFlag == 0 && !m_sKeySetImage.IsEmpty())

@@ -46,7 +46,8 @@ public:
     void SetKeySelected(int selected) { m_iSelected = selected; }
     int IsKeySelected() const { return m_iSelected; }
 
-    bool IsShown() const { return IsVisible(); }
+    // The button's own visibility flag (the skin's "visible"), whatever its parents show.
+    bool IsShown() const { return m_bVisible; }
 
 protected:
     // The label is drawn once into an image and blended from there on every later paint.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "emu/EmuHeadset.h"
 #include "emu/EmuMousePad.h"
 #include "link/Hs6533Profiledata.h"
+#include "pages/DeviceMessages.h"
 #include "pages/DeviceOptionUI.h"
 #include "pages/LightControlUI.h"
 #include "pages/MagicControlUI.h"
@@ -451,3 +453,135 @@ TEST_F(HeadsetDeviceTest, TheSynchronousLightingHoldsTheFrameAndTheLightReportsW
         EXPECT_EQ(rgb, got.bank44[led]);
     }
 }
+
+namespace {
+
+// A stand-in for the main window: records the profile-slot notices a device sends it.
+class NoticeWindow {
+public:
+    NoticeWindow() {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"AccessoryNoticeWindow";
+        RegisterClassW(&wc);
+        m_Hwnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                                 nullptr);
+        SetWindowLongPtrW(m_Hwnd, GWLP_USERDATA, LONG_PTR(this));
+    }
+    ~NoticeWindow() { DestroyWindow(m_Hwnd); }
+    HWND Hwnd() const { return m_Hwnd; }
+    std::vector<int> slots;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<NoticeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self && msg == WM_DEVICE_PROFILE_SLOT)
+            self->slots.push_back(int(wParam));
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    HWND m_Hwnd = nullptr;
+};
+
+class HeadsetListenerTest : public HeadsetDeviceTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_Headset.Found());
+        m_Headset.Firmware().SetRecord(0, Record(3, 4));
+        m_Headset.Firmware().SetRecord(2, Record(6, 1));
+        m_Path = m_Headset.Plug(m_Bus);
+        ASSERT_NE(nullptr, BuildPage(kHeadsetPage, COlvaneHS6533Device::kLedCount)) << m_Host.ErrorText();
+        ASSERT_TRUE(Attach(m_Path));
+        Connect();
+        m_Device->SetMainWindow(m_Main.Hwnd());
+    }
+
+    // Sends one code and waits, without dispatching, until the listener has handled it and sits in
+    // its next read (a report completes the pending read as it is queued).
+    void SendAndWait(uint16_t code) {
+        m_Headset.SendInputCode(code);
+        const DWORD start = GetTickCount();
+        while (m_Bus.GetPendingCount() != 1 && GetTickCount() - start < 2000)
+            Sleep(1);
+        ASSERT_EQ(1u, m_Bus.GetPendingCount()) << std::hex << code;
+    }
+    // Posted listener events waiting for the UI thread, left in the queue.
+    bool EventQueued() {
+        MSG msg;
+        return PeekMessageW(&msg, m_Host.Hwnd(), WM_DEVICE_LISTENER_EVENT, WM_DEVICE_LISTENER_EVENT,
+                            PM_NOREMOVE | PM_NOYIELD) != FALSE;
+    }
+
+    EmuAudioLib m_Audio;
+    EmuHeadset m_Headset;
+    NoticeWindow m_Main;
+    std::wstring m_Path;
+};
+
+TEST_F(HeadsetListenerTest, AResyncRequestAndAProfileSwitchReachThePageOnTheUiThread) {
+    ASSERT_TRUE(m_Device->OpenSyncChannel(m_Path.c_str(), 7));
+    ASSERT_TRUE(PumpUntil([&] { return m_Bus.GetPendingCount() == 1; }));
+
+    // Only the re-read request matters to the headset: the keyboard's reset request, profile, key,
+    // sparkle and counted codes post nothing.
+    for (uint16_t code : {0x0402, 0x1003, 0x1153, 0x0501, 0x0601, 0x0403, 0x0404, 0x0400})
+        SendAndWait(code);
+    EXPECT_FALSE(EventQueued());
+
+    // The headset's profile button: slot 2 is active and the headset asks to be read again. The
+    // listener only posts; the tab's timer is armed when the UI thread takes the event.
+    m_Headset.Firmware().SetActiveSlot(2);
+    m_Headset.Firmware().ClearLog();
+    SendAndWait(0x0401);
+    EXPECT_TRUE(EventQueued());
+    EXPECT_EQ(0u, m_Tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_SYNC));
+    ASSERT_TRUE(PumpUntil([&] { return m_Tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_SYNC) != 0; }));
+    EXPECT_EQ(500u, m_Tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_SYNC));
+    EXPECT_TRUE(m_Main.slots.empty());
+
+    // The timer reads slot 2's record (past the input report the command handle also got) and tells
+    // the main window the slot.
+    m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_SYNC);
+    EXPECT_EQ("READ_CONFIG 1@0, READ_CONFIG 40@80", m_Headset.Firmware().GetCommandLog().Text());
+    EXPECT_EQ(std::vector<int>{2}, m_Main.slots);
+    EXPECT_EQ(2, m_Device->GetConfig().ActiveSlot);
+    EXPECT_EQ(6, m_Device->GetConfig().ModeIndex);
+    EXPECT_EQ(3, m_Device->GetConfig().Speed);
+
+    // Back to slot 0: a second request reads it and sends its notice.
+    m_Headset.Firmware().SetActiveSlot(0);
+    SendAndWait(0x0401);
+    ASSERT_TRUE(PumpUntil([&] { return !EventQueued(); }));
+    m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_SYNC);
+    EXPECT_EQ((std::vector<int>{2, 0}), m_Main.slots);
+    EXPECT_EQ(3, m_Device->GetConfig().ModeIndex);
+    m_Device->CloseSyncChannel(7);
+    EXPECT_FALSE(m_Device->IsListenerRunning(COlvaneUSBDevice::kOwnListener));
+}
+
+TEST_F(HeadsetListenerTest, AStopBeforeOrDuringTheReadJoinsAtOnce) {
+    // Closed right after the open, mostly before the listener's first read: the thread has ended
+    // when the close returns, with no read left behind and only the command handle open.
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(m_Device->OpenSyncChannel(m_Path.c_str(), 7));
+        m_Device->CloseSyncChannel(7);
+        EXPECT_FALSE(m_Device->IsListenerRunning(COlvaneUSBDevice::kOwnListener));
+        EXPECT_FALSE(m_Device->IsListenerOpen(COlvaneUSBDevice::kOwnListener));
+        EXPECT_EQ(0u, m_Bus.GetPendingCount());
+        EXPECT_EQ(1u, m_Bus.Find(m_Path)->GetOpenHandleCount());
+    }
+    // Sitting in its read, the listener is cancelled and joined by the page's stop.
+    ASSERT_TRUE(m_Device->OpenSyncChannel(m_Path.c_str(), 7));
+    ASSERT_TRUE(PumpUntil([&] { return m_Bus.GetPendingCount() == 1; }));
+    m_Device->StopListeners();
+    EXPECT_FALSE(m_Device->IsListenerRunning(COlvaneUSBDevice::kOwnListener));
+    EXPECT_EQ(0u, m_Bus.GetPendingCount());
+    // A reopen afterwards hears the headset again.
+    ASSERT_TRUE(m_Device->ReopenSyncChannel(m_Path.c_str(), 7));
+    SendAndWait(0x0401);
+    ASSERT_TRUE(
+        PumpUntil([&] { return m_Tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_SYNC) == 500; }));
+}
+
+} // namespace

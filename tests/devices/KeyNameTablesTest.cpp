@@ -71,6 +71,61 @@ TEST(KeyLabelNamer, NamesRecordsByFunctionType) {
     }
 }
 
+TEST(KeyLabelNamer, NamesMouseKeysWithTheMouseDifferences) {
+    const std::vector<CDuiString> macros = {L"m0", L"m1"};
+    const std::vector<CDuiString> none;
+    const CKeyLabelNamer namer(Mark, macros);
+    const CKeyLabelNamer noMacros(Mark, none);
+    struct Case {
+        int type, p1, p2;
+        const CKeyLabelNamer& with;
+        const wchar_t* label; // nullptr: no label
+    };
+    const Case cases[] = {
+        // Key names: no office shortcut and no RCtrl rule; no key reads "nothing" as on the normal layer.
+        {0x20, 0x10, 0x12, namer, L"<keyboard_key_RCtrl>+<keyboard_key_O>"},
+        {0x20, 0x01, 0x04, namer, L"<keyboard_key_LCtrl>+<keyboard_key_A>"},
+        {0x20, 0, 0x04, namer, L"<keyboard_key_A>"},
+        {0x20, 0, 0, namer, L"<com_key_nothing>"},
+        {0x00, 0, 0, namer, L"<com_key_nothing>"},
+        {0x20, 0x00, 0xFE, namer, nullptr},
+        // Gun keys by their gun.
+        {0x72, 0, 0, namer, L"<gun_1_txt>"},
+        {0x72, 2, 0, namer, L"<gun_3_txt>"},
+        {0x72, 4, 0, namer, nullptr},
+        // Everything above 0xC0 is off, the M keys too; 0xC0 itself stays unnamed.
+        {0xD0, 0xA2, 1, namer, L"关闭"},
+        {0xC1, 0, 0, namer, L"关闭"},
+        {0xFF, 9, 9, namer, L"关闭"},
+        {0xC0, 0, 0, namer, nullptr},
+        {0xB0, 0, 0, namer, nullptr},
+        // The rest as on the keyboard.
+        {0xA0, 0x1B, 0, namer, L"<keyboard_key_GM>"},
+        {0xA0, 0x02, 0, namer, L"<mouse_key_smart_key>"},
+        {0xA0, 0, 0, namer, L"<com_key_nothing>"},
+        {0x10, 0x01, 0, namer, L"<mouse_key_left>"},
+        {0x10, 0x02, 0, namer, L"<mouse_key_right>"},
+        {0x13, 1, 0, namer, L"<mouse_key_DPI_add>"},
+        {0x14, 0x78, 2, namer, L"<mouse_key_fire_key>"},
+        {0x16, 0x90, 1, namer, L"<mouse_key_DPI_shift>"},
+        {0x23, 0, 0, namer, L"<show_window>"},
+        {0x30, 0xE9, 0, namer, L"<media_vol_add>"},
+        {0x40, 1, 0, namer, L"<system_power>"},
+        {0x15, 0, 0, namer, nullptr},
+        {0x01, 0, 0, namer, L"关闭"},
+        {0x70, 1, 0, namer, L"m1"},
+        {0x71, 2, 0, namer, nullptr},
+        {0x70, 0, 0, noMacros, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.type << " " << c.p1 << " " << c.p2);
+        CDuiString label = L"before";
+        const bool named = c.with.NameMouseKey(Rec(c.type, c.p1, c.p2), label);
+        EXPECT_EQ(c.label != nullptr, named);
+        EXPECT_STREQ(c.label ? c.label : L"before", label.GetData());
+    }
+}
+
 TEST(KeyLabelNamer, OwnNamesComeFromTheKeyCodes) {
     EXPECT_STREQ(L"keyboard_key_Esc", CKeyLabelNamer::OwnNameId(0));
     EXPECT_STREQ(L"keyboard_key_`", CKeyLabelNamer::OwnNameId(21));

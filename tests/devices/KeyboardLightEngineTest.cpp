@@ -6,6 +6,7 @@
 #include "devices/KeyboardKeyMaps.h"
 #include "devices/KeyboardLightEngine.h"
 #include "devices/KeyboardLightTables.h"
+#include "devices/LightTables.h"
 
 namespace {
 
@@ -111,6 +112,106 @@ TEST(KeyboardLightEngine, PatternEffectsGiveTheWorkedFrames) {
          Record(33, 4, 2, 0, 0, {1, 2, 3}),
          1,
          {{119, {1, 2, 3, 181}}, {118, {1, 2, 3, 0}}}},
+        // Speed 4 runs rows 2 to 15 at every counted tick (2 ms); row 16 waits 3 ticks at any speed.
+        {"2 column spectrum multi: hue 1 + 2 x column",
+         Record(2, 4, 4, 1, 1),
+         2,
+         {{120, {255, 3, 0, 255}}, {0, {255, 14, 0, 255}}, {20, {94, 255, 0, 255}}, {131, {0, 0, 0, 0}}}},
+        {"2 column spectrum single, backwards: twinkle curve from 127, 7 apart, wrapping at 128",
+         Record(2, 3, 4, 0, 0, {10, 20, 30}),
+         2,
+         {{120, {10, 20, 30, 0}},
+          {21, {10, 20, 30, 34}},
+          {0, {10, 20, 30, 99}},
+          {1, {10, 20, 30, 145}},
+          {126, {0, 0, 0, 0}}}},
+        {"3 key order wave multi, backwards: hue 191 on the first key, then 4 + 5 per key",
+         Record(3, 4, 4, 0, 1),
+         2,
+         {{15, {255, 0, 0, 255}}, {14, {255, 10, 0, 255}}, {0, {0, 255, 38, 255}}, {77, {89, 0, 255, 255}}}},
+        {"3 key order wave single: wave curve from 1, 5 per key (no + 1 as in effect 1)",
+         Record(3, 2, 4, 1, 0, {10, 20, 30}),
+         2,
+         {{15, {10, 20, 30, 12}}, {14, {10, 20, 30, 20}}, {13, {10, 20, 30, 30}}, {77, {10, 20, 30, 123}}}},
+        {"12 row wave backwards: phase 191 gives row 0 hue 0, then 24 per row; no record colour",
+         Record(12, 4, 4, 0, 0, {9, 9, 9}),
+         2,
+         {{0, {255, 1, 0, 255}},
+          {20, {255, 1, 0, 255}},
+          {21, {255, 164, 0, 255}},
+          {120, {255, 164, 0, 255}},
+          {105, {0, 20, 255, 255}},
+          {131, {0, 0, 0, 0}}}},
+        {"13 pulse: from the bottom of column 9 one row up every second frame, fading by 40",
+         Record(13, 4, 4, 0, 0, {0, 0, 200}),
+         18,
+         {{91, {0, 0, 200, 134}},
+          {109, {0, 0, 200, 134}},
+          {71, {0, 0, 200, 214}},
+          {90, {0, 0, 200, 214}},
+          {92, {0, 0, 200, 214}},
+          {108, {0, 0, 200, 214}},
+          {125, {0, 0, 200, 214}},
+          {50, {0, 0, 200, 0}},
+          {129, {0, 0, 0, 0}}}},
+        {"13 pulse: past the top the ripple is seeded again from row 0 and runs down",
+         Record(13, 4, 4, 0, 0, {0, 0, 200}),
+         34,
+         {{29, {0, 0, 200, 214}}, {5, {0, 0, 200, 214}}, {7, {0, 0, 200, 214}}, {6, {0, 0, 200, 134}}}},
+        {"14 script: step 3 relights 118 while LED 0 of step 0 fades",
+         Record(14, 4, 4, 0, 0, {0, 0, 200}),
+         8,
+         {{118, {0, 0, 200, 214}},
+          {3, {0, 0, 200, 214}},
+          {21, {0, 0, 200, 214}},
+          {115, {0, 0, 200, 214}},
+          {1, {0, 0, 200, 134}},
+          {0, {0, 0, 200, 94}}}},
+        {"14 script: after the 20 steps stage 1 lights pair 0",
+         Record(14, 4, 4, 0, 0, {0, 0, 200}),
+         42,
+         {{30, {0, 0, 200, 214}}, {94, {0, 0, 200, 214}}, {31, {0, 0, 200, 174}}, {93, {0, 0, 200, 24}}}},
+        {"14 script: once LED 72 is dark a ripple starts at LED 52 (frame 69)",
+         Record(14, 4, 4, 0, 0, {0, 0, 200}),
+         138,
+         {{52, {0, 0, 200, 214}}, {51, {0, 0, 200, 0}}, {72, {0, 0, 200, 0}}}},
+        {"14 script: and reaches its four neighbours in the next frame",
+         Record(14, 4, 4, 0, 0, {0, 0, 200}),
+         140,
+         {{52, {0, 0, 200, 174}},
+          {31, {0, 0, 200, 214}},
+          {73, {0, 0, 200, 214}},
+          {51, {0, 0, 200, 214}},
+          {53, {0, 0, 200, 214}}}},
+        {"14 script: once LED 124 is dark again the show starts over at step 0 (frame 102)",
+         Record(14, 4, 4, 0, 0, {0, 0, 200}),
+         204,
+         {{0, {0, 0, 200, 214}}, {118, {0, 0, 200, 214}}, {1, {0, 0, 200, 0}}}},
+        {"15 twinkle multi: start level + 2 on the twinkle curve, hue 6 x column; keys outside the key order "
+         "stay dark",
+         Record(15, 4, 4, 0, 1),
+         2,
+         {{47, {194, 255, 0, 7}},
+          {70, {69, 255, 0, 21}},
+          {21, {255, 18, 0, 80}},
+          {0, {255, 50, 0, 0}},
+          {122, {0, 0, 0, 0}}}},
+        {"15 twinkle single: LED 10 starts at 192, wraps at once and is at 22 after 12 frames",
+         Record(15, 3, 4, 0, 0, {1, 2, 3}),
+         24,
+         {{10, {1, 2, 3, 167}}, {47, {1, 2, 3, 194}}}},
+        {"16 bounce: after one frame at speed 0 (3 ticks) the edge seed lit nothing yet",
+         Record(16, 4, 0, 0, 0, {0, 0, 200}),
+         11,
+         {{0, {0, 0, 200, 0}}, {21, {0, 0, 200, 0}}}},
+        {"16 bounce: the second frame lights LEDs 0 and 21 beside the seed",
+         Record(16, 4, 0, 0, 0, {0, 0, 200}),
+         12,
+         {{0, {0, 0, 200, 214}}, {21, {0, 0, 200, 214}}, {22, {0, 0, 200, 0}}}},
+        {"16 bounce: past the bottom right corner it is seeded again at column 22 and comes back",
+         Record(16, 4, 0, 0, 0, {0, 0, 200}),
+         180,
+         {{117, {0, 0, 200, 214}}, {118, {0, 0, 200, 214}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,6 +220,36 @@ TEST(KeyboardLightEngine, PatternEffectsGiveTheWorkedFrames) {
         engine.Advance(c.ms);
         ExpectSpots(engine, c.spots);
     }
+}
+
+TEST(KeyboardLightEngine, StarlightLightsOnlyPickedKeysAndFadesWithCode10) {
+    // Six picks a frame among the first 104 star picks, each an index into the key order; the picks 104
+    // to 110 name the key-order entries of LEDs 93, 84, 62, 72, 54, 4 and 89, which never light.
+    CKeyboardLightEngine engine;
+    engine.ApplyProfileLight(Record(10, 4, 4, 0, 1));
+    engine.SetLevel(72, 40);
+    const int fades[] = {30, 22, 14}; // code 10: -10 from 32, -8 from 17
+    std::vector<bool> lit(170, false);
+    for (int frame = 0; frame < 400; ++frame) {
+        engine.Advance(2);
+        if (frame < 3) {
+            EXPECT_EQ(fades[frame], engine.GetLevel(72)) << "frame " << frame;
+        }
+        int picked = 0;
+        for (int led = 0; led < 170; ++led) {
+            if (engine.GetLevel(led) != 215)
+                continue;
+            ++picked;
+            lit[size_t(led)] = true;
+            ASSERT_LT(engine.GetHue(led), 192) << "LED " << led;
+            ExpectSpots(engine, {{led, CLightTables::Hue(engine.GetHue(led)).AtLevel(214)}});
+        }
+        ASSERT_LE(picked, 6) << "frame " << frame;
+    }
+    for (int led : {93, 84, 62, 72, 54, 4, 89, 16, 120, 126, 169})
+        EXPECT_FALSE(lit[size_t(led)]) << "LED " << led;
+    for (int led : {15, 0, 77, 51})
+        EXPECT_TRUE(lit[size_t(led)]) << "LED " << led;
 }
 
 TEST(KeyboardLightEngine, ProfileApplicationInitialisesOnlyANewEffectOr20) {
@@ -247,32 +378,80 @@ TEST(KeyboardLightEngine, QueuedAudioDrivesTheMusicEffects) {
     engine.Advance(4);
     ExpectSpots(engine, {{23, {0, 0, 250, 209}}, {44, fg}});
 
-    // One frame of other styles after one delivery of silence or of every level at 2000.
+    // Frames of the other styles after one delivery: silence, every level at 2000, or the mixed levels
+    // below. Rows are cells of the 23 x 6 matrix; fg/bg as above, wheel(h) with "7ColorFlags".
+    const std::vector<int32_t> silent(25, 0), full(25, 2000);
+    const std::vector<int32_t> mixed = {2000, 0,   1500, 300, 1000, 2000, 700, 0,    1200,
+                                        1800, 400, 2000, 100, 900,  1600, 0,   2000, 500,
+                                        1300, 50,  2000, 800, 0,    1100, 1900};
     struct StyleCase {
         const char* what;
         uint8_t style;
-        int32_t level;
+        const std::vector<int32_t>& levels;
+        uint8_t sevenColours;
+        uint32_t ms;
         std::vector<Spot> spots;
     } styles[] = {
-        {"3 silent: k = 20 lights no diagonal", 3, 0, {{51, {0, 0, 0, 0}}, {41, {0, 0, 0, 0}}}},
+        {"3 silent: k = 20 lights no diagonal", 3, silent, 0, 4, {{51, {0, 0, 0, 0}}, {41, {0, 0, 0, 0}}}},
         {"3 loud: k = 0 lights every diagonal, hue 9 to 108",
          3,
-         2000,
+         full,
+         0,
+         4,
          {{51, {255, 32, 0, 254}}, {41, {0, 104, 255, 254}}}},
-        {"5 loud: row 5 (band 1333) lit to column 12", 5, 2000, {{110, fg}, {111, bg}}},
-        {"5 loud: row 0 (band 4666, bar value 500) lights column 0 only", 5, 2000, {{0, bg}}},
+        {"5 loud: row 5 (band 1333) lit to column 12", 5, full, 0, 4, {{110, fg}, {111, bg}}},
+        {"5 loud: row 0 (band 4666, bar value 500) lights column 0 only", 5, full, 0, 4, {{0, bg}}},
+        // Second phase 1: row r's left bar reads level 4 + 3r, its right bar level 2r + 1.
+        {"1 mixed: row 0 left (level 4 = 1000) lit from column 8; row 2 right (2000) to column 19; row 4 "
+         "left (2000) from column 2, right (1800) to column 18",
+         1,
+         mixed,
+         0,
+         4,
+         {{5, fg}, {4, bg}, {51, fg}, {59, fg}, {60, bg}, {86, fg}, {84, bg}, {81, fg}, {97, bg}}},
+        // Column c reads level c + 1; a drop is lit at rows T to 5 and shows from the next frame, where
+        // the top cell of the drop fades (the cell above it is dark). Column 3 has no key in row 5.
+        {"4 mixed, second frame: column 1 (1500, T = 2) and column 4 (2000, T = 1); column 3 never drops",
+         4,
+         mixed,
+         0,
+         8,
+         {{21, bg},
+          {42, {0, 0, 250, 209}},
+          {63, fg},
+          {105, fg},
+          {24, {0, 0, 250, 209}},
+          {45, fg},
+          {44, bg},
+          {85, bg}}},
+        {"4 mixed, first frame: the new drops do not show yet", 4, mixed, 0, 4, {{63, bg}, {45, bg}}},
+        // Bands 666, 600, 1233, 1133, 1533, 1950 give bar widths 15, 16, 8, 10, 5, 0; the hue moves on
+        // by 2 only at cells drawn from the wheel, from phase 1.
+        {"6 mixed with the wheel: row 0 lit from column 15, row 1 to column 7, row 4 from column 5",
+         6,
+         mixed,
+         1,
+         4,
+         {{11, bg},
+          {12, {255, 7, 0, 254}},
+          {27, {255, 89, 0, 254}},
+          {28, bg},
+          {86, bg},
+          {87, {255, 7, 0, 254}},
+          {88, {255, 14, 0, 254}}}},
     };
     for (const StyleCase& c : styles) {
         SCOPED_TRACE(c.what);
         CKeyboardLightEngine style;
         audio.AudioMode = c.style;
+        audio.SevenColorFlags = c.sevenColours;
         style.Events().Push(LightEvent::Audio(audio));
-        style.Events().Push(LightEvent::ProfileInfo(Record(29, 4, 0, 0, 0)));
-        const std::vector<int32_t> all(25, c.level);
-        style.Events().Push(LightEvent::Levels(all.data(), all.size()));
-        style.Advance(4);
+        style.Events().Push(LightEvent::ProfileInfo(Record(29, 4, 0, 1, 0)));
+        style.Events().Push(LightEvent::Levels(c.levels.data(), c.levels.size()));
+        style.Advance(c.ms);
         ExpectSpots(style, c.spots);
     }
+    audio.SevenColorFlags = 0;
 
     // Style 2: every delivery of full levels adds 25; the third passes 70 and starts a ripple at LED 51.
     CKeyboardLightEngine ripple;

@@ -264,6 +264,67 @@ TEST_F(MouseDeviceTest, ConnectReadsTheMouseIntoTheProfileAndThePageOnBothLinks)
     }
 }
 
+TEST_F(MouseDeviceTest, TheKeyListNamesEachButtonAndItsAssignment) {
+    Attach(false);
+    Connect();
+    std::vector<KeyAssignmentRecord> records = m_Device->GetKeyRecords();
+    ASSERT_GE(records.size(), size_t(kKeys));
+    // Without a text file the translator gives the ids back. Buttons 7 and 9 get no label (no macro
+    // names): their rows are created hidden and empty when the rows after them are; button 5 is hidden
+    // by the skin, so its row exists but stays hidden.
+    struct Case {
+        int type, p1, p2;
+        const wchar_t* own;
+        const wchar_t* assigned; // nullptr: no label
+    } cases[kKeys] = {
+        {0x10, 0x02, 0, L"mouse_key_left", L"mouse_key_right"},
+        {0x10, 0x01, 0, L"mouse_key_right", L"mouse_key_left"},
+        {0x20, 0x10, 0x12, L"mouse_key_middle", L"keyboard_key_RCtrl+keyboard_key_O"},
+        {0x72, 2, 0, L"mouse_key_forward", L"gun_3_txt"},
+        {0xD0, 0xA2, 1, L"mouse_key_back", L"关闭"},
+        {0x30, 0xE9, 0, L"mouse_key_DPI_add", L"media_vol_add"},
+        {0x20, 0, 0, L"mouse_key_DPI_sub", L"com_key_nothing"},
+        {0x15, 0, 0, L"mouse_key_DPI_loop", nullptr},
+        {0xA0, 0x1B, 0, L"keyboard_key_GM", L"keyboard_key_GM"},
+        {0x70, 0, 0, L"mouse_key_M8_key", nullptr},
+        {0x14, 0x78, 2, L"mouse_key_fire_key", L"mouse_key_fire_key"},
+    };
+    for (int i = 0; i < kKeys; ++i) {
+        records[size_t(i)].Assignment.FunctionType = uint8_t(cases[i].type);
+        records[size_t(i)].Assignment.Param1 = uint8_t(cases[i].p1);
+        records[size_t(i)].Assignment.Param2 = uint8_t(cases[i].p2);
+    }
+    const CDuiString keptText = m_Device->GetKeyButton(7)->GetUserToolText();
+    m_Device->GetKeyButton(5)->SetVisible(false);
+    // The list's tab is shown and the picture's is not: a row follows its button's own flag.
+    Control<CTabLayoutUI>(L"mouse_device_seting_layout")->SelectItem(1);
+    m_Device->SetKeyRecords(records);
+    m_Device->RefreshKeyList();
+
+    auto* list = Control<CListUI>(L"device_setkeyinfo_list");
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(kKeys, list->GetCount());
+    for (int i = 0; i < kKeys; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.own);
+        auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(i));
+        ASSERT_NE(nullptr, row);
+        ASSERT_EQ(2, row->GetCount());
+        EXPECT_FALSE(row->IsEnabled());
+        EXPECT_EQ(c.assigned != nullptr && i != 5, row->IsVisible());
+        EXPECT_STREQ(c.assigned ? c.own : L"", row->GetItemAt(0)->GetText().GetData());
+        EXPECT_STREQ(c.assigned ? c.assigned : L"", row->GetItemAt(1)->GetText().GetData());
+        CDeviceKeyButtonUI* button = m_Device->GetKeyButton(i);
+        if (c.assigned) {
+            EXPECT_STREQ(c.own, button->GetUserToolTitle().GetData());
+            EXPECT_STREQ(c.assigned, button->GetUserToolText().GetData());
+        }
+    }
+    // A button without a label keeps the texts it had.
+    EXPECT_EQ(keptText, m_Device->GetKeyButton(7)->GetUserToolText());
+    EXPECT_STREQ(L"mouse_key_DPI_loop", keptText.GetData());
+}
+
 TEST_F(MouseDeviceTest, ADpiAndLightingChangeIsStoredSavedAndSent) {
     Attach(false);
     Connect();

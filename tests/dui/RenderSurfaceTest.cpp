@@ -13,6 +13,7 @@ using std::min;
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -57,6 +58,16 @@ public:
         for (int i = 0; i < kW * kH; ++i)
             if (((m_pBits[i] ^ other.m_pBits[i]) & 0xFFFFFF) != 0) return i;
         return -1;
+    }
+    // The largest difference of one colour channel between the two canvases.
+    int MaxChannelDifference(const Canvas& other) const {
+        ::GdiFlush();
+        int most = 0;
+        for (int i = 0; i < kW * kH; ++i)
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(int((m_pBits[i] >> shift) & 0xFF) -
+                                               int((other.m_pBits[i] >> shift) & 0xFF)));
+        return most;
     }
     bool Untouched() const {
         Canvas fresh(false);
@@ -218,6 +229,67 @@ TEST_F(RenderSurface, EachTintIsDrawnWithItsOwnColour) {
     CRenderEngine::DrawTintedImageString(c.DC(), &m_pm, RECT{0, 0, kW, kH}, RECT{0, 0, kW, kH}, L"halfwhite.png",
                                          0x0000FF, 255, true);
     EXPECT_EQ(-1, a.FirstDifference(c));
+}
+
+// A 16 x 16 key face: opaque inside, a ring of faint pixels and transparent corners, as a key's
+// normal image has.
+std::wstring KeyFacePng() {
+    static std::wstring path = TestPng(L"dui_render_keyface.png", 16, 16, [](int x, int y) {
+        const int edge = std::min(std::min(x, 15 - x), std::min(y, 15 - y));
+        const BYTE a = edge == 0 ? 0 : edge == 1 ? 29 : 255;
+        return Gdiplus::Color(a, static_cast<BYTE>(40 + x), static_cast<BYTE>(45 + y), 55);
+    });
+    return path;
+}
+
+// The face and its light composed once and blended as one image leave the pixels of the two drawn
+// one after the other, up to the rounding of the composition at translucent face pixels; a target
+// that is not an engine surface gets the two drawings themselves.
+TEST_F(RenderSurface, ALitFaceDrawsAsItsFaceThenItsLight) {
+    const std::wstring keyFace = L"file='" + KeyFacePng() + L"' corner='3,3,3,3'";
+    const std::wstring translucent = L"file='" + TranslucentPng() + L"' corner='2,2,2,2'";
+    const std::wstring light = L"file='halfwhite.png' corner='4,4,4,4'";
+    struct Case {
+        const char* what;
+        const std::wstring& face;
+        RECT rc;
+        RECT paint;
+        DWORD colour;
+        int level;
+    } cases[] = {
+        {"a key, all of it", keyFace, {4, 3, 38, 37}, {0, 0, kW, kH}, 0x2060FF, 220},
+        {"the same key again, from the cache", keyFace, {4, 3, 38, 37}, {0, 0, kW, kH}, 0x2060FF, 220},
+        {"another level", keyFace, {4, 3, 38, 37}, {0, 0, kW, kH}, 0x2060FF, 90},
+        {"a wide key, partly painted", keyFace, {1, 5, 58, 30}, {20, 0, 45, 18}, 0xFF0000, 255},
+        {"a translucent face", translucent, {10, 2, 50, 39}, {0, 0, kW, kH}, 0x00FF80, 160},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas lit(true), layered(true);
+        ASSERT_TRUE(CRenderEngine::DrawLitImageString(lit.DC(), &m_pm, c.rc, c.paint, c.face.c_str(),
+                                                      light.c_str(), c.colour, c.level));
+        CRenderEngine::DrawImageString(layered.DC(), &m_pm, c.rc, c.paint, c.face.c_str());
+        CRenderEngine::DrawTintedImageString(layered.DC(), &m_pm, c.rc, c.paint, light.c_str(), c.colour,
+                                             c.level, true);
+        EXPECT_LE(lit.MaxChannelDifference(layered), 1);
+        EXPECT_FALSE(lit.Untouched());
+
+        Canvas gdiLit(false), gdiLayered(false);
+        CRenderEngine::DrawLitImageString(gdiLit.DC(), &m_pm, c.rc, c.paint, c.face.c_str(), light.c_str(),
+                                          c.colour, c.level);
+        CRenderEngine::DrawImageString(gdiLayered.DC(), &m_pm, c.rc, c.paint, c.face.c_str());
+        CRenderEngine::DrawTintedImageString(gdiLayered.DC(), &m_pm, c.rc, c.paint, light.c_str(), c.colour,
+                                             c.level, true);
+        EXPECT_EQ(-1, gdiLit.FirstDifference(gdiLayered));
+    }
+    // Each colour is composed on its own.
+    Canvas blue(true), red(true);
+    const RECT rc = {4, 3, 38, 37}, all = {0, 0, kW, kH};
+    CRenderEngine::DrawLitImageString(blue.DC(), &m_pm, rc, all, keyFace.c_str(), light.c_str(), 0xFF0000,
+                                      255);
+    CRenderEngine::DrawLitImageString(red.DC(), &m_pm, rc, all, keyFace.c_str(), light.c_str(), 0x0000FF,
+                                      255);
+    EXPECT_NE(-1, blue.FirstDifference(red));
 }
 
 // A control that draws a light over its whole rectangle inside a clip of its own, as a key

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cwchar>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -882,6 +883,97 @@ bool CRenderEngine::DrawTintedImageString(HDC hDC, CPaintManagerUI* pManager, co
     }
     return DrawDecoded(hDC, pManager, rcItem, rcPaint, info, pManager->GetTintedImage(pImage, dwColor, iLevel),
                        hDC ? &target : nullptr);
+}
+
+namespace {
+
+// A face image with its tinted light over it, composed once per size, descriptors, colour and level:
+// a picture's keys look alike, and a lighting effect shows each colour on many keys and frames.
+struct LitFaceKey {
+    int cx, cy;
+    DWORD dwColor;
+    int iLevel;
+    std::wstring_view face, light;
+    auto Tie() const { return std::tie(cx, cy, dwColor, iLevel, face, light); }
+};
+struct LitFace {
+    std::wstring face, light; // the key's views point here
+    HBITMAP hBitmap = nullptr;
+    DibPixels px;
+};
+struct LitFaceLess {
+    bool operator()(const LitFaceKey& a, const LitFaceKey& b) const { return a.Tie() < b.Tie(); }
+};
+
+class LitFaceCache {
+public:
+    ~LitFaceCache() { Clear(); }
+    const LitFace* Get(CPaintManagerUI* pManager, int cx, int cy, LPCTSTR pStrFace, LPCTSTR pStrLight,
+                       DWORD dwColor, int iLevel) {
+        const LitFaceKey key = {cx, cy, dwColor, iLevel, pStrFace, pStrLight};
+        auto it = m_faces.find(key);
+        if (it != m_faces.end())
+            return it->second.get();
+        // A page shows few sizes and a bounded set of colours; past that the cache starts over.
+        if (m_faces.size() >= 1024)
+            Clear();
+        auto face = std::make_unique<LitFace>();
+        face->face = pStrFace;
+        face->light = pStrLight;
+        LPBYTE pBits = nullptr;
+        face->hBitmap = CreateDib32(cx, cy, &pBits);
+        if (!face->hBitmap)
+            return nullptr;
+        std::memset(pBits, 0, static_cast<size_t>(cx) * cy * 4);
+        // Drawn by the same paths as a direct drawing, onto transparent black.
+        HDC hdc = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ hOld = ::SelectObject(hdc, face->hBitmap);
+        const RECT rc = {0, 0, cx, cy};
+        CRenderEngine::DrawImageString(hdc, pManager, rc, rc, pStrFace);
+        CRenderEngine::DrawTintedImageString(hdc, pManager, rc, rc, pStrLight, dwColor, iLevel, true);
+        ::GdiFlush();
+        ::SelectObject(hdc, hOld);
+        ::DeleteDC(hdc);
+        face->px.pTop = reinterpret_cast<DWORD*>(pBits);
+        face->px.cx = face->px.nStride = cx;
+        face->px.cy = cy;
+        const LitFaceKey stored = {cx, cy, dwColor, iLevel, face->face, face->light};
+        return m_faces.emplace(stored, std::move(face)).first->second.get();
+    }
+
+private:
+    void Clear() {
+        for (auto& e : m_faces)
+            Bitmaps().Delete(e.second->hBitmap);
+        m_faces.clear();
+    }
+    std::map<LitFaceKey, std::unique_ptr<LitFace>, LitFaceLess> m_faces;
+};
+
+thread_local LitFaceCache t_litFaces;
+
+} // namespace
+
+bool CRenderEngine::DrawLitImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
+                                       const RECT& rcPaint, LPCTSTR pStrFace, LPCTSTR pStrLight,
+                                       DWORD dwColor, int iLevel) {
+    if (!hDC || !pManager || !pStrFace || !*pStrFace || !pStrLight || !*pStrLight)
+        return false;
+    RECT rcClip;
+    if (!::IntersectRect(&rcClip, &rcItem, &rcPaint))
+        return true;
+    const int cx = rcItem.right - rcItem.left, cy = rcItem.bottom - rcItem.top;
+    const Target target = GetTarget(hDC);
+    const LitFace* face = nullptr;
+    if (target.bSoft && static_cast<long long>(cx) * cy <= 256LL * 256LL)
+        face = t_litFaces.Get(pManager, cx, cy, pStrFace, pStrLight, dwColor, iLevel);
+    if (!face) {
+        DrawImageString(hDC, pManager, rcItem, rcPaint, pStrFace);
+        return DrawTintedImageString(hDC, pManager, rcItem, rcPaint, pStrLight, dwColor, iLevel, true);
+    }
+    if (::IntersectRect(&rcClip, &rcClip, &target.rcClip))
+        SoftBlit(target, rcItem, face->px, 0, 0, rcClip, true, nullptr);
+    return true;
 }
 
 void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {

@@ -54,6 +54,14 @@ public:
                                       const RECT& rcPaint, LPCTSTR pStrImage, DWORD dwColor, int iLevel,
                                       bool bLit);
 
+    // The face image and over it its light tinted, as DrawImageString and DrawTintedImageString draw
+    // them one after the other, in one pass: the two are composed once per size, descriptors, colour
+    // and level (a picture's keys look alike and repeat their colours) and blended as one image.
+    // Into a target that is not an engine surface the two are drawn one after the other.
+    static bool DrawLitImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
+                                   const RECT& rcPaint, LPCTSTR pStrFace, LPCTSTR pStrLight, DWORD dwColor,
+                                   int iLevel);
+
     static void DrawColor(HDC hDC, const RECT& rc, DWORD color);
     static void DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD dwSecond, bool bVertical, int nSteps);
     static void DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor, int nStyle = PS_SOLID);
