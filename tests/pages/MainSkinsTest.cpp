@@ -130,8 +130,9 @@ TEST(SkinContract, WindowSkinsBuildPaintAndHoldTheControlsTheirCodeFinds) {
                 ++names[c->GetName().GetData()];
         });
         for (const auto& [name, count] : names) {
-            if (!skin.repeatedNames.count(name))
+            if (!skin.repeatedNames.count(name)) {
                 EXPECT_EQ(1, count) << "control name used twice: " << Narrow(name);
+            }
         }
     }
 }
