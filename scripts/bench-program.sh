@@ -10,6 +10,21 @@ WC() { (cd "$BIN" && wine ./WindowControl.exe "$@" </dev/null | tr -d '\r'); }
 # The program inherits the tool's output; keep it away from the pipe that the caller reads.
 launch() { (cd "$BIN" && wine ./WindowControl.exe launch MainWnd "$TITLE" 30000 "$@" >"$BUILD/bench-window.txt" </dev/null) &&
     tr -d '\r' <"$BUILD/bench-window.txt"; }
+# Wine does not report another process's times or memory; the program is one Linux process, so
+# read them there: CPU from /proc/<pid>/stat, private memory from smaps_rollup (it includes
+# what Wine itself keeps private in the process).
+program_pid() { pgrep -f 'ZeroveVoraz(_emulated)?\.exe' | head -1; }
+stats() { # seconds -> "cpu% privateMB"
+    local pid; pid=$(program_pid)
+    [ -n "$pid" ] || { echo "0 0"; return; }
+    local hz; hz=$(getconf CLK_TCK)
+    local before; before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    sleep "$1"
+    local after; after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    local priv; priv=$(awk '/^Private_(Clean|Dirty):/ {kb += $2} END {print kb}' "/proc/$pid/smaps_rollup")
+    awk -v b="$before" -v a="$after" -v hz="$hz" -v s="$1" -v p="$priv" \
+        'BEGIN {printf "%.2f %.1f\n", (a - b) * 100 / (hz * s), p / 1024}'
+}
 close_program() { WC close MainWnd "$TITLE" 10000 >/dev/null || echo "   (the program did not close)"; }
 
 launch ZeroveVoraz.exe >/dev/null && close_program
@@ -19,7 +34,7 @@ for i in 1 2 3; do
     [ "$i" = 3 ] || close_program
 done
 sleep 3
-read -r cpu mem <<<"$(WC stats MainWnd "$TITLE" 5000 10)"
+read -r cpu mem <<<"$(stats 10)"
 echo "   idle CPU, no device, window shown: ${cpu} % of one core (private memory ${mem} MB)"
 close_program
 
@@ -28,12 +43,12 @@ sleep 5
 # WM_TRAY_NOTIFY with WM_LBUTTONUP: the tray icon's click hides the shown window.
 WC post MainWnd "$TITLE" 5000 0x401 0 0x202 >/dev/null
 sleep 3
-read -r cpu mem <<<"$(WC stats MainWnd "$TITLE" 5000 10)"
+read -r cpu mem <<<"$(stats 10)"
 echo "   idle CPU, emulated keyboard and mouse, hidden to the tray: ${cpu} % of one core"
 close_program
 
 launch ZeroveVoraz_emulated.exe >/dev/null
 sleep 6
-read -r cpu mem <<<"$(WC stats MainWnd "$TITLE" 5000 2)"
+read -r cpu mem <<<"$(stats 2)"
 echo "   private memory, all four emulated devices attached, window shown: ${mem} MB (CPU ${cpu} %)"
 close_program

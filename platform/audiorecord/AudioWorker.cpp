@@ -84,6 +84,12 @@ void CAudioWorker::SendFrame(const int32_t* bins, const uint8_t* bands) {
     HWND target = m_Target.load();
     if (!target || !m_Sending.load())
         return;
+    if (target != m_GateTarget) {
+        m_GateTarget = target;
+        m_Silence.Reset();
+    }
+    if (!m_Silence.Pass(bins, kSpectrumBins))
+        return;
     COPYDATASTRUCT frame{kCopySpectrum, kSpectrumBins * sizeof(int32_t), const_cast<int32_t*>(bins)};
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(m_OwnWindow),
@@ -164,6 +170,11 @@ void CAudioWorker::Run() {
                 if (!open) {
                     SendFrame(silentBins.data(), silentBands);
                     wait = kSilencePeriodMs;
+                    // Once the silence is sent in full, nothing is due before the next retry.
+                    if (m_Silence.Holding() && m_GateTarget == m_Target.load()) {
+                        const ULONGLONG now = GetTickCount64();
+                        wait = retryAt > now ? DWORD(retryAt - now) : kSilencePeriodMs;
+                    }
                 }
             }
             if (WaitForMultipleObjects(2, events, FALSE, wait) == WAIT_OBJECT_0)

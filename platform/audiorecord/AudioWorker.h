@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "SampleSource.h"
+#include "core/SilenceGate.h"
 
 // The capture thread: reads the sound source, cuts it into analysis blocks, computes the spectrum
 // frame and band record of each and sends both to the target window with WM_COPYDATA
@@ -45,6 +46,9 @@ private:
     HANDLE m_StopEvent;
     HANDLE m_WakeEvent; // auto-reset: a control call happened
     std::thread m_Thread;
+    // Worker thread only: silence held back after its first second, per target.
+    CSilenceGate m_Silence;
+    HWND m_GateTarget = nullptr;
     std::atomic<HWND> m_Target{nullptr};
     std::atomic<bool> m_Sending{false};
     std::atomic<bool> m_CaptureWanted{false};

@@ -8,6 +8,10 @@
 namespace {
 
 constexpr DWORD kPollPeriodMs = 100;
+// Enumerating the HID interfaces is the expensive part of a pass (the whole device set is read
+// each time); it runs when the system reports a device change and at least this often besides,
+// for a change that went unreported. The presence check of claimed rows runs every period.
+constexpr DWORD kEnumerateAtLeastEveryMs = 1000;
 // Shorter than the shutdown's wait for the thread: a send that the UI thread cannot take
 // because it waits for this thread ends in time for the thread to see its stop event.
 constexpr UINT kSendTimeoutMs = 500;
@@ -64,14 +68,23 @@ unsigned __stdcall DevicePollThread(void* param) {
     CDeviceTable& table = thread->owner->GetDeviceTable();
     CDeviceScan scan(table);
     PollThreadSink sink(stop, table);
+    HANDLE changed = thread->owner->GetDeviceChangeEvent();
+    const HANDLE events[2] = {stop, changed};
+    const DWORD eventCount = changed ? 2 : 1;
     bool firstPass = true;
+    DWORD lastEnumeration = 0;
     for (;;) {
-        if (WaitForSingleObject(stop, firstPass ? 0 : kPollPeriodMs) != WAIT_TIMEOUT) {
+        const DWORD woken = WaitForMultipleObjects(eventCount, events, FALSE, firstPass ? 0 : kPollPeriodMs);
+        if (woken == WAIT_OBJECT_0 || woken == WAIT_FAILED) {
             DebugLog(L"抓取设备线程设定退出");
             break;
         }
+        const DWORD now = GetTickCount();
+        const bool enumerate = firstPass || woken == WAIT_OBJECT_0 + 1 || now - lastEnumeration >= kEnumerateAtLeastEveryMs;
+        if (enumerate)
+            lastEnumeration = now;
         try {
-            scan.Step(sink);
+            scan.Step(sink, enumerate);
         } catch (...) {
             DebugLog(L"DevicePollThread: a pass ended on an error; trying again next pass\n");
         }

@@ -4,9 +4,9 @@
 #include "link/DeviceCatalog.h"
 #include "link/HidOs.h"
 
-CDeviceScan::Result CDeviceScan::Step(IDeviceScanSink& sink) {
+CDeviceScan::Result CDeviceScan::Step(IDeviceScanSink& sink, bool enumerate) {
     Result result;
-    if (!m_Table.AllConnected())
+    if (enumerate && !m_Table.AllConnected())
         Enumerate(sink, result);
     if (!result.stopped)
         CheckPresence(sink, result);

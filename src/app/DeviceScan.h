@@ -37,7 +37,8 @@ public:
     CDeviceScan(const CDeviceScan&) = delete;
     CDeviceScan& operator=(const CDeviceScan&) = delete;
 
-    Result Step(IDeviceScanSink& sink);
+    // enumerate false skips the enumeration (only the presence check runs).
+    Result Step(IDeviceScanSink& sink, bool enumerate = true);
 
 private:
     void Enumerate(IDeviceScanSink& sink, Result& result);

@@ -10,7 +10,10 @@
 #include "link/DebugLog.h"
 #include "pages/PageControls.h"
 
+#include <dbt.h>
 #include <process.h>
+
+#include "link/HidOs.h"
 
 using namespace DuiLib;
 
@@ -50,6 +53,8 @@ CMainWnd::~CMainWnd() {
     m_PowerRows.clear();
     m_KeyboardDevices.clear();
     m_HeadsetDevices.clear();
+    if (m_DeviceChangeEvent)
+        CloseHandle(m_DeviceChangeEvent);
 }
 
 void CMainWnd::OnFinalMessage(HWND) {
@@ -201,8 +206,13 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         OnLightControlRequest(lParam);
     if (WM_WORKTOOL_QUERY && uMsg == WM_WORKTOOL_QUERY)
         SendDeviceListToWorkTool();
+    if (uMsg == WM_DEVICECHANGE && m_DeviceChangeEvent)
+        SetEvent(m_DeviceChangeEvent);
     if (uMsg == WM_DESTROY) {
         DebugLog(L"退出测试");
+        if (m_DeviceNotify)
+            UnregisterDeviceNotification(m_DeviceNotify);
+        m_DeviceNotify = nullptr;
         m_Closing = true;
         EndInputCapture();
         StopWorkerThreads();
@@ -404,6 +414,8 @@ void CMainWnd::OnWindowInit() {
     g_ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     g_ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
     ShowWindow(false, true);
+    m_DeviceChangeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    RegisterForHidChanges();
     for (int slot = 0; slot < kThreadSlots; ++slot) {
         m_StopEvents[slot] = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         m_ThreadParams[slot] = new ThreadParam{this, m_StopEvents[slot]};
@@ -413,6 +425,15 @@ void CMainWnd::OnWindowInit() {
         LaunchAudioRecord();
     ::SetTimer(GetHWND(), 1011, 100, nullptr);
     LoadAudioFile();
+}
+
+void CMainWnd::RegisterForHidChanges() {
+    // Besides the broadcast every top-level window gets, ask for the HID interfaces' own arrivals.
+    DEV_BROADCAST_DEVICEINTERFACE_W filter = {};
+    filter.dbcc_size = sizeof(filter);
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    HidD_GetHidGuid(&filter.dbcc_classguid);
+    m_DeviceNotify = RegisterDeviceNotificationW(GetHWND(), &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
 }
 
 void CMainWnd::StartWorkerThreads() {

@@ -197,6 +197,9 @@ public:
     static int FindCatalogRow(int vid, int pid, int type, int mode);
     static int FindDeviceIdRow(int vid, int pid, int type, int mode);
     bool HasDevicePage(int index);
+    // Signalled (auto-reset) when the system reports a change of its devices; the discovery
+    // thread enumerates on it. Null before "windowinit".
+    HANDLE GetDeviceChangeEvent() const { return m_DeviceChangeEvent; }
     // A copy of row index of the runtime device table (a default row when out of range).
     DeviceIdRow GetDeviceTableRow(int index);
     int GetDeviceTableSize();
@@ -290,6 +293,7 @@ private:
     // Start-up pieces (MainWnd.cpp).
     void AllowMessagesFromOtherProcesses();
     void StartWorkerThreads();
+    void RegisterForHidChanges();
 
     MainWndOptions m_Options;
 
@@ -376,6 +380,8 @@ private:
 
     std::atomic<bool> m_Closing{false};
     bool m_WindowInitDone = false;
+    HANDLE m_DeviceChangeEvent = nullptr;
+    HDEVNOTIFY m_DeviceNotify = nullptr;
     bool m_Awake = true;
     int m_TestMoveX = 0;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audiorecord/AudioRecordProtocol.h"
+#include "audiorecord/core/SilenceGate.h"
 #include "core/BandRecord.h"
 #include "core/SampleFramer.h"
 #include "core/SpectrumAnalyzer.h"
@@ -127,3 +128,20 @@ TEST(BandRecord, LevelsFollowTheBandEdgesAndTheDecibelScale) {
 }
 
 } // namespace
+
+TEST(SilenceGate, SendsOneSecondOfSilenceThenHoldsItBackUntilSoundReturns) {
+    CSilenceGate gate;
+    int32_t silent[500] = {};
+    int32_t sound[500] = {};
+    sound[42] = 7;
+    int sent = 0;
+    for (int i = 0; i < 100; ++i)
+        sent += gate.Pass(silent, 500) ? 1 : 0;
+    EXPECT_EQ(sent, CSilenceGate::kQuietFramesSent);
+    EXPECT_TRUE(gate.Holding());
+    EXPECT_TRUE(gate.Pass(sound, 500));
+    // After sound, the next silence is sent again in full.
+    EXPECT_TRUE(gate.Pass(silent, 500));
+    gate.Reset();
+    EXPECT_FALSE(gate.Holding());
+}

@@ -45,11 +45,14 @@ bool EmuControl::Run(const std::wstring& command) {
         return false;
     const std::wstring verb = command.substr(0, space);
     const std::wstring what = command.substr(space + 1);
-    if (verb == L"plug")
-        return m_Devices.Plug(what);
-    if (verb == L"unplug")
-        return m_Devices.Unplug(what);
     CMainWnd* window = m_Window ? *m_Window : nullptr;
+    if (verb == L"plug" || verb == L"unplug") {
+        const bool done = verb == L"plug" ? m_Devices.Plug(what) : m_Devices.Unplug(what);
+        // What the system tells every top-level window when its devices change.
+        if (done && window)
+            ::PostMessageW(window->GetHWND(), WM_DEVICECHANGE, 0x0007 /* DBT_DEVNODES_CHANGED */, 0);
+        return done;
+    }
     if (verb == L"click" && window)
         return ClickControl(window->GetHWND(), window->GetPaintManager().FindControl(what.c_str()));
     if (verb == L"visible" && window) {

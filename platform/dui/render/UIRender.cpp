@@ -915,7 +915,7 @@ public:
         if (it != m_faces.end())
             return it->second.get();
         // A page shows few sizes and a bounded set of colours; past that the cache starts over.
-        if (m_faces.size() >= 1024)
+        if (m_faces.size() >= 512)
             Clear();
         auto face = std::make_unique<LitFace>();
         face->face = pStrFace;
