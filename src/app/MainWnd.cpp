@@ -9,6 +9,7 @@
 #include "link/DeviceCatalog.h"
 #include "link/DebugLog.h"
 #include "pages/PageControls.h"
+#include "pages/SmallWindow.h"
 
 #include <dbt.h>
 #include <process.h>
@@ -314,15 +315,8 @@ void CMainWnd::OnLightControlRequest(LPARAM lParam) {
 }
 
 void CMainWnd::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
-    m_pm.SetDPI(LOWORD(wParam));
-    m_pm.ResetDPIAssets();
-    if (const RECT* suggested = reinterpret_cast<const RECT*>(lParam)) {
-        ::SetWindowPos(GetHWND(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    CSmallWindow::ApplyDpiChange(m_pm, GetHWND(), wParam, lParam);
     CenterWindow();
-    if (CControlUI* root = m_pm.GetRoot())
-        root->NeedUpdate();
     DebugLog(L"界面 DPI 发生变化");
 }
 

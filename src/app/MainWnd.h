@@ -348,6 +348,11 @@ private:
     static COlvaneUSBDevice* DeviceOfTab(CDeviceOptionUI* tab);
     static COlvaneUSBDevice* FindDeviceOfRow(const std::vector<COlvaneUSBDevice*>& list, const DeviceIdRow& row);
     int CreateDevicePage(int index, int mode, DeviceFamily family);
+    // The row of a command attach or detach (a consumer row is handed on to its listener here);
+    // false when there is nothing more to do.
+    bool TakeCommandRow(int index, bool attach, DeviceIdRow& row);
+    // The device whose identity is the lookup row of index (the wired row behind a receiver row).
+    COlvaneUSBDevice* FindCommandDevice(int index, DeviceFamily family, DeviceIdRow& lookup);
     void AttachCommandInterface(int index, DeviceFamily family);
     void DetachCommandInterface(int index, DeviceFamily family);
     void DestroyDevicePage(DeviceFamily family, COlvaneUSBDevice* device);

@@ -460,15 +460,29 @@ void CMainWnd::AttachHeadset(int index) {
     AttachCommandInterface(index, DeviceFamily::Headset);
 }
 
-void CMainWnd::AttachCommandInterface(int index, DeviceFamily family) {
+bool CMainWnd::TakeCommandRow(int index, bool attach, DeviceIdRow& row) {
     if (IsClosing() || index < 0 || index >= m_DeviceTable.Size())
-        return;
-    const DeviceIdRow row = m_DeviceTable.Row(index);
+        return false;
+    row = m_DeviceTable.Row(index);
     if (row.mode == 255) {
-        AttachConsumerInterface(index, row.deviceType);
-        return;
+        if (attach)
+            AttachConsumerInterface(index, row.deviceType);
+        else
+            DetachConsumerInterface(index, row.deviceType);
+        return false;
     }
-    if (row.mode != 0)
+    return row.mode == 0;
+}
+
+COlvaneUSBDevice* CMainWnd::FindCommandDevice(int index, DeviceFamily family, DeviceIdRow& lookup) {
+    const bool linked = family == DeviceFamily::Keyboard || family == DeviceFamily::Mouse;
+    lookup = m_DeviceTable.Row(linked ? m_DeviceTable.LookupIndex(index) : index);
+    return FindDeviceOfRow(DeviceList(family), lookup);
+}
+
+void CMainWnd::AttachCommandInterface(int index, DeviceFamily family) {
+    DeviceIdRow row;
+    if (!TakeCommandRow(index, true, row))
         return;
     const bool linked = family == DeviceFamily::Keyboard || family == DeviceFamily::Mouse;
     if (linked && IsPartnerConnected(index)) {
@@ -478,8 +492,8 @@ void CMainWnd::AttachCommandInterface(int index, DeviceFamily family) {
             SwitchLinkPath(index, true);
         return;
     }
-    const DeviceIdRow lookup = m_DeviceTable.Row(linked ? m_DeviceTable.LookupIndex(index) : index);
-    COlvaneUSBDevice* device = FindDeviceOfRow(DeviceList(family), lookup);
+    DeviceIdRow lookup;
+    COlvaneUSBDevice* device = FindCommandDevice(index, family, lookup);
     if (!device)
         return;
     CHidChannel& channel = device->GetCommandChannel();
@@ -533,14 +547,8 @@ void CMainWnd::DetachHeadset(int index) {
 }
 
 void CMainWnd::DetachCommandInterface(int index, DeviceFamily family) {
-    if (IsClosing() || index < 0 || index >= m_DeviceTable.Size())
-        return;
-    const DeviceIdRow row = m_DeviceTable.Row(index);
-    if (row.mode == 255) {
-        DetachConsumerInterface(index, row.deviceType);
-        return;
-    }
-    if (row.mode != 0)
+    DeviceIdRow row;
+    if (!TakeCommandRow(index, false, row))
         return;
     const bool linked = family == DeviceFamily::Keyboard || family == DeviceFamily::Mouse;
     if (linked) {
@@ -553,8 +561,8 @@ void CMainWnd::DetachCommandInterface(int index, DeviceFamily family) {
             return;
         }
     }
-    const DeviceIdRow lookup = m_DeviceTable.Row(linked ? m_DeviceTable.LookupIndex(index) : index);
-    COlvaneUSBDevice* device = FindDeviceOfRow(DeviceList(family), lookup);
+    DeviceIdRow lookup;
+    COlvaneUSBDevice* device = FindCommandDevice(index, family, lookup);
     if (!device)
         return;
     CHidChannel& channel = device->GetCommandChannel();

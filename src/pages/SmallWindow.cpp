@@ -80,20 +80,24 @@ bool CSmallWindow::RequestDpi(int dpi, const wchar_t* invalidTrace) {
 }
 
 void CSmallWindow::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
+    ApplyDpiChange(m_pm, m_hWnd, wParam, lParam);
+}
+
+void CSmallWindow::ApplyDpiChange(CPaintManagerUI& pm, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     const int dpi = LOWORD(wParam);
     if (dpi > 0) {
-        m_pm.SetDPI(dpi);
-        m_pm.ResetDPIAssets();
+        pm.SetDPI(dpi);
+        pm.ResetDPIAssets();
     }
     // The suggested rectangle is the system's, sent on this window's own thread; a sender on
     // another thread or in another process could hand over any address, so it is not read then.
     const bool fromOtherThread = (::InSendMessageEx(nullptr) & ISMEX_SEND) != 0;
     const RECT* rc = reinterpret_cast<const RECT*>(lParam);
     if (rc && !fromOtherThread) {
-        ::SetWindowPos(m_hWnd, nullptr, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top,
+        ::SetWindowPos(hwnd, nullptr, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (CControlUI* root = m_pm.GetRoot())
+    if (CControlUI* root = pm.GetRoot())
         root->NeedUpdate();
 }
 

@@ -13,6 +13,9 @@
 // the library's own. UI thread only.
 class CSmallWindow : public DuiLib::WindowImplBase {
 public:
+    // WM_DPICHANGED for any window of the program: the new DPI, then the suggested rectangle
+    // when the system (this thread) sent it.
+    static void ApplyDpiChange(DuiLib::CPaintManagerUI& pm, HWND hwnd, WPARAM wParam, LPARAM lParam);
     // The outcome of a DPI request: apply = something to apply, dpi = the value to store and
     // apply, invalid = the request was not one of 48, 72, ..., 192 (96 is used instead).
     struct DpiStep {

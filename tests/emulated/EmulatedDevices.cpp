@@ -23,13 +23,6 @@ template <class Device> std::unique_ptr<Device> MakeOfType(int type) {
     return std::make_unique<Device>(uint16_t(g_DeviceCatalog[row].vendorId), uint16_t(g_DeviceCatalog[row].productId));
 }
 
-bool UnplugAll(EmuBus& bus, const std::vector<std::wstring>& paths) {
-    bool any = false;
-    for (const std::wstring& path : paths)
-        any = bus.Unplug(path) || any;
-    return any;
-}
-
 } // namespace
 
 EmulatedDevices::EmulatedDevices()
@@ -56,34 +49,39 @@ EmulatedDevices::EmulatedDevices()
     }
 }
 
-bool EmulatedDevices::Plug(const std::wstring& name) {
-    if (name == L"keyboard" && m_Keyboard && m_Keyboard->Found())
-        return !m_Keyboard->PlugWired(m_Bus).empty();
-    if (name == L"keyboard-receiver" && m_Keyboard && m_Keyboard->Found())
-        return !m_Keyboard->PlugReceiver(m_Bus).empty();
-    if (name == L"mouse" && m_Mouse && m_Mouse->Found())
-        return !m_Mouse->PlugWired(m_Bus).empty();
-    if (name == L"mouse-receiver" && m_Mouse && m_Mouse->Found())
-        return !m_Mouse->PlugReceiver(m_Bus).empty();
+EmulatedDevices::Interfaces EmulatedDevices::Find(const std::wstring& name) const {
+    const bool keyboard = m_Keyboard && m_Keyboard->Found();
+    const bool mouse = m_Mouse && m_Mouse->Found();
+    if (name == L"keyboard" && keyboard)
+        return {m_Keyboard->SharedWired(), m_Keyboard->WiredListener()};
+    if (name == L"keyboard-receiver" && keyboard)
+        return {m_Keyboard->SharedReceiver(), m_Keyboard->ReceiverListener()};
+    if (name == L"mouse" && mouse)
+        return {m_Mouse->SharedWired(), m_Mouse->WiredListener()};
+    if (name == L"mouse-receiver" && mouse)
+        return {m_Mouse->SharedReceiver(), m_Mouse->ReceiverListener()};
     if (name == L"pad" && m_Pad.Found())
-        return !m_Pad.Plug(m_Bus).empty();
+        return {m_Pad.SharedFirmware(), m_Pad.Listener()};
     if (name == L"headset" && m_Headset.Found())
-        return !m_Headset.Plug(m_Bus).empty();
-    return false;
+        return {m_Headset.SharedFirmware(), nullptr};
+    return {};
+}
+
+bool EmulatedDevices::Plug(const std::wstring& name) {
+    const Interfaces found = Find(name);
+    if (!found.command)
+        return false;
+    m_Bus.Plug(found.command);
+    if (found.listener)
+        m_Bus.Plug(found.listener);
+    return true;
 }
 
 bool EmulatedDevices::Unplug(const std::wstring& name) {
-    if (name == L"keyboard" && m_Keyboard && m_Keyboard->Found())
-        return UnplugAll(m_Bus, {m_Keyboard->Wired().GetPath(), m_Keyboard->GetWiredListenerPath()});
-    if (name == L"keyboard-receiver" && m_Keyboard && m_Keyboard->Found())
-        return UnplugAll(m_Bus, {m_Keyboard->Receiver().GetPath(), m_Keyboard->GetReceiverListenerPath()});
-    if (name == L"mouse" && m_Mouse && m_Mouse->Found())
-        return UnplugAll(m_Bus, {m_Mouse->Wired().GetPath(), m_Mouse->GetWiredListenerPath()});
-    if (name == L"mouse-receiver" && m_Mouse && m_Mouse->Found())
-        return UnplugAll(m_Bus, {m_Mouse->Receiver().GetPath(), m_Mouse->GetReceiverListenerPath()});
-    if (name == L"pad" && m_Pad.Found())
-        return UnplugAll(m_Bus, {m_Pad.Firmware().GetPath(), m_Pad.GetListenerPath()});
-    if (name == L"headset" && m_Headset.Found())
-        return UnplugAll(m_Bus, {m_Headset.Firmware().GetPath()});
-    return false;
+    const Interfaces found = Find(name);
+    bool any = false;
+    for (const auto& iface : {found.command, found.listener})
+        if (iface)
+            any = m_Bus.Unplug(iface->GetPath()) || any;
+    return any;
 }

@@ -18,6 +18,13 @@ public:
     bool Unplug(const std::wstring& name);
 
 private:
+    // The command and the listener interface of a device name (nulls when unknown).
+    struct Interfaces {
+        std::shared_ptr<EmuInterface> command;
+        std::shared_ptr<EmuInterface> listener;
+    };
+    Interfaces Find(const std::wstring& name) const;
+
     EmuBus m_Bus;
     std::unique_ptr<EmuKeyboard> m_Keyboard;
     std::unique_ptr<EmuMouse> m_Mouse;

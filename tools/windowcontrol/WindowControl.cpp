@@ -18,12 +18,8 @@
 //       prints "visible", "hidden" or "none"
 //   WindowControl waitexit <class> <title> <timeout ms>
 //       waits until the process of the window has ended (0), or the time is up (1)
-//   WindowControl stats <class> <title> <timeout ms> <seconds>
-//       prints the window's process CPU over that many seconds as a percentage of one core,
-//       and its private memory in MB
 #include <windows.h>
 
-#include <psapi.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -53,6 +49,20 @@ void PrintRect(HWND hwnd) {
     RECT rc = {};
     GetWindowRect(hwnd, &rc);
     std::printf("%ld %ld %ld %ld\n", rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+}
+
+// Whether the process that owns hwnd ends within the time (true when it cannot be opened, i.e.
+// it has ended already).
+bool ProcessEnds(HWND hwnd, DWORD timeoutMs, bool closeFirst) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (closeFirst)
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    const bool ended = !process || WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
+    if (process)
+        CloseHandle(process);
+    return ended;
 }
 
 std::wstring Quote(const wchar_t* arg) {
@@ -102,16 +112,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"close") {
         HWND hwnd = FindWindowW(cls, title);
-        if (!hwnd)
-            return 0;
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hwnd, &pid);
-        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-        PostMessageW(hwnd, WM_CLOSE, 0, 0);
-        const bool ended = process && WaitForSingleObject(process, timeout) == WAIT_OBJECT_0;
-        if (process)
-            CloseHandle(process);
-        return ended ? 0 : 1;
+        return !hwnd || ProcessEnds(hwnd, timeout, true) ? 0 : 1;
     }
     if (command == L"post" && argc >= 8) {
         HWND hwnd = WaitForWindow(cls, title, timeout, nullptr);
@@ -145,41 +146,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"waitexit") {
         HWND hwnd = FindWindowW(cls, title);
-        if (!hwnd)
-            return 0;
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hwnd, &pid);
-        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-        const bool ended = !process || WaitForSingleObject(process, timeout) == WAIT_OBJECT_0;
-        if (process)
-            CloseHandle(process);
-        return ended ? 0 : 1;
-    }
-    if (command == L"stats" && argc >= 6) {
-        HWND hwnd = FindWindowW(cls, title);
-        if (!hwnd)
-            return 1;
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hwnd, &pid);
-        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
-        if (!process)
-            return 1;
-        const auto cpu100ns = [process]() {
-            FILETIME created, exited, kernel, user;
-            GetProcessTimes(process, &created, &exited, &kernel, &user);
-            return (ULONGLONG(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
-                   (ULONGLONG(user.dwHighDateTime) << 32 | user.dwLowDateTime);
-        };
-        const double seconds = _wtof(argv[5]);
-        const ULONGLONG before = cpu100ns();
-        Sleep(DWORD(seconds * 1000));
-        const ULONGLONG after = cpu100ns();
-        PROCESS_MEMORY_COUNTERS_EX memory = {};
-        memory.cb = sizeof(memory);
-        GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory));
-        CloseHandle(process);
-        std::printf("%.2f %.1f\n", double(after - before) / (seconds * 1e5), double(memory.PrivateUsage) / 1048576.0);
-        return 0;
+        return !hwnd || ProcessEnds(hwnd, timeout, false) ? 0 : 1;
     }
     return 2;
 }
