@@ -59,6 +59,8 @@ struct MainWndOptions {
     DuiLib::CDuiString appDataDir;
     // The read-only default data (ending in a backslash); empty: "DefaultData" beside the program.
     DuiLib::CDuiString defaultDataDir;
+    // The current user's registry key of the language choice; empty: "SOFTWARE\\" + the title.
+    DuiLib::CDuiString settingsKey;
     // Start the discovery, watchdog and synchronous lighting threads at "windowinit".
     bool startWorkers = true;
     // Start and watch the audio companion program.

@@ -12,8 +12,8 @@ using namespace JsonAccess;
 
 namespace {
 
-CDuiString LanguageKeyPath() {
-    return CDuiString(L"SOFTWARE\\") + kProgramTitle;
+CDuiString LanguageKeyPath(const MainWndOptions& options) {
+    return options.settingsKey.IsEmpty() ? CDuiString(L"SOFTWARE\\") + kProgramTitle : options.settingsKey;
 }
 
 // "Language" of "Language.config", or a null value.
@@ -27,7 +27,7 @@ Json::Value ReadLanguageList(const CDuiString& defaultDataDir) {
 
 int CMainWnd::ReadLanguageSetting() {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, LanguageKeyPath(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, LanguageKeyPath(m_Options), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return 0;
     DWORD identifier = 520;
     DWORD size = sizeof(identifier);
@@ -47,7 +47,7 @@ int CMainWnd::ReadLanguageSetting() {
 void CMainWnd::WriteLanguageSetting(int identifier) {
     // The key is created here, so that the choice is kept on a machine where no installer made it.
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, LanguageKeyPath(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, LanguageKeyPath(m_Options), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         return;
     const DWORD value = DWORD(identifier);

@@ -34,6 +34,13 @@ public:
         }
         if (options.appDataDir.IsEmpty())
             options.appDataDir = m_Data.Path(L"") + L"\\";
+        // Test processes run side by side on one registry: each host has a key of its own.
+        if (options.settingsKey.IsEmpty()) {
+            static int s_Hosts = 0;
+            options.settingsKey = (L"SOFTWARE\\ZeroveTests\\" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                                   std::to_wstring(++s_Hosts))
+                                      .c_str();
+        }
         if (options.defaultDataDir.IsEmpty())
             options.defaultDataDir = Folder(L"/DefaultData/").c_str();
         m_Window = new CMainWnd(options);
@@ -42,7 +49,9 @@ public:
         if (m_Window->GetHWND() && ::IsWindow(m_Window->GetHWND()))
             ::DestroyWindow(m_Window->GetHWND());
         Pump(50);
+        const DuiLib::CDuiString key = m_Window->GetOptions().settingsKey;
         delete m_Window;
+        RegDeleteTreeW(HKEY_CURRENT_USER, key);
     }
 
     static MainWndOptions Defaults() {
