@@ -43,14 +43,18 @@ target_compile_options(gtest_main PRIVATE -w)
 include(GoogleTest)
 # One GoogleTest executable per layer; the tests are listed when CTest runs, under Wine.
 # SERIAL: the tests drive the shared display (real input, screen pixels) and run alone.
+# LOCK: a resource the tests hold while they run; tests of another executable holding it wait.
 function(add_project_test name)
-    cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "SERIAL" "LOCK" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} test_main)
     target_compile_options(${name} PRIVATE ${PROJECT_WARNINGS})
     set(_props TIMEOUT 300)
     if(T_SERIAL)
         list(APPEND _props RUN_SERIAL TRUE)
+    endif()
+    if(T_LOCK)
+        list(APPEND _props RESOURCE_LOCK ${T_LOCK})
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY $<TARGET_FILE_DIR:${name}> PROPERTIES ${_props})
