@@ -1,9 +1,11 @@
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "devices/KeyNameTables.h"
+#include "dui/UIlib.h"
 
 namespace {
 
@@ -131,6 +133,71 @@ TEST(KeyLabelNamer, OwnNamesComeFromTheKeyCodes) {
     EXPECT_STREQ(L"keyboard_key_`", CKeyLabelNamer::OwnNameId(21));
     EXPECT_STREQ(L"", CKeyLabelNamer::OwnNameId(-1));
     EXPECT_STREQ(L"", CKeyLabelNamer::OwnNameId(170));
+}
+
+// Every text id the key pages can show, whatever a record holds, reads as a text of its own in
+// every language the program ships; a missing id would show on the page as the id itself.
+TEST(KeyLabelNamer, EveryNameTheKeyPagesShowHasATextInEveryLanguage) {
+    std::set<std::wstring> ids;
+    const std::vector<CDuiString> macros = {L"m0"};
+    const CKeyLabelNamer namer(
+        [&ids](LPCTSTR id) {
+            ids.insert(id);
+            return CDuiString(id);
+        },
+        macros);
+    CDuiString label;
+    // Key names read both parameters whole; the other types read p1 and at most a flag or index in p2.
+    std::vector<int> allBytes, fewBytes = {0, 1, 2, 0x80};
+    for (int b = 0; b < 256; ++b)
+        allBytes.push_back(b);
+    for (int type = 0; type < 256; ++type) {
+        const bool keyName = type == 0x00 || type == 0x20;
+        for (int p1 = 0; p1 < 256; ++p1) {
+            for (int p2 : keyName ? allBytes : fewBytes) {
+                const KeyRecord r = Rec(type, p1, p2);
+                namer.Name(r, false, label);
+                namer.Name(r, true, label);
+                namer.NameMouseKey(r, label);
+            }
+        }
+    }
+    // Every row of the tables, whatever parameters reach it.
+    const auto addRows = [&ids](const auto& table) {
+        for (const KeyNameRow& row : table)
+            ids.insert(row.textId);
+    };
+    addRows(g_KeyNameTable);
+    addRows(g_MouseFunctionTable);
+    addRows(g_MouseButtonTable);
+    addRows(g_DpiFunctionTable);
+    addRows(g_ShortcutKeyTable);
+    addRows(g_CustomFunctionTable);
+    addRows(g_MediaKeyTable);
+    addRows(g_SystemKeyTable);
+    // The mouse list's own button names, the logo tool tip and the keyboard's key tool tip.
+    for (const wchar_t* id :
+         {L"mouse_key_left", L"mouse_key_right", L"mouse_key_middle", L"mouse_key_forward", L"mouse_key_back",
+          L"mouse_key_DPI_add", L"mouse_key_DPI_sub", L"mouse_key_DPI_loop", L"keyboard_key_GM",
+          L"mouse_key_M8_key", L"mouse_key_fire_key", L"Light_Set", L"Overall_Light_Set", L"Key_Set"})
+        ids.insert(id);
+    ASSERT_GT(ids.size(), 100u);
+
+    std::wstring skin = RESOURCES_DIR L"/skin/";
+    for (wchar_t& c : skin)
+        if (c == L'/')
+            c = L'\\';
+    CPaintManagerUI::SetResourcePath(skin.c_str());
+    CResourceManager* texts = CResourceManager::GetInstance();
+    for (const wchar_t* language : {L"lan_cn.xml", L"lan_en.xml"}) {
+        SCOPED_TRACE(std::string(language, language + wcslen(language)));
+        ASSERT_TRUE(texts->LoadLanguage(language));
+        for (const std::wstring& id : ids) {
+            const std::wstring text = texts->GetText(id.c_str()).GetData();
+            EXPECT_TRUE(!text.empty() && text != id) << std::string(id.begin(), id.end()) << " has no text";
+        }
+    }
+    texts->LoadLanguage(L"lan_en.xml");
 }
 
 } // namespace

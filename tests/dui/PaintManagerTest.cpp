@@ -1,6 +1,8 @@
 #include "CoreTestWindow.h"
 
 #include "dui/controls/UIButton.h"
+#include "dui/controls/UIList.h"
+#include "dui/controls/UIListLabelElement.h"
 #include "dui/core/UIContainer.h"
 #include "dui/core/UIControl.h"
 #include "dui/core/UIDlgBuilder.h"
@@ -26,7 +28,8 @@ struct Recorder : INotifyUI {
     std::vector<WPARAM> wparams;
     int Count(const wchar_t* type) const {
         int n = 0;
-        for (auto& t : types) n += t == type;
+        for (auto& t : types)
+            n += t == type;
         return n;
     }
 };
@@ -34,7 +37,8 @@ struct Recorder : INotifyUI {
 class CTimerProbeUI : public CControlUI {
 public:
     void DoEvent(TEventUI& event) override {
-        if (event.Type == UIEVENT_TIMER) ids.push_back(static_cast<UINT>(event.wParam));
+        if (event.Type == UIEVENT_TIMER)
+            ids.push_back(static_cast<UINT>(event.wParam));
         CControlUI::DoEvent(event);
     }
     std::vector<UINT> ids;
@@ -59,6 +63,32 @@ TEST(PaintManager, FirstPaintLaysOutAndSendsWindowInitOnce) {
     ::InvalidateRect(w.GetHWND(), nullptr, FALSE);
     ::UpdateWindow(w.GetHWND());
     EXPECT_EQ(1, rec.Count(L"windowinit"));
+}
+
+// A list counts its rows as its items; the paint must still reach the body they were added to.
+TEST(PaintManager, RowsAddedToAListOnScreenAreLaidOutByTheNextPaint) {
+    CoreTestWindow w;
+    Recorder rec;
+    w.Manager().AddNotifier(&rec);
+    BuildInto(w, L"<VerticalLayout><Control height='30'/><List name='l' header='hidden'/></VerticalLayout>");
+    ::ShowWindow(w.GetHWND(), SW_SHOWNOACTIVATE);
+    ::UpdateWindow(w.GetHWND());
+    ASSERT_TRUE(w.PumpUntil([&] { return rec.Count(L"windowinit") > 0; }));
+    auto* list = static_cast<CListUI*>(w.Manager().FindControl(L"l"));
+    ASSERT_NE(nullptr, list);
+    for (int i = 0; i < 3; ++i) {
+        auto* row = new CListLabelElementUI;
+        row->SetFixedHeight(20);
+        list->Add(row);
+    }
+    ::UpdateWindow(w.GetHWND());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const RECT r = list->GetItemAt(i)->GetPos();
+        EXPECT_EQ(30 + 20 * i, r.top);
+        EXPECT_EQ(20, r.bottom - r.top);
+        EXPECT_EQ(list->GetPos().right, r.right);
+    }
 }
 
 TEST(PaintManager, SyncAndAsyncNotifications) {
@@ -101,9 +131,11 @@ TEST(PaintManager, TimersHaveLocalIdsAndDieWithTheirControl) {
     EXPECT_TRUE(w.Manager().SetTimer(b, 1000, 10));
     EXPECT_TRUE(w.Manager().SetTimer(b, 1002, 10));
     ASSERT_TRUE(w.PumpUntil([&] { return a->ids.size() >= 2 && b->ids.size() >= 4; }));
-    for (UINT id : a->ids) EXPECT_EQ(1000u, id);
+    for (UINT id : a->ids)
+        EXPECT_EQ(1000u, id);
     bool saw1000 = false, saw1002 = false;
-    for (UINT id : b->ids) saw1000 |= id == 1000, saw1002 |= id == 1002;
+    for (UINT id : b->ids)
+        saw1000 |= id == 1000, saw1002 |= id == 1002;
     EXPECT_TRUE(saw1000 && saw1002);
 
     EXPECT_TRUE(w.Manager().KillTimer(b, 1002));
@@ -112,7 +144,8 @@ TEST(PaintManager, TimersHaveLocalIdsAndDieWithTheirControl) {
     static_cast<CContainerUI*>(root)->Remove(a);
     b->ids.clear();
     ASSERT_TRUE(w.PumpUntil([&] { return b->ids.size() >= 3; }));
-    for (UINT id : b->ids) EXPECT_EQ(1000u, id);
+    for (UINT id : b->ids)
+        EXPECT_EQ(1000u, id);
     EXPECT_FALSE(w.Manager().KillTimer(a, 1000));
 }
 
@@ -142,7 +175,8 @@ TEST(PaintManager, FocusAndOptionGroupsForgetRemovedControls) {
     CoreTestWindow w;
     Recorder rec;
     w.Manager().AddNotifier(&rec);
-    CControlUI* root = BuildInto(w, L"<VerticalLayout><Control name='f'/><Control name='g'/></VerticalLayout>");
+    CControlUI* root =
+        BuildInto(w, L"<VerticalLayout><Control name='f'/><Control name='g'/></VerticalLayout>");
     CControlUI* f = w.Manager().FindControl(L"f");
     CControlUI* g = w.Manager().FindControl(L"g");
     f->SetFocus();

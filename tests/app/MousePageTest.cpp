@@ -1,0 +1,91 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/DeviceScan.h"
+#include "app/ShellHost.h"
+#include "devices/OlvaneMouseDevice.h"
+#include "emu/EmuBus.h"
+#include "emu/EmuMouse.h"
+#include "pages/DeviceKeyButtonUI.h"
+#include "pages/DeviceOptionUI.h"
+
+namespace {
+
+using namespace DuiLib;
+
+// Sends each claim to the window, as the discovery thread does.
+struct NoticeSink : IDeviceScanSink {
+    bool OnClaimed(unsigned index) override {
+        SendMessageW(window, WM_DEVICE_ADD, index, 0);
+        return true;
+    }
+    bool OnFreed(unsigned index) override {
+        SendMessageW(window, WM_DEVICE_REMOVE, index, 0);
+        return true;
+    }
+    HWND window = nullptr;
+};
+
+// The mouse page as the program builds and connects it: the main window's skin and language, the
+// catalogue's page, the device tab's own connect timer.
+TEST(MousePage, AfterTheConnectTheAssignmentListShowsEveryButtonOfThePicture) {
+    EmuBus bus;
+    EmuMouse mouse(0x320F, 0x50EF);
+    ASSERT_TRUE(mouse.Found());
+    mouse.PlugWired(bus);
+    ShellHost host;
+    ASSERT_TRUE(host.Start());
+    CDeviceScan scan(host.Window().GetDeviceTable());
+    NoticeSink sink;
+    sink.window = host.Hwnd();
+    scan.Step(sink);
+    ::ShowWindow(host.Hwnd(), SW_SHOWNOACTIVATE);
+
+    auto mice = host.Window().GetMouseDevices();
+    ASSERT_EQ(1u, mice.size());
+    auto* page = dynamic_cast<COlvaneMouseDevice*>(mice[0]);
+    ASSERT_NE(nullptr, page);
+    auto* list = dynamic_cast<CListUI*>(
+        host.Window().GetPaintManager().FindSubControlByName(page, L"device_setkeyinfo_list"));
+    ASSERT_NE(nullptr, list);
+    ASSERT_TRUE(ShellHost::PumpUntil([&] { return list->GetCount() > 0; }, 5000))
+        << "the connect fills the list";
+    // Rows are added to a list already on screen: the next paints lay them out.
+    ShellHost::Pump(200);
+
+    // Every button of the picture has its row, in the loaded language, one under the other from the
+    // top of the list's box (it has no header to leave room for).
+    const RECT box = list->GetPos();
+    const RECT inset = list->GetInset();
+    int shown = 0;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        SCOPED_TRACE(i);
+        CDeviceKeyButtonUI* button = page->GetKeyButton(i);
+        auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(i));
+        ASSERT_NE(nullptr, row);
+        ASSERT_EQ(2, row->GetCount());
+        if (!button || !button->IsShown())
+            continue;
+        EXPECT_TRUE(row->IsVisible());
+        const std::wstring own = row->GetItemAt(0)->GetText().GetData();
+        const std::wstring assigned = row->GetItemAt(1)->GetText().GetData();
+        EXPECT_FALSE(own.empty());
+        EXPECT_FALSE(assigned.empty());
+        EXPECT_EQ(std::wstring::npos, own.find(L"_key_")) << "untranslated: " << own;
+        EXPECT_EQ(std::wstring::npos, assigned.find(L"_key_")) << "untranslated: " << assigned;
+        const RECT r = row->GetPos();
+        EXPECT_EQ(box.top + inset.top + 25 * shown, r.top);
+        EXPECT_EQ(25, r.bottom - r.top);
+        EXPECT_GT(r.right - r.left, 300);
+        const RECT label = row->GetItemAt(0)->GetPos();
+        EXPECT_EQ(200, label.right - label.left);
+        EXPECT_EQ(r.top, label.top);
+        ++shown;
+    }
+    EXPECT_EQ(page->GetKeyCount(), shown) << "the skin shows every button of the mouse";
+}
+
+} // namespace
