@@ -28,8 +28,7 @@ struct Recorder : INotifyUI {
     std::vector<WPARAM> wparams;
     int Count(const wchar_t* type) const {
         int n = 0;
-        for (auto& t : types)
-            n += t == type;
+        for (auto& t : types) n += t == type;
         return n;
     }
 };
@@ -37,8 +36,7 @@ struct Recorder : INotifyUI {
 class CTimerProbeUI : public CControlUI {
 public:
     void DoEvent(TEventUI& event) override {
-        if (event.Type == UIEVENT_TIMER)
-            ids.push_back(static_cast<UINT>(event.wParam));
+        if (event.Type == UIEVENT_TIMER) ids.push_back(static_cast<UINT>(event.wParam));
         CControlUI::DoEvent(event);
     }
     std::vector<UINT> ids;
@@ -131,11 +129,9 @@ TEST(PaintManager, TimersHaveLocalIdsAndDieWithTheirControl) {
     EXPECT_TRUE(w.Manager().SetTimer(b, 1000, 10));
     EXPECT_TRUE(w.Manager().SetTimer(b, 1002, 10));
     ASSERT_TRUE(w.PumpUntil([&] { return a->ids.size() >= 2 && b->ids.size() >= 4; }));
-    for (UINT id : a->ids)
-        EXPECT_EQ(1000u, id);
+    for (UINT id : a->ids) EXPECT_EQ(1000u, id);
     bool saw1000 = false, saw1002 = false;
-    for (UINT id : b->ids)
-        saw1000 |= id == 1000, saw1002 |= id == 1002;
+    for (UINT id : b->ids) saw1000 |= id == 1000, saw1002 |= id == 1002;
     EXPECT_TRUE(saw1000 && saw1002);
 
     EXPECT_TRUE(w.Manager().KillTimer(b, 1002));
@@ -144,8 +140,7 @@ TEST(PaintManager, TimersHaveLocalIdsAndDieWithTheirControl) {
     static_cast<CContainerUI*>(root)->Remove(a);
     b->ids.clear();
     ASSERT_TRUE(w.PumpUntil([&] { return b->ids.size() >= 3; }));
-    for (UINT id : b->ids)
-        EXPECT_EQ(1000u, id);
+    for (UINT id : b->ids) EXPECT_EQ(1000u, id);
     EXPECT_FALSE(w.Manager().KillTimer(a, 1000));
 }
 
@@ -175,8 +170,7 @@ TEST(PaintManager, FocusAndOptionGroupsForgetRemovedControls) {
     CoreTestWindow w;
     Recorder rec;
     w.Manager().AddNotifier(&rec);
-    CControlUI* root =
-        BuildInto(w, L"<VerticalLayout><Control name='f'/><Control name='g'/></VerticalLayout>");
+    CControlUI* root = BuildInto(w, L"<VerticalLayout><Control name='f'/><Control name='g'/></VerticalLayout>");
     CControlUI* f = w.Manager().FindControl(L"f");
     CControlUI* g = w.Manager().FindControl(L"g");
     f->SetFocus();

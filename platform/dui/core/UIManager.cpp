@@ -27,8 +27,7 @@ const UINT_PTR kFirstWindowTimerId = 0x10000;
 
 std::wstring Lower(LPCTSTR s) {
     std::wstring r = s ? s : L"";
-    for (auto& c : r)
-        c = static_cast<wchar_t>(towlower(c));
+    for (auto& c : r) c = static_cast<wchar_t>(towlower(c));
     return r;
 }
 
@@ -83,8 +82,7 @@ CControlUI* CALLBACK FindFromPoint(CControlUI* pThis, LPVOID pData) {
 CControlUI* CALLBACK FindFromName(CControlUI* pThis, LPVOID pData) {
     LPCTSTR pstrName = static_cast<LPCTSTR>(pData);
     const CDuiString& name = pThis->GetName();
-    if (name.IsEmpty())
-        return nullptr;
+    if (name.IsEmpty()) return nullptr;
     return NameCompare(name, pstrName) == 0 ? pThis : nullptr;
 }
 
@@ -93,17 +91,15 @@ IContainerUI* AsContainer(CControlUI* p) {
 }
 
 template <class F> void ForEachInTree(CControlUI* p, F&& f) {
-    if (!p)
-        return;
+    if (!p) return;
     f(p);
     if (IContainerUI* c = AsContainer(p)) {
-        for (int i = 0; i < c->GetCount(); ++i)
-            ForEachInTree(c->GetItemAt(i), f);
+        for (int i = 0; i < c->GetCount(); ++i) ForEachInTree(c->GetItemAt(i), f);
     }
 }
 
-TFontInfo* MakeFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic,
-                    const CDPI& dpi, HDC hdc) {
+TFontInfo* MakeFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic, const CDPI& dpi,
+                    HDC hdc) {
     LOGFONTW lf = {};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(LOGFONTW), &lf);
     if (pStrFontName && *pStrFontName) {
@@ -117,8 +113,7 @@ TFontInfo* MakeFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline
     lf.lfItalic = bItalic ? TRUE : FALSE;
     lf.lfQuality = CLEARTYPE_QUALITY;
     HFONT hFont = ::CreateFontIndirectW(&lf);
-    if (!hFont)
-        return nullptr;
+    if (!hFont) return nullptr;
     TFontInfo* info = new TFontInfo;
     info->hFont = hFont;
     info->sFontName = lf.lfFaceName;
@@ -130,16 +125,13 @@ TFontInfo* MakeFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline
     HGDIOBJ old = ::SelectObject(dc, hFont);
     ::GetTextMetricsW(dc, &info->tm);
     ::SelectObject(dc, old);
-    if (!hdc)
-        ::ReleaseDC(nullptr, dc);
+    if (!hdc) ::ReleaseDC(nullptr, dc);
     return info;
 }
 
 void FreeFont(TFontInfo* f) {
-    if (!f)
-        return;
-    if (f->hFont)
-        ::DeleteObject(f->hFont);
+    if (!f) return;
+    if (f->hFont) ::DeleteObject(f->hFont);
     delete f;
 }
 
@@ -149,15 +141,12 @@ void BuildImageKey(std::wstring& key, LPCTSTR bitmap, DWORD mask) {
     key.clear();
     for (LPCTSTR p = bitmap; p && *p; ++p) {
         wchar_t c = *p;
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c + 32);
-        else if (c >= 0x80)
-            c = static_cast<wchar_t>(towlower(c));
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
+        else if (c >= 0x80) c = static_cast<wchar_t>(towlower(c));
         key += c;
     }
     key += L'|';
-    for (int shift = 28; shift >= 0; shift -= 4)
-        key += L"0123456789ABCDEF"[(mask >> shift) & 0xF];
+    for (int shift = 28; shift >= 0; shift -= 4) key += L"0123456789ABCDEF"[(mask >> shift) & 0xF];
 }
 
 std::wstring ImageKey(LPCTSTR bitmap, DWORD mask) {
@@ -248,28 +237,23 @@ struct CPaintManagerUI::Impl {
     }
 
     void FreeTints() {
-        for (auto& t : tints)
-            CRenderEngine::FreeImage(t.second.pImage);
+        for (auto& t : tints) CRenderEngine::FreeImage(t.second.pImage);
         tints.clear();
     }
 
     void EnsureOffscreen(int cx, int cy) {
-        if (hDcOffscreen && szOffscreen.cx == cx && szOffscreen.cy == cy)
-            return;
+        if (hDcOffscreen && szOffscreen.cx == cx && szOffscreen.cy == cy) return;
         FreeOffscreen();
         hDcOffscreen = ::CreateCompatibleDC(hDcPaint);
         // A DIB section the render engine blends images into directly.
-        hbmpOffscreen =
-            CRenderEngine::CreateARGB32Bitmap(hDcPaint, std::max(cx, 1), std::max(cy, 1), nullptr);
-        if (!hbmpOffscreen)
-            hbmpOffscreen = ::CreateCompatibleBitmap(hDcPaint, std::max(cx, 1), std::max(cy, 1));
+        hbmpOffscreen = CRenderEngine::CreateARGB32Bitmap(hDcPaint, std::max(cx, 1), std::max(cy, 1), nullptr);
+        if (!hbmpOffscreen) hbmpOffscreen = ::CreateCompatibleBitmap(hDcPaint, std::max(cx, 1), std::max(cy, 1));
         hbmpOld = ::SelectObject(hDcOffscreen, hbmpOffscreen);
         szOffscreen = {cx, cy};
     }
 
     void FreeOffscreen() {
-        if (!hDcOffscreen)
-            return;
+        if (!hDcOffscreen) return;
         ::SelectObject(hDcOffscreen, hbmpOld);
         CRenderEngine::DeleteARGB32Bitmap(hbmpOffscreen);
         ::DeleteDC(hDcOffscreen);
@@ -278,88 +262,61 @@ struct CPaintManagerUI::Impl {
     }
 };
 
-CPaintManagerUI::CPaintManagerUI() : m_pImpl(new Impl) {
-    CRenderEngine::EnsureGdiplus();
-}
+CPaintManagerUI::CPaintManagerUI() : m_pImpl(new Impl) { CRenderEngine::EnsureGdiplus(); }
 
 CPaintManagerUI::~CPaintManagerUI() {
     Impl& d = *m_pImpl;
     RemoveAllTimers();
-    for (CControlUI* p : d.delayedCleanup)
-        delete p;
+    for (CControlUI* p : d.delayedCleanup) delete p;
     d.delayedCleanup.clear();
     delete d.pRoot;
     d.pRoot = nullptr;
-    for (CControlUI* p : d.delayedCleanup)
-        delete p;
+    for (CControlUI* p : d.delayedCleanup) delete p;
     d.delayedCleanup.clear();
     RemoveAllFonts(false);
     FreeFont(d.pDefaultFont);
     d.FreeTints();
     RemoveAllImages(false);
-    if (d.hwndTooltip)
-        ::DestroyWindow(d.hwndTooltip);
+    if (d.hwndTooltip) ::DestroyWindow(d.hwndTooltip);
     d.FreeOffscreen();
-    if (d.hDcPaint)
-        ::ReleaseDC(d.hWndPaint, d.hDcPaint);
+    if (d.hDcPaint) ::ReleaseDC(d.hWndPaint, d.hDcPaint);
     g_managers.erase(std::remove(g_managers.begin(), g_managers.end(), this), g_managers.end());
 }
 
 void CPaintManagerUI::Init(HWND hWnd, LPCTSTR pstrName) {
     Impl& d = *m_pImpl;
     RemoveAllTimers();
-    if (d.hDcPaint)
-        ::ReleaseDC(d.hWndPaint, d.hDcPaint);
+    if (d.hDcPaint) ::ReleaseDC(d.hWndPaint, d.hDcPaint);
     d.FreeOffscreen();
     d.hWndPaint = hWnd;
     d.hDcPaint = hWnd ? ::GetDC(hWnd) : nullptr;
     d.sName = pstrName;
-    if (std::find(g_managers.begin(), g_managers.end(), this) == g_managers.end())
-        g_managers.push_back(this);
+    if (std::find(g_managers.begin(), g_managers.end(), this) == g_managers.end()) g_managers.push_back(this);
 }
 
-bool CPaintManagerUI::IsUpdateNeeded() const {
-    return m_pImpl->bUpdateNeeded;
-}
-void CPaintManagerUI::NeedUpdate() {
-    m_pImpl->bUpdateNeeded = true;
-}
+bool CPaintManagerUI::IsUpdateNeeded() const { return m_pImpl->bUpdateNeeded; }
+void CPaintManagerUI::NeedUpdate() { m_pImpl->bUpdateNeeded = true; }
 void CPaintManagerUI::Invalidate() {
-    if (m_pImpl->hWndPaint)
-        ::InvalidateRect(m_pImpl->hWndPaint, nullptr, FALSE);
+    if (m_pImpl->hWndPaint) ::InvalidateRect(m_pImpl->hWndPaint, nullptr, FALSE);
 }
 void CPaintManagerUI::Invalidate(RECT& rcItem) {
-    if (m_pImpl->hWndPaint)
-        ::InvalidateRect(m_pImpl->hWndPaint, &rcItem, FALSE);
+    if (m_pImpl->hWndPaint) ::InvalidateRect(m_pImpl->hWndPaint, &rcItem, FALSE);
 }
 
-LPCTSTR CPaintManagerUI::GetName() const {
-    return m_pImpl->sName;
-}
-HDC CPaintManagerUI::GetPaintDC() const {
-    return m_pImpl->hDcPaint;
-}
-HWND CPaintManagerUI::GetPaintWindow() const {
-    return m_pImpl->hWndPaint;
-}
-HWND CPaintManagerUI::GetTooltipWindow() const {
-    return m_pImpl->hwndTooltip;
-}
-POINT CPaintManagerUI::GetMousePos() const {
-    return m_pImpl->ptLastMousePos;
-}
+LPCTSTR CPaintManagerUI::GetName() const { return m_pImpl->sName; }
+HDC CPaintManagerUI::GetPaintDC() const { return m_pImpl->hDcPaint; }
+HWND CPaintManagerUI::GetPaintWindow() const { return m_pImpl->hWndPaint; }
+HWND CPaintManagerUI::GetTooltipWindow() const { return m_pImpl->hwndTooltip; }
+POINT CPaintManagerUI::GetMousePos() const { return m_pImpl->ptLastMousePos; }
 
 SIZE CPaintManagerUI::GetClientSize() const {
     RECT rc = {0, 0, 0, 0};
-    if (m_pImpl->hWndPaint)
-        ::GetClientRect(m_pImpl->hWndPaint, &rc);
+    if (m_pImpl->hWndPaint) ::GetClientRect(m_pImpl->hWndPaint, &rc);
     SIZE sz = {rc.right - rc.left, rc.bottom - rc.top};
     return sz;
 }
 
-SIZE CPaintManagerUI::GetInitSize() {
-    return m_pImpl->dpi.Scale(m_pImpl->szInitWindowSize);
-}
+SIZE CPaintManagerUI::GetInitSize() { return m_pImpl->dpi.Scale(m_pImpl->szInitWindowSize); }
 
 void CPaintManagerUI::SetInitSize(int cx, int cy) {
     Impl& d = *m_pImpl;
@@ -370,45 +327,22 @@ void CPaintManagerUI::SetInitSize(int cx, int cy) {
     }
 }
 
-RECT& CPaintManagerUI::GetSizeBox() {
-    return m_pImpl->rcSizeBox;
-}
-void CPaintManagerUI::SetSizeBox(RECT& rcSizeBox) {
-    m_pImpl->rcSizeBox = rcSizeBox;
-}
-RECT& CPaintManagerUI::GetCaptionRect() {
-    return m_pImpl->rcCaption;
-}
-void CPaintManagerUI::SetCaptionRect(RECT& rcCaption) {
-    m_pImpl->rcCaption = rcCaption;
-}
-SIZE CPaintManagerUI::GetRoundCorner() const {
-    return m_pImpl->dpi.Scale(m_pImpl->szRoundCorner);
-}
-void CPaintManagerUI::SetRoundCorner(int cx, int cy) {
-    m_pImpl->szRoundCorner = {cx, cy};
-}
-SIZE CPaintManagerUI::GetMinInfo() const {
-    return m_pImpl->dpi.Scale(m_pImpl->szMinWindow);
-}
-void CPaintManagerUI::SetMinInfo(int cx, int cy) {
-    m_pImpl->szMinWindow = {cx, cy};
-}
-SIZE CPaintManagerUI::GetMaxInfo() const {
-    return m_pImpl->dpi.Scale(m_pImpl->szMaxWindow);
-}
-void CPaintManagerUI::SetMaxInfo(int cx, int cy) {
-    m_pImpl->szMaxWindow = {cx, cy};
-}
-BYTE CPaintManagerUI::GetOpacity() const {
-    return m_pImpl->nOpacity;
-}
+RECT& CPaintManagerUI::GetSizeBox() { return m_pImpl->rcSizeBox; }
+void CPaintManagerUI::SetSizeBox(RECT& rcSizeBox) { m_pImpl->rcSizeBox = rcSizeBox; }
+RECT& CPaintManagerUI::GetCaptionRect() { return m_pImpl->rcCaption; }
+void CPaintManagerUI::SetCaptionRect(RECT& rcCaption) { m_pImpl->rcCaption = rcCaption; }
+SIZE CPaintManagerUI::GetRoundCorner() const { return m_pImpl->dpi.Scale(m_pImpl->szRoundCorner); }
+void CPaintManagerUI::SetRoundCorner(int cx, int cy) { m_pImpl->szRoundCorner = {cx, cy}; }
+SIZE CPaintManagerUI::GetMinInfo() const { return m_pImpl->dpi.Scale(m_pImpl->szMinWindow); }
+void CPaintManagerUI::SetMinInfo(int cx, int cy) { m_pImpl->szMinWindow = {cx, cy}; }
+SIZE CPaintManagerUI::GetMaxInfo() const { return m_pImpl->dpi.Scale(m_pImpl->szMaxWindow); }
+void CPaintManagerUI::SetMaxInfo(int cx, int cy) { m_pImpl->szMaxWindow = {cx, cy}; }
+BYTE CPaintManagerUI::GetOpacity() const { return m_pImpl->nOpacity; }
 
 void CPaintManagerUI::SetOpacity(BYTE nOpacity) {
     Impl& d = *m_pImpl;
     d.nOpacity = nOpacity;
-    if (!d.hWndPaint)
-        return;
+    if (!d.hWndPaint) return;
     LONG ex = ::GetWindowLongW(d.hWndPaint, GWL_EXSTYLE);
     if (nOpacity < 255) {
         ::SetWindowLongW(d.hWndPaint, GWL_EXSTYLE, ex | WS_EX_LAYERED);
@@ -418,16 +352,13 @@ void CPaintManagerUI::SetOpacity(BYTE nOpacity) {
     }
 }
 
-HINSTANCE CPaintManagerUI::GetInstance() {
-    return g_hInstance ? g_hInstance : ::GetModuleHandleW(nullptr);
-}
+HINSTANCE CPaintManagerUI::GetInstance() { return g_hInstance ? g_hInstance : ::GetModuleHandleW(nullptr); }
 
 CDuiString CPaintManagerUI::GetInstancePath() {
     wchar_t path[MAX_PATH + 1] = {};
     ::GetModuleFileNameW(GetInstance(), path, MAX_PATH);
     wchar_t* slash = wcsrchr(path, L'\\');
-    if (slash)
-        slash[1] = 0;
+    if (slash) slash[1] = 0;
     return CDuiString(path);
 }
 
@@ -437,73 +368,45 @@ CDuiString CPaintManagerUI::GetCurrentPath() {
     return CDuiString(path);
 }
 
-HINSTANCE CPaintManagerUI::GetResourceDll() {
-    return g_hResourceInstance ? g_hResourceInstance : GetInstance();
-}
-const CDuiString& CPaintManagerUI::GetResourcePath() {
-    return g_strResourcePath;
-}
-void CPaintManagerUI::SetInstance(HINSTANCE hInst) {
-    g_hInstance = hInst;
-}
-void CPaintManagerUI::SetCurrentPath(LPCTSTR pStrPath) {
-    ::SetCurrentDirectoryW(pStrPath);
-}
-void CPaintManagerUI::SetResourceDll(HINSTANCE hInst) {
-    g_hResourceInstance = hInst;
-}
+HINSTANCE CPaintManagerUI::GetResourceDll() { return g_hResourceInstance ? g_hResourceInstance : GetInstance(); }
+const CDuiString& CPaintManagerUI::GetResourcePath() { return g_strResourcePath; }
+void CPaintManagerUI::SetInstance(HINSTANCE hInst) { g_hInstance = hInst; }
+void CPaintManagerUI::SetCurrentPath(LPCTSTR pStrPath) { ::SetCurrentDirectoryW(pStrPath); }
+void CPaintManagerUI::SetResourceDll(HINSTANCE hInst) { g_hResourceInstance = hInst; }
 
 void CPaintManagerUI::SetResourcePath(LPCTSTR pStrPath) {
     g_strResourcePath = pStrPath;
-    if (g_strResourcePath.IsEmpty())
-        return;
+    if (g_strResourcePath.IsEmpty()) return;
     TCHAR cEnd = g_strResourcePath.GetAt(g_strResourcePath.GetLength() - 1);
-    if (cEnd != _T('\\') && cEnd != _T('/'))
-        g_strResourcePath += _T('\\');
+    if (cEnd != _T('\\') && cEnd != _T('/')) g_strResourcePath += _T('\\');
 }
 
-void CPaintManagerUI::SetResourceType(int nType) {
-    g_iResourceType = nType;
-}
-int CPaintManagerUI::GetResourceType() {
-    return g_iResourceType;
-}
+void CPaintManagerUI::SetResourceType(int nType) { g_iResourceType = nType; }
+int CPaintManagerUI::GetResourceType() { return g_iResourceType; }
 
-void CPaintManagerUI::DeletePtr(void* ptr) {
-    ::operator delete(ptr);
-}
+void CPaintManagerUI::DeletePtr(void* ptr) { ::operator delete(ptr); }
 
-CDPI* CPaintManagerUI::GetDPIObj() {
-    return &m_pImpl->dpi;
-}
+CDPI* CPaintManagerUI::GetDPIObj() { return &m_pImpl->dpi; }
 
 void CPaintManagerUI::ResetDPIAssets() {
     Impl& d = *m_pImpl;
-    for (auto& f : d.fonts)
-        RebuildFont(f.second);
-    if (d.pDefaultFont)
-        RebuildFont(d.pDefaultFont);
+    for (auto& f : d.fonts) RebuildFont(f.second);
+    if (d.pDefaultFont) RebuildFont(d.pDefaultFont);
     // Shared fonts serve every window at one size: the last DPI set wins, as SetAllDPI sets one for all.
     SharedResources& s = Shared();
-    for (auto& f : s.fonts)
-        RebuildFont(f.second);
-    if (s.pDefaultFont)
-        RebuildFont(s.pDefaultFont);
-    if (d.pRoot)
-        d.pRoot->NeedUpdate();
+    for (auto& f : s.fonts) RebuildFont(f.second);
+    if (s.pDefaultFont) RebuildFont(s.pDefaultFont);
+    if (d.pRoot) d.pRoot->NeedUpdate();
     NeedUpdate();
     Invalidate();
 }
 
 void CPaintManagerUI::RebuildFont(TFontInfo* pFontInfo) {
-    if (!pFontInfo)
-        return;
-    TFontInfo* fresh = MakeFont(pFontInfo->sFontName, pFontInfo->iSize, pFontInfo->bBold,
-                                pFontInfo->bUnderline, pFontInfo->bItalic, m_pImpl->dpi, m_pImpl->hDcPaint);
-    if (!fresh)
-        return;
-    if (pFontInfo->hFont)
-        ::DeleteObject(pFontInfo->hFont);
+    if (!pFontInfo) return;
+    TFontInfo* fresh = MakeFont(pFontInfo->sFontName, pFontInfo->iSize, pFontInfo->bBold, pFontInfo->bUnderline,
+                                pFontInfo->bItalic, m_pImpl->dpi, m_pImpl->hDcPaint);
+    if (!fresh) return;
+    if (pFontInfo->hFont) ::DeleteObject(pFontInfo->hFont);
     pFontInfo->hFont = fresh->hFont;
     pFontInfo->tm = fresh->tm;
     fresh->hFont = nullptr;
@@ -515,8 +418,7 @@ void CPaintManagerUI::SetDPI(int iDPI) {
     int oldScale = d.dpi.GetScale();
     d.dpi.SetScale(static_cast<UINT>(iDPI));
     int newScale = d.dpi.GetScale();
-    if (oldScale == newScale)
-        return;
+    if (oldScale == newScale) return;
     ResetDPIAssets();
     if (d.hWndPaint && !::IsZoomed(d.hWndPaint)) {
         RECT rc;
@@ -529,8 +431,7 @@ void CPaintManagerUI::SetDPI(int iDPI) {
 
 void CPaintManagerUI::SetAllDPI(int iDPI) {
     std::vector<CPaintManagerUI*> managers = g_managers;
-    for (CPaintManagerUI* p : managers)
-        p->SetDPI(iDPI);
+    for (CPaintManagerUI* p : managers) p->SetDPI(iDPI);
 }
 
 DWORD CPaintManagerUI::GetDefaultDisabledColor() const {
@@ -566,8 +467,7 @@ void CPaintManagerUI::SetDefaultSelectedBkColor(DWORD dwColor, bool bShared) {
 
 TFontInfo* CPaintManagerUI::GetDefaultFontInfo() {
     Impl& d = *m_pImpl;
-    if (d.pDefaultFont)
-        return d.pDefaultFont;
+    if (d.pDefaultFont) return d.pDefaultFont;
     SharedResources& s = Shared();
     if (!s.pDefaultFont) {
         CDPI unit;
@@ -576,12 +476,11 @@ TFontInfo* CPaintManagerUI::GetDefaultFontInfo() {
     return s.pDefaultFont;
 }
 
-void CPaintManagerUI::SetDefaultFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline,
-                                     bool bItalic, bool bShared) {
+void CPaintManagerUI::SetDefaultFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic,
+                                     bool bShared) {
     Impl& d = *m_pImpl;
     TFontInfo* f = MakeFont(pStrFontName, nSize, bBold, bUnderline, bItalic, d.dpi, d.hDcPaint);
-    if (!f)
-        return;
+    if (!f) return;
     TFontInfo*& slot = bShared ? Shared().pDefaultFont : d.pDefaultFont;
     FreeFont(slot);
     slot = f;
@@ -591,16 +490,14 @@ DWORD CPaintManagerUI::GetCustomFontCount(bool bShared) const {
     return static_cast<DWORD>(bShared ? Shared().fonts.size() : m_pImpl->fonts.size());
 }
 
-HFONT CPaintManagerUI::AddFont(int id, LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline,
-                               bool bItalic, bool bShared) {
+HFONT CPaintManagerUI::AddFont(int id, LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic,
+                               bool bShared) {
     Impl& d = *m_pImpl;
     TFontInfo* f = MakeFont(pStrFontName, nSize, bBold, bUnderline, bItalic, d.dpi, d.hDcPaint);
-    if (!f)
-        return nullptr;
+    if (!f) return nullptr;
     auto& fonts = bShared ? Shared().fonts : d.fonts;
     auto it = fonts.find(id);
-    if (it != fonts.end())
-        FreeFont(it->second);
+    if (it != fonts.end()) FreeFont(it->second);
     fonts[id] = f;
     return f->hFont;
 }
@@ -616,68 +513,57 @@ HFONT CPaintManagerUI::GetFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool
                f->bUnderline == bUnderline && f->bItalic == bItalic;
     };
     for (auto& f : m_pImpl->fonts)
-        if (match(f.second))
-            return f.second->hFont;
+        if (match(f.second)) return f.second->hFont;
     for (auto& f : Shared().fonts)
-        if (match(f.second))
-            return f.second->hFont;
+        if (match(f.second)) return f.second->hFont;
     return nullptr;
 }
 
 int CPaintManagerUI::GetFontIndex(HFONT hFont, bool bShared) {
     auto& fonts = bShared ? Shared().fonts : m_pImpl->fonts;
     for (auto& f : fonts)
-        if (f.second->hFont == hFont)
-            return f.first;
+        if (f.second->hFont == hFont) return f.first;
     return -1;
 }
 
 void CPaintManagerUI::RemoveFont(int id, bool bShared) {
     auto& fonts = bShared ? Shared().fonts : m_pImpl->fonts;
     auto it = fonts.find(id);
-    if (it == fonts.end())
-        return;
+    if (it == fonts.end()) return;
     FreeFont(it->second);
     fonts.erase(it);
 }
 
 void CPaintManagerUI::RemoveAllFonts(bool bShared) {
     auto& fonts = bShared ? Shared().fonts : m_pImpl->fonts;
-    for (auto& f : fonts)
-        FreeFont(f.second);
+    for (auto& f : fonts) FreeFont(f.second);
     fonts.clear();
 }
 
 TFontInfo* CPaintManagerUI::GetFontInfo(int id) {
     if (id >= 0) {
         auto it = m_pImpl->fonts.find(id);
-        if (it != m_pImpl->fonts.end())
-            return it->second;
+        if (it != m_pImpl->fonts.end()) return it->second;
         auto& shared = Shared().fonts;
         auto is = shared.find(id);
-        if (is != shared.end())
-            return is->second;
+        if (is != shared.end()) return is->second;
     }
     return GetDefaultFontInfo();
 }
 
 TFontInfo* CPaintManagerUI::GetFontInfo(HFONT hFont) {
     for (auto& f : m_pImpl->fonts)
-        if (f.second->hFont == hFont)
-            return f.second;
+        if (f.second->hFont == hFont) return f.second;
     for (auto& f : Shared().fonts)
-        if (f.second->hFont == hFont)
-            return f.second;
+        if (f.second->hFont == hFont) return f.second;
     return GetDefaultFontInfo();
 }
 
 const TImageInfo* CPaintManagerUI::GetImage(LPCTSTR bitmap) {
-    if (!bitmap)
-        return nullptr;
+    if (!bitmap) return nullptr;
     std::wstring key = ImageKey(bitmap, 0);
     auto it = m_pImpl->images.find(key);
-    if (it != m_pImpl->images.end())
-        return it->second;
+    if (it != m_pImpl->images.end()) return it->second;
     auto& shared = Shared().images;
     auto is = shared.find(key);
     return is != shared.end() ? is->second : nullptr;
@@ -685,37 +571,29 @@ const TImageInfo* CPaintManagerUI::GetImage(LPCTSTR bitmap) {
 
 void CPaintManagerUI::AddSkinError(LPCTSTR pstrWhat) {
     std::wstring what = pstrWhat ? pstrWhat : L"";
-    if (!m_pImpl->skinErrorSet.insert(what).second)
-        return;
+    if (!m_pImpl->skinErrorSet.insert(what).second) return;
     m_pImpl->skinErrors.push_back(CDuiString(what));
     ReportSkinError(what.c_str());
 }
 
-const std::vector<CDuiString>& CPaintManagerUI::GetSkinErrors() const {
-    return m_pImpl->skinErrors;
-}
+const std::vector<CDuiString>& CPaintManagerUI::GetSkinErrors() const { return m_pImpl->skinErrors; }
 
 const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR type, DWORD mask, HINSTANCE instance) {
-    if (!bitmap || !*bitmap)
-        return nullptr;
+    if (!bitmap || !*bitmap) return nullptr;
     thread_local std::wstring key;
     BuildImageKey(key, bitmap, mask);
     auto it = m_pImpl->images.find(key);
-    if (it != m_pImpl->images.end())
-        return it->second;
+    if (it != m_pImpl->images.end()) return it->second;
     auto& shared = Shared().images;
     auto is = shared.find(key);
-    if (is != shared.end())
-        return is->second;
-    if (m_pImpl->failedImages.count(key))
-        return nullptr;
+    if (is != shared.end()) return is->second;
+    if (m_pImpl->failedImages.count(key)) return nullptr;
     return AddImage(bitmap, type, mask, false, instance);
 }
 
 const TImageInfo* CPaintManagerUI::AddImage(LPCTSTR bitmap, LPCTSTR type, DWORD mask, bool bShared,
                                             HINSTANCE instance) {
-    if (!bitmap || !*bitmap)
-        return nullptr;
+    if (!bitmap || !*bitmap) return nullptr;
     std::wstring key = ImageKey(bitmap, mask);
     TImageInfo* info = CRenderEngine::LoadImage(bitmap, type, mask, instance);
     if (!info) {
@@ -773,8 +651,7 @@ void CPaintManagerUI::RemoveAllImages(bool bShared) {
 // One tinted copy per source image, re-tinted in place when the colour or level differs from the
 // last request: a page of key buttons shares one light image, drawn one button after another.
 const TImageInfo* CPaintManagerUI::GetTintedImage(const TImageInfo* pSource, DWORD dwColor, int iLevel) {
-    if (!pSource)
-        return nullptr;
+    if (!pSource) return nullptr;
     TintSlot& slot = m_pImpl->tints[pSource];
     if (!slot.pImage) {
         slot.pImage = CRenderEngine::TintImage(pSource, dwColor, iLevel);
@@ -790,8 +667,7 @@ const TImageInfo* CPaintManagerUI::GetTintedImage(const TImageInfo* pSource, DWO
     return slot.pImage;
 }
 
-void CPaintManagerUI::AddDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR pStrControlAttrList,
-                                              bool bShared) {
+void CPaintManagerUI::AddDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR pStrControlAttrList, bool bShared) {
     auto& m = bShared ? Shared().defaultAttrs : m_pImpl->defaultAttrs;
     m[Lower(pStrControlName)] = pStrControlAttrList ? pStrControlAttrList : L"";
 }
@@ -799,8 +675,7 @@ void CPaintManagerUI::AddDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR p
 LPCTSTR CPaintManagerUI::GetDefaultAttributeList(LPCTSTR pStrControlName) const {
     std::wstring key = Lower(pStrControlName);
     auto it = m_pImpl->defaultAttrs.find(key);
-    if (it != m_pImpl->defaultAttrs.end())
-        return it->second.c_str();
+    if (it != m_pImpl->defaultAttrs.end()) return it->second.c_str();
     auto& shared = Shared().defaultAttrs;
     auto is = shared.find(key);
     return is != shared.end() ? is->second.c_str() : nullptr;
@@ -823,8 +698,7 @@ void CPaintManagerUI::AddStyle(LPCTSTR pName, LPCTSTR pStyle, bool bShared) {
 LPCTSTR CPaintManagerUI::GetStyle(LPCTSTR pName) const {
     std::wstring key = Lower(pName);
     auto it = m_pImpl->styles.find(key);
-    if (it != m_pImpl->styles.end())
-        return it->second.c_str();
+    if (it != m_pImpl->styles.end()) return it->second.c_str();
     auto& shared = Shared().styles;
     auto is = shared.find(key);
     return is != shared.end() ? is->second.c_str() : nullptr;
@@ -835,15 +709,11 @@ bool CPaintManagerUI::RemoveStyle(LPCTSTR pName, bool bShared) {
     return m.erase(Lower(pName)) > 0;
 }
 
-CControlUI* CPaintManagerUI::GetRoot() const {
-    return m_pImpl->pRoot;
-}
+CControlUI* CPaintManagerUI::GetRoot() const { return m_pImpl->pRoot; }
 
 CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
-    if (!m_pImpl->pRoot)
-        return nullptr;
-    return m_pImpl->pRoot->FindControl(FindFromPoint, &pt,
-                                       UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
+    if (!m_pImpl->pRoot) return nullptr;
+    return m_pImpl->pRoot->FindControl(FindFromPoint, &pt, UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
 }
 
 CControlUI* CPaintManagerUI::FindControl(LPCTSTR pstrName) const {
@@ -851,37 +721,29 @@ CControlUI* CPaintManagerUI::FindControl(LPCTSTR pstrName) const {
 }
 
 CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* pParent, POINT pt) const {
-    if (!pParent)
-        pParent = m_pImpl->pRoot;
-    if (!pParent)
-        return nullptr;
+    if (!pParent) pParent = m_pImpl->pRoot;
+    if (!pParent) return nullptr;
     return pParent->FindControl(FindFromPoint, &pt, UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
 }
 
 CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* pParent, LPCTSTR pstrName) const {
-    if (!pParent)
-        pParent = m_pImpl->pRoot;
-    if (!pParent || !pstrName || !*pstrName)
-        return nullptr;
+    if (!pParent) pParent = m_pImpl->pRoot;
+    if (!pParent || !pstrName || !*pstrName) return nullptr;
     return pParent->FindControl(FindFromName, const_cast<LPTSTR>(pstrName), UIFIND_ALL);
 }
 
 CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* pParent, LPCTSTR pstrClass, int iIndex) {
     std::vector<CControlUI*> all = FindSubControlsByClass(pParent, pstrClass);
-    if (iIndex < 0 || iIndex >= static_cast<int>(all.size()))
-        return nullptr;
+    if (iIndex < 0 || iIndex >= static_cast<int>(all.size())) return nullptr;
     return all[static_cast<size_t>(iIndex)];
 }
 
 std::vector<CControlUI*> CPaintManagerUI::FindSubControlsByClass(CControlUI* pParent, LPCTSTR pstrClass) {
     std::vector<CControlUI*> result;
-    if (!pParent)
-        pParent = m_pImpl->pRoot;
-    if (!pParent || !pstrClass)
-        return result;
+    if (!pParent) pParent = m_pImpl->pRoot;
+    if (!pParent || !pstrClass) return result;
     ForEachInTree(pParent, [&](CControlUI* p) {
-        if (NameCompare(p->GetClass(), pstrClass) == 0)
-            result.push_back(p);
+        if (NameCompare(p->GetClass(), pstrClass) == 0) result.push_back(p);
     });
     return result;
 }
@@ -891,8 +753,7 @@ bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
     SetFocus(nullptr);
     d.pEventKey = d.pEventHover = d.pEventClick = nullptr;
     // This may run inside an event of the old tree, so that tree goes after the current message.
-    if (d.pRoot)
-        AddDelayedCleanup(d.pRoot);
+    if (d.pRoot) AddDelayedCleanup(d.pRoot);
     d.pRoot = pControl;
     d.bUpdateNeeded = true;
     d.bFirstLayout = true;
@@ -901,83 +762,63 @@ bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
 }
 
 bool CPaintManagerUI::InitControls(CControlUI* pControl, CControlUI* pParent) {
-    if (!pControl)
-        return false;
+    if (!pControl) return false;
     pControl->SetManager(this, pParent ? pParent : pControl->GetParent(), true);
     return true;
 }
 
 void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
-    if (!pControl)
-        return;
+    if (!pControl) return;
     Impl& d = *m_pImpl;
     ForEachInTree(pControl, [&](CControlUI* p) {
-        if (p == d.pEventKey)
-            d.pEventKey = nullptr;
-        if (p == d.pEventHover)
-            d.pEventHover = nullptr;
-        if (p == d.pEventClick)
-            d.pEventClick = nullptr;
-        if (p == d.pFocus)
-            d.pFocus = nullptr;
+        if (p == d.pEventKey) d.pEventKey = nullptr;
+        if (p == d.pEventHover) d.pEventHover = nullptr;
+        if (p == d.pEventClick) d.pEventClick = nullptr;
+        if (p == d.pFocus) d.pFocus = nullptr;
         KillTimer(p);
         for (auto it = d.optionGroups.begin(); it != d.optionGroups.end();) {
             auto& v = it->second;
             v.erase(std::remove(v.begin(), v.end(), p), v.end());
-            if (v.empty())
-                it = d.optionGroups.erase(it);
-            else
-                ++it;
+            if (v.empty()) it = d.optionGroups.erase(it);
+            else ++it;
         }
         for (TNotifyUI& n : d.asyncNotify)
-            if (n.pSender == p)
-                n.pSender = nullptr;
+            if (n.pSender == p) n.pSender = nullptr;
     });
 }
 
 bool CPaintManagerUI::AddOptionGroup(LPCTSTR pStrGroupName, CControlUI* pControl) {
-    if (!pStrGroupName || !pControl)
-        return false;
+    if (!pStrGroupName || !pControl) return false;
     auto& v = m_pImpl->optionGroups[pStrGroupName];
-    if (std::find(v.begin(), v.end(), pControl) == v.end())
-        v.push_back(pControl);
+    if (std::find(v.begin(), v.end(), pControl) == v.end()) v.push_back(pControl);
     return true;
 }
 
 const std::vector<CControlUI*>* CPaintManagerUI::GetOptionGroup(LPCTSTR pStrGroupName) {
-    if (!pStrGroupName)
-        return nullptr;
+    if (!pStrGroupName) return nullptr;
     auto it = m_pImpl->optionGroups.find(pStrGroupName);
     return it == m_pImpl->optionGroups.end() ? nullptr : &it->second;
 }
 
 void CPaintManagerUI::RemoveOptionGroup(LPCTSTR pStrGroupName, CControlUI* pControl) {
-    if (!pStrGroupName)
-        return;
+    if (!pStrGroupName) return;
     auto it = m_pImpl->optionGroups.find(pStrGroupName);
-    if (it == m_pImpl->optionGroups.end())
-        return;
+    if (it == m_pImpl->optionGroups.end()) return;
     auto& v = it->second;
     v.erase(std::remove(v.begin(), v.end(), pControl), v.end());
-    if (v.empty())
-        m_pImpl->optionGroups.erase(it);
+    if (v.empty()) m_pImpl->optionGroups.erase(it);
 }
 
-void CPaintManagerUI::RemoveAllOptionGroups() {
-    m_pImpl->optionGroups.clear();
-}
+void CPaintManagerUI::RemoveAllOptionGroups() { m_pImpl->optionGroups.clear(); }
 
-CControlUI* CPaintManagerUI::GetFocus() const {
-    return m_pImpl->pFocus;
-}
+CControlUI* CPaintManagerUI::GetFocus() const { return m_pImpl->pFocus; }
 
 void CPaintManagerUI::SetFocus(CControlUI* pControl, bool bFocusWnd) {
     Impl& d = *m_pImpl;
     if (bFocusWnd && d.hWndPaint && pControl != d.pFocus && ::GetFocus() != d.hWndPaint) {
         ::SetFocus(d.hWndPaint);
     }
-    if (pControl == d.pFocus)
-        return;
+    if (pControl == d.pFocus) return;
     if (d.pFocus) {
         CControlUI* pOld = d.pFocus;
         d.pFocus = nullptr;
@@ -988,8 +829,7 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl, bool bFocusWnd) {
         pOld->Event(event);
         SendNotify(pOld, DUI_MSGTYPE_KILLFOCUS);
     }
-    if (!pControl)
-        return;
+    if (!pControl) return;
     if (pControl->GetManager() == this && pControl->IsVisible() && pControl->IsEnabled()) {
         d.pFocus = pControl;
         TEventUI event;
@@ -1002,10 +842,8 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl, bool bFocusWnd) {
 }
 
 void CPaintManagerUI::SetFocusNeeded(CControlUI* pControl) {
-    if (m_pImpl->hWndPaint)
-        ::SetFocus(m_pImpl->hWndPaint);
-    if (!pControl)
-        return;
+    if (m_pImpl->hWndPaint) ::SetFocus(m_pImpl->hWndPaint);
+    if (!pControl) return;
     m_pImpl->pFocus = nullptr;
     SetFocus(pControl);
     m_pImpl->bFocusNeeded = false;
@@ -1015,12 +853,10 @@ bool CPaintManagerUI::SetNextTabControl(bool bForward) {
     Impl& d = *m_pImpl;
     std::vector<CControlUI*> stops;
     ForEachInTree(d.pRoot, [&](CControlUI* p) {
-        if ((p->GetControlFlags() & UIFLAG_TABSTOP) && p->IsVisible() && p->IsEnabled() &&
-            p->IsKeyboardEnabled())
+        if ((p->GetControlFlags() & UIFLAG_TABSTOP) && p->IsVisible() && p->IsEnabled() && p->IsKeyboardEnabled())
             stops.push_back(p);
     });
-    if (stops.empty())
-        return false;
+    if (stops.empty()) return false;
     auto it = std::find(stops.begin(), stops.end(), d.pFocus);
     CControlUI* next;
     if (it == stops.end()) {
@@ -1034,14 +870,11 @@ bool CPaintManagerUI::SetNextTabControl(bool bForward) {
     return true;
 }
 
-CControlUI* CPaintManagerUI::GetHotControl() const {
-    return m_pImpl->pEventHover;
-}
+CControlUI* CPaintManagerUI::GetHotControl() const { return m_pImpl->pEventHover; }
 
 bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse) {
     Impl& d = *m_pImpl;
-    if (!pControl || !d.hWndPaint)
-        return false;
+    if (!pControl || !d.hWndPaint) return false;
     for (TimerInfo& t : d.timers) {
         if (t.pSender == pControl && t.nLocalID == nTimerID) {
             // Setting an existing window timer again restarts it with the new period.
@@ -1049,8 +882,7 @@ bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse
         }
     }
     UINT_PTR id = d.nextWindowTimer++;
-    if (!::SetTimer(d.hWndPaint, id, uElapse, nullptr))
-        return false;
+    if (!::SetTimer(d.hWndPaint, id, uElapse, nullptr)) return false;
     d.timers.push_back({pControl, nTimerID, id});
     return true;
 }
@@ -1059,8 +891,7 @@ bool CPaintManagerUI::KillTimer(CControlUI* pControl, UINT nTimerID) {
     Impl& d = *m_pImpl;
     for (auto it = d.timers.begin(); it != d.timers.end(); ++it) {
         if (it->pSender == pControl && it->nLocalID == nTimerID) {
-            if (d.hWndPaint)
-                ::KillTimer(d.hWndPaint, it->uWinTimer);
+            if (d.hWndPaint) ::KillTimer(d.hWndPaint, it->uWinTimer);
             d.timers.erase(it);
             return true;
         }
@@ -1072,8 +903,7 @@ void CPaintManagerUI::KillTimer(CControlUI* pControl) {
     Impl& d = *m_pImpl;
     for (auto it = d.timers.begin(); it != d.timers.end();) {
         if (it->pSender == pControl) {
-            if (d.hWndPaint)
-                ::KillTimer(d.hWndPaint, it->uWinTimer);
+            if (d.hWndPaint) ::KillTimer(d.hWndPaint, it->uWinTimer);
             it = d.timers.erase(it);
         } else {
             ++it;
@@ -1084,31 +914,25 @@ void CPaintManagerUI::KillTimer(CControlUI* pControl) {
 void CPaintManagerUI::RemoveAllTimers() {
     Impl& d = *m_pImpl;
     for (TimerInfo& t : d.timers)
-        if (d.hWndPaint)
-            ::KillTimer(d.hWndPaint, t.uWinTimer);
+        if (d.hWndPaint) ::KillTimer(d.hWndPaint, t.uWinTimer);
     d.timers.clear();
 }
 
 void CPaintManagerUI::SetCapture() {
-    if (m_pImpl->hWndPaint)
-        ::SetCapture(m_pImpl->hWndPaint);
+    if (m_pImpl->hWndPaint) ::SetCapture(m_pImpl->hWndPaint);
     m_pImpl->bMouseCapture = true;
 }
 
 void CPaintManagerUI::ReleaseCapture() {
-    if (m_pImpl->bMouseCapture)
-        ::ReleaseCapture();
+    if (m_pImpl->bMouseCapture) ::ReleaseCapture();
     m_pImpl->bMouseCapture = false;
 }
 
-bool CPaintManagerUI::IsCaptured() {
-    return m_pImpl->bMouseCapture;
-}
+bool CPaintManagerUI::IsCaptured() { return m_pImpl->bMouseCapture; }
 
 bool CPaintManagerUI::AddNotifier(INotifyUI* pNotifier) {
     auto& v = m_pImpl->notifiers;
-    if (!pNotifier || std::find(v.begin(), v.end(), pNotifier) != v.end())
-        return false;
+    if (!pNotifier || std::find(v.begin(), v.end(), pNotifier) != v.end()) return false;
     v.push_back(pNotifier);
     return true;
 }
@@ -1116,8 +940,7 @@ bool CPaintManagerUI::AddNotifier(INotifyUI* pNotifier) {
 bool CPaintManagerUI::RemoveNotifier(INotifyUI* pNotifier) {
     auto& v = m_pImpl->notifiers;
     auto it = std::find(v.begin(), v.end(), pNotifier);
-    if (it == v.end())
-        return false;
+    if (it == v.end()) return false;
     v.erase(it);
     return true;
 }
@@ -1126,8 +949,7 @@ void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
     Impl& d = *m_pImpl;
     Msg.ptMouse = d.ptLastMousePos;
     Msg.dwTimestamp = ::GetTickCount();
-    if (d.bUsedVirtualWnd && Msg.pSender)
-        Msg.sVirtualWnd = Msg.pSender->GetVirtualWnd();
+    if (d.bUsedVirtualWnd && Msg.pSender) Msg.sVirtualWnd = Msg.pSender->GetVirtualWnd();
     if (bAsync && d.hWndPaint) {
         d.asyncNotify.push_back(Msg);
         d.PostCleanup();
@@ -1136,8 +958,7 @@ void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
     // A notifier may remove itself or others while handling the message.
     std::vector<INotifyUI*> notifiers = d.notifiers;
     for (INotifyUI* p : notifiers) {
-        if (std::find(d.notifiers.begin(), d.notifiers.end(), p) != d.notifiers.end())
-            p->Notify(Msg);
+        if (std::find(d.notifiers.begin(), d.notifiers.end(), p) != d.notifiers.end()) p->Notify(Msg);
     }
 }
 
@@ -1151,14 +972,11 @@ void CPaintManagerUI::SendNotify(CControlUI* pControl, LPCTSTR pstrMessage, WPAR
     SendNotify(Msg, bAsync);
 }
 
-void CPaintManagerUI::UsedVirtualWnd(bool bUsed) {
-    m_pImpl->bUsedVirtualWnd = bUsed;
-}
+void CPaintManagerUI::UsedVirtualWnd(bool bUsed) { m_pImpl->bUsedVirtualWnd = bUsed; }
 
 bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* pFilter) {
     auto& v = m_pImpl->preMessageFilters;
-    if (!pFilter || std::find(v.begin(), v.end(), pFilter) != v.end())
-        return false;
+    if (!pFilter || std::find(v.begin(), v.end(), pFilter) != v.end()) return false;
     v.push_back(pFilter);
     return true;
 }
@@ -1166,16 +984,14 @@ bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* pFilter) {
 bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* pFilter) {
     auto& v = m_pImpl->preMessageFilters;
     auto it = std::find(v.begin(), v.end(), pFilter);
-    if (it == v.end())
-        return false;
+    if (it == v.end()) return false;
     v.erase(it);
     return true;
 }
 
 bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* pFilter) {
     auto& v = m_pImpl->messageFilters;
-    if (!pFilter || std::find(v.begin(), v.end(), pFilter) != v.end())
-        return false;
+    if (!pFilter || std::find(v.begin(), v.end(), pFilter) != v.end()) return false;
     v.push_back(pFilter);
     return true;
 }
@@ -1183,27 +999,23 @@ bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* pFilter) {
 bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* pFilter) {
     auto& v = m_pImpl->messageFilters;
     auto it = std::find(v.begin(), v.end(), pFilter);
-    if (it == v.end())
-        return false;
+    if (it == v.end()) return false;
     v.erase(it);
     return true;
 }
 
 bool CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
-    if (!pControl)
-        return false;
+    if (!pControl) return false;
     ReapObjects(pControl);
     auto& v = m_pImpl->delayedCleanup;
-    if (std::find(v.begin(), v.end(), pControl) == v.end())
-        v.push_back(pControl);
+    if (std::find(v.begin(), v.end(), pControl) == v.end()) v.push_back(pControl);
     m_pImpl->PostCleanup();
     return true;
 }
 
 bool CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* pTranslateAccelerator) {
     auto& v = m_pImpl->translateAccelerators;
-    if (!pTranslateAccelerator || std::find(v.begin(), v.end(), pTranslateAccelerator) != v.end())
-        return false;
+    if (!pTranslateAccelerator || std::find(v.begin(), v.end(), pTranslateAccelerator) != v.end()) return false;
     v.push_back(pTranslateAccelerator);
     return true;
 }
@@ -1211,8 +1023,7 @@ bool CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* pTranslateA
 bool CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* pTranslateAccelerator) {
     auto& v = m_pImpl->translateAccelerators;
     auto it = std::find(v.begin(), v.end(), pTranslateAccelerator);
-    if (it == v.end())
-        return false;
+    if (it == v.end()) return false;
     v.erase(it);
     return true;
 }
@@ -1220,8 +1031,7 @@ bool CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* pTransla
 bool CPaintManagerUI::TranslateAccelerator(LPMSG pMsg) {
     std::vector<ITranslateAccelerator*> v = m_pImpl->translateAccelerators;
     for (ITranslateAccelerator* p : v) {
-        if (p->TranslateAccelerator(pMsg) == S_OK)
-            return true;
+        if (p->TranslateAccelerator(pMsg) == S_OK) return true;
     }
     return false;
 }
@@ -1275,8 +1085,7 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
             d.pFocus->Event(event);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -1284,8 +1093,7 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
 namespace {
 
 void LayoutPending(CControlUI* p) {
-    if (!p || !p->IsVisible())
-        return;
+    if (!p || !p->IsVisible()) return;
     if (p->IsUpdateNeeded()) {
         p->SetPos(p->GetPos(), true);
         return;
@@ -1297,8 +1105,7 @@ void LayoutPending(CControlUI* p) {
         return;
     }
     if (IContainerUI* c = AsContainer(p)) {
-        for (int i = 0; i < c->GetCount(); ++i)
-            LayoutPending(c->GetItemAt(i));
+        for (int i = 0; i < c->GetCount(); ++i) LayoutPending(c->GetItemAt(i));
     }
 }
 
@@ -1306,8 +1113,7 @@ void LayoutPending(CControlUI* p) {
 
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
     Impl& d = *m_pImpl;
-    if (!d.hWndPaint)
-        return false;
+    if (!d.hWndPaint) return false;
 
     std::vector<IMessageFilterUI*> filters = d.messageFilters;
     for (IMessageFilterUI* f : filters) {
@@ -1336,18 +1142,15 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         d.bPostedCleanup = false;
         std::vector<CControlUI*> cleanup;
         cleanup.swap(d.delayedCleanup);
-        for (CControlUI* p : cleanup)
-            delete p;
+        for (CControlUI* p : cleanup) delete p;
         while (!d.asyncNotify.empty()) {
             TNotifyUI msg = d.asyncNotify.front();
             d.asyncNotify.pop_front();
             // A control destroyed since the message was queued sends nothing.
-            if (!msg.pSender)
-                continue;
+            if (!msg.pSender) continue;
             std::vector<INotifyUI*> notifiers = d.notifiers;
             for (INotifyUI* p : notifiers) {
-                if (std::find(d.notifiers.begin(), d.notifiers.end(), p) != d.notifiers.end())
-                    p->Notify(msg);
+                if (std::find(d.notifiers.begin(), d.notifiers.end(), p) != d.notifiers.end()) p->Notify(msg);
             }
         }
         return true;
@@ -1374,11 +1177,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         // SetFocus.
         // GetParent walks child windows to their parent and popups to their owner.
         for (HWND h = reinterpret_cast<HWND>(wParam); h != nullptr; h = ::GetParent(h)) {
-            if (h == d.hWndPaint)
-                return false;
+            if (h == d.hWndPaint) return false;
         }
-        if (d.pFocus)
-            SetFocus(nullptr, false);
+        if (d.pFocus) SetFocus(nullptr, false);
         break;
     }
     case WM_ERASEBKGND:
@@ -1397,23 +1198,19 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         if (d.bUpdateNeeded) {
             d.bUpdateNeeded = false;
             if (!::IsRectEmpty(&rcClient)) {
-                if (d.pRoot->IsUpdateNeeded())
-                    d.pRoot->SetPos(rcClient, true);
-                else
-                    LayoutPending(d.pRoot);
+                if (d.pRoot->IsUpdateNeeded()) d.pRoot->SetPos(rcClient, true);
+                else LayoutPending(d.pRoot);
                 if (d.bFirstLayout) {
                     d.bFirstLayout = false;
                     SendNotify(d.pRoot, DUI_MSGTYPE_WINDOWINIT, 0, 0, false);
                     // The window may have been closed or rebuilt by the handler.
-                    if (!::IsWindow(d.hWndPaint) || !d.pRoot)
-                        return true;
+                    if (!::IsWindow(d.hWndPaint) || !d.pRoot) return true;
                 }
             }
         }
         // Without a focus, the first tab stop takes it once; moving it on every paint would walk the
         // tree and hand the focus round the page frame by frame.
-        if (d.bFocusNeeded && (d.pFocus || SetNextTabControl()))
-            d.bFocusNeeded = false;
+        if (d.bFocusNeeded && (d.pFocus || SetNextTabControl())) d.bFocusNeeded = false;
         PAINTSTRUCT ps;
         HDC hdc = ::BeginPaint(d.hWndPaint, &ps);
         if (!::IsRectEmpty(&ps.rcPaint)) {
@@ -1423,18 +1220,15 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 d.pRoot->Paint(d.hDcOffscreen, ps.rcPaint, nullptr);
             }
             ::BitBlt(hdc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-                     ps.rcPaint.bottom - ps.rcPaint.top, d.hDcOffscreen, ps.rcPaint.left, ps.rcPaint.top,
-                     SRCCOPY);
+                     ps.rcPaint.bottom - ps.rcPaint.top, d.hDcOffscreen, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
         }
         ::EndPaint(d.hWndPaint, &ps);
         // A layout requested while painting is done on the next paint.
-        if (d.bUpdateNeeded)
-            ::InvalidateRect(d.hWndPaint, nullptr, FALSE);
+        if (d.bUpdateNeeded) ::InvalidateRect(d.hWndPaint, nullptr, FALSE);
         return true;
     }
     case WM_PRINTCLIENT: {
-        if (!d.pRoot)
-            break;
+        if (!d.pRoot) break;
         RECT rcClient;
         ::GetClientRect(d.hWndPaint, &rcClient);
         HDC hDC = reinterpret_cast<HDC>(wParam);
@@ -1446,14 +1240,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_GETMINMAXINFO: {
         LPMINMAXINFO lpMMI = reinterpret_cast<LPMINMAXINFO>(lParam);
         SIZE mn = GetMinInfo(), mx = GetMaxInfo();
-        if (mn.cx > 0)
-            lpMMI->ptMinTrackSize.x = mn.cx;
-        if (mn.cy > 0)
-            lpMMI->ptMinTrackSize.y = mn.cy;
-        if (mx.cx > 0)
-            lpMMI->ptMaxTrackSize.x = mx.cx;
-        if (mx.cy > 0)
-            lpMMI->ptMaxTrackSize.y = mx.cy;
+        if (mn.cx > 0) lpMMI->ptMinTrackSize.x = mn.cx;
+        if (mn.cy > 0) lpMMI->ptMinTrackSize.y = mn.cy;
+        if (mx.cx > 0) lpMMI->ptMaxTrackSize.x = mx.cx;
+        if (mx.cy > 0) lpMMI->ptMaxTrackSize.y = mx.cy;
         break;
     }
     case WM_SIZE: {
@@ -1461,12 +1251,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             TEventUI event = makeEvent(UIEVENT_WINDOWSIZE, d.pFocus);
             d.pFocus->Event(event);
         }
-        if (d.pRoot)
-            d.pRoot->NeedUpdate();
+        if (d.pRoot) d.pRoot->NeedUpdate();
         NeedUpdate();
         Invalidate();
-        if (d.pRoot)
-            SendNotify(d.pRoot, DUI_MSGTYPE_WINDOWSIZE, wParam, lParam, false);
+        if (d.pRoot) SendNotify(d.pRoot, DUI_MSGTYPE_WINDOWSIZE, wParam, lParam, false);
         return true;
     }
     case WM_TIMER: {
@@ -1486,16 +1274,14 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         d.bMouseTracking = false;
         POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         CControlUI* pHover = FindControl(pt);
-        if (!pHover)
-            break;
+        if (!pHover) break;
         if (d.pEventHover) {
             TEventUI event = makeEvent(UIEVENT_MOUSEHOVER, d.pEventHover);
             event.ptMouse = pt;
             d.pEventHover->Event(event);
         }
         CDuiString sToolTip = pHover->GetToolTip();
-        if (sToolTip.IsEmpty())
-            return true;
+        if (sToolTip.IsEmpty()) return true;
         static std::wstring s_tip;
         s_tip = sToolTip.Str();
         d.toolTip = {};
@@ -1507,11 +1293,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         d.toolTip.lpszText = const_cast<LPWSTR>(s_tip.c_str());
         d.toolTip.rect = pHover->GetPos();
         if (!d.hwndTooltip) {
-            d.hwndTooltip = ::CreateWindowExW(
-                0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, d.hWndPaint, nullptr, GetInstance(), nullptr);
-            if (d.hwndTooltip)
-                ::SendMessageW(d.hwndTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&d.toolTip));
+            d.hwndTooltip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                              d.hWndPaint, nullptr, GetInstance(), nullptr);
+            if (d.hwndTooltip) ::SendMessageW(d.hwndTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&d.toolTip));
         }
         if (d.hwndTooltip) {
             CDuiString sTitle = pHover->GetUserToolTitle();
@@ -1542,18 +1327,16 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             tme.cbSize = sizeof(TRACKMOUSEEVENT);
             tme.dwFlags = TME_HOVER | TME_LEAVE;
             tme.hwndTrack = d.hWndPaint;
-            tme.dwHoverTime =
-                d.hwndTooltip
-                    ? static_cast<DWORD>(::SendMessageW(d.hwndTooltip, TTM_GETDELAYTIME, TTDT_INITIAL, 0))
-                    : 400;
+            tme.dwHoverTime = d.hwndTooltip ? static_cast<DWORD>(::SendMessageW(d.hwndTooltip, TTM_GETDELAYTIME,
+                                                                               TTDT_INITIAL, 0))
+                                            : 400;
             ::TrackMouseEvent(&tme);
             d.bMouseTracking = lParam != static_cast<LPARAM>(-1);
         }
         POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         d.ptLastMousePos = pt;
         CControlUI* pNewHover = lParam == static_cast<LPARAM>(-1) ? nullptr : FindControl(pt);
-        if (pNewHover && pNewHover->GetManager() != this)
-            break;
+        if (pNewHover && pNewHover->GetManager() != this) break;
         if (pNewHover != d.pEventHover && d.pEventHover) {
             CControlUI* pOld = d.pEventHover;
             d.pEventHover = nullptr;
@@ -1585,14 +1368,12 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         d.ptLastMousePos = pt;
         CControlUI* pControl = FindControl(pt);
-        if (!pControl || pControl->GetManager() != this)
-            break;
+        if (!pControl || pControl->GetManager() != this) break;
         d.pEventClick = pControl;
         pControl->SetFocus();
         SetCapture();
         // The focus handlers may have destroyed the control.
-        if (d.pEventClick != pControl)
-            break;
+        if (d.pEventClick != pControl) break;
         TEventUI event = makeEvent(uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, pControl);
         event.ptMouse = pt;
         pControl->Event(event);
@@ -1618,8 +1399,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         d.ptLastMousePos = pt;
         CControlUI* pControl = FindControl(pt);
-        if (!pControl || pControl->GetManager() != this)
-            break;
+        if (!pControl || pControl->GetManager() != this) break;
         pControl->SetFocus();
         SetCapture();
         d.pEventClick = pControl;
@@ -1643,8 +1423,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ::ScreenToClient(d.hWndPaint, &pt);
         d.ptLastMousePos = pt;
-        if (!d.pEventClick)
-            break;
+        if (!d.pEventClick) break;
         ReleaseCapture();
         CControlUI* pClick = d.pEventClick;
         d.pEventClick = nullptr;
@@ -1659,8 +1438,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         ::ScreenToClient(d.hWndPaint, &pt);
         d.ptLastMousePos = pt;
         CControlUI* pControl = FindControl(pt);
-        if (!pControl || pControl->GetManager() != this)
-            break;
+        if (!pControl || pControl->GetManager() != this) break;
         int zDelta = static_cast<short>(HIWORD(wParam));
         TEventUI event = makeEvent(UIEVENT_SCROLLWHEEL, pControl);
         event.ptMouse = pt;
@@ -1672,8 +1450,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         return true;
     }
     case WM_CHAR: {
-        if (!d.pFocus)
-            break;
+        if (!d.pFocus) break;
         TEventUI event = makeEvent(UIEVENT_CHAR, d.pFocus);
         event.chKey = static_cast<TCHAR>(wParam);
         event.wKeyState = 0;
@@ -1681,8 +1458,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         break;
     }
     case WM_KEYDOWN: {
-        if (!d.pFocus)
-            break;
+        if (!d.pFocus) break;
         TEventUI event = makeEvent(UIEVENT_KEYDOWN, d.pFocus);
         event.chKey = static_cast<TCHAR>(wParam);
         event.wKeyState = 0;
@@ -1691,8 +1467,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         break;
     }
     case WM_KEYUP: {
-        if (!d.pEventKey)
-            break;
+        if (!d.pEventKey) break;
         TEventUI event = makeEvent(UIEVENT_KEYUP, d.pEventKey);
         event.chKey = static_cast<TCHAR>(wParam);
         event.wKeyState = 0;
@@ -1702,16 +1477,13 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         break;
     }
     case WM_SETCURSOR: {
-        if (LOWORD(lParam) != HTCLIENT)
-            break;
-        if (d.bMouseCapture)
-            return true;
+        if (LOWORD(lParam) != HTCLIENT) break;
+        if (d.bMouseCapture) return true;
         POINT pt;
         ::GetCursorPos(&pt);
         ::ScreenToClient(d.hWndPaint, &pt);
         CControlUI* pControl = FindControl(pt);
-        if (!pControl || (pControl->GetControlFlags() & UIFLAG_SETCURSOR) == 0)
-            break;
+        if (!pControl || (pControl->GetControlFlags() & UIFLAG_SETCURSOR) == 0) break;
         TEventUI event = makeEvent(UIEVENT_SETCURSOR, pControl);
         event.ptMouse = pt;
         pControl->Event(event);
@@ -1719,22 +1491,19 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     }
     case WM_NOTIFY: {
         LPNMHDR lpNMHDR = reinterpret_cast<LPNMHDR>(lParam);
-        if (lpNMHDR)
-            lRes = ::SendMessageW(lpNMHDR->hwndFrom, OCM__BASE + uMsg, wParam, lParam);
+        if (lpNMHDR) lRes = ::SendMessageW(lpNMHDR->hwndFrom, OCM__BASE + uMsg, wParam, lParam);
         return true;
     }
     case WM_COMMAND:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: {
         // Native child windows (edit boxes) get their notifications reflected back to themselves.
-        if (lParam == 0)
-            break;
+        if (lParam == 0) break;
         HWND hWndChild = reinterpret_cast<HWND>(lParam);
         lRes = ::SendMessageW(hWndChild, OCM__BASE + uMsg, wParam, lParam);
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -1750,25 +1519,20 @@ void CPaintManagerUI::MessageLoop() {
 }
 
 bool CPaintManagerUI::TranslateMessage(const LPMSG pMsg) {
-    if (!pMsg || !pMsg->hwnd)
-        return false;
+    if (!pMsg || !pMsg->hwnd) return false;
     LRESULT lRes = 0;
     std::vector<CPaintManagerUI*> managers = g_managers;
     LONG style = ::GetWindowLongW(pMsg->hwnd, GWL_STYLE);
     if ((style & WS_CHILD) != 0) {
         // Messages of native child windows also go through the filters of the windows holding them.
         for (CPaintManagerUI* pT : managers) {
-            if (std::find(g_managers.begin(), g_managers.end(), pT) == g_managers.end())
-                continue;
+            if (std::find(g_managers.begin(), g_managers.end(), pT) == g_managers.end()) continue;
             HWND hWnd = pT->GetPaintWindow();
-            if (!hWnd)
-                continue;
+            if (!hWnd) continue;
             for (HWND h = pMsg->hwnd; h; h = ::GetParent(h)) {
                 if (h == hWnd) {
-                    if (pT->TranslateAccelerator(pMsg))
-                        return true;
-                    if (pT->PreMessageHandler(pMsg->message, pMsg->wParam, pMsg->lParam, lRes))
-                        return true;
+                    if (pT->TranslateAccelerator(pMsg)) return true;
+                    if (pT->PreMessageHandler(pMsg->message, pMsg->wParam, pMsg->lParam, lRes)) return true;
                     break;
                 }
             }
@@ -1777,8 +1541,7 @@ bool CPaintManagerUI::TranslateMessage(const LPMSG pMsg) {
     }
     for (CPaintManagerUI* pT : managers) {
         if (pMsg->hwnd == pT->GetPaintWindow()) {
-            if (pT->TranslateAccelerator(pMsg))
-                return true;
+            if (pT->TranslateAccelerator(pMsg)) return true;
             return pT->PreMessageHandler(pMsg->message, pMsg->wParam, pMsg->lParam, lRes);
         }
     }
@@ -1787,34 +1550,27 @@ bool CPaintManagerUI::TranslateMessage(const LPMSG pMsg) {
 
 void CPaintManagerUI::Term() {
     SharedResources& s = Shared();
-    for (auto& f : s.fonts)
-        FreeFont(f.second);
+    for (auto& f : s.fonts) FreeFont(f.second);
     s.fonts.clear();
     FreeFont(s.pDefaultFont);
     s.pDefaultFont = nullptr;
-    for (auto& i : s.images)
-        CRenderEngine::FreeImage(i.second);
+    for (auto& i : s.images) CRenderEngine::FreeImage(i.second);
     s.images.clear();
     s.defaultAttrs.clear();
     s.styles.clear();
 }
 
-int CPaintManagerUI::GetPaintManagerCount() {
-    return static_cast<int>(g_managers.size());
-}
+int CPaintManagerUI::GetPaintManagerCount() { return static_cast<int>(g_managers.size()); }
 
 CPaintManagerUI* CPaintManagerUI::GetPaintManager(LPCTSTR pstrName) {
-    if (!pstrName)
-        return nullptr;
+    if (!pstrName) return nullptr;
     for (CPaintManagerUI* p : g_managers)
-        if (NameCompare(p->GetName(), pstrName) == 0)
-            return p;
+        if (NameCompare(p->GetName(), pstrName) == 0) return p;
     return nullptr;
 }
 
 CPaintManagerUI* CPaintManagerUI::GetPaintManagerAt(int iIndex) {
-    if (iIndex < 0 || iIndex >= static_cast<int>(g_managers.size()))
-        return nullptr;
+    if (iIndex < 0 || iIndex >= static_cast<int>(g_managers.size())) return nullptr;
     return g_managers[static_cast<size_t>(iIndex)];
 }
 
