@@ -939,10 +939,13 @@ void COlvaneMouseDevice::SetKeyRow(int index, CDuiString label) {
         row->SetFixedHeight(25);
         auto* own = new CLabelUI;
         own->SetFixedWidth(200);
+        // The rows stay disabled (the list only displays), so their labels keep their colours when disabled.
         own->SetTextColor(0xFFFFFFFF);
+        own->SetDisabledTextColor(0xFFFFFFFF);
         auto* assigned = new CLabelUI;
         assigned->SetFixedWidth(180);
         assigned->SetTextColor(0xFF0099FF);
+        assigned->SetDisabledTextColor(0xFF0099FF);
         assigned->SetTextStyle(assigned->GetTextStyle() | DT_END_ELLIPSIS);
         row->Add(own);
         row->Add(assigned);

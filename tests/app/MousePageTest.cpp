@@ -58,6 +58,8 @@ TEST(MousePage, AfterTheConnectTheAssignmentListShowsEveryButtonOfThePicture) {
 
     // Every button of the picture has its row, in the loaded language, one under the other from the
     // top of the list's box (it has no header to leave room for).
+    // The rows stay disabled: a disabled row must not paint the list's default white over the page.
+    EXPECT_EQ(0u, list->GetListInfo()->dwDisabledBkColor);
     const RECT box = list->GetPos();
     const RECT inset = list->GetInset();
     int shown = 0;
