@@ -496,7 +496,9 @@ void CMainWnd::StopWorkerThreads() {
         delete m_ThreadParams[slot];
         m_ThreadParams[slot] = nullptr;
     }
-    StopAudioRecord();
+    // A window that did not start the companion (a test's) leaves alone the one that runs.
+    if (m_Options.launchCompanion)
+        StopAudioRecord();
 }
 
 void CMainWnd::BringToFront(bool) {
