@@ -1,6 +1,7 @@
 #include "app/MainWnd.h"
 
 #include "pages/MsgWnd.h"
+#include "pages/MusicWnd.h"
 
 #include <shellapi.h>
 
@@ -275,8 +276,19 @@ void CMainWnd::ResetAudioFile() {
 void CMainWnd::ShowMusicSettings() {
     if (m_hMusicWnd)
         return;
-    // The music-group window is not part of this build yet; AcceptMusicSettings takes its OK.
-    DebugLog(L"ShowMusicSettings: no music-group window");
+    MusicWnd wnd;
+    if (!wnd.Create(GetHWND(), L"  ", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 369, 276)) {
+        DebugLog(L"ShowMusicSettings: the music-group window could not be created");
+        return;
+    }
+    wnd.SetDPI(m_Dpi);
+    const AudioLightInfo rec = ReadAudioLightInfo();
+    m_hMusicWnd = wnd.GetHWND();
+    wnd.SetAudioLightInfo(rec);
+    wnd.CenterWindow();
+    if (wnd.ShowModal() == 1)
+        AcceptMusicSettings(wnd.GetAudioLightInfo());
+    m_hMusicWnd = nullptr;
 }
 
 void CMainWnd::AcceptMusicSettings(AudioLightInfo info) {

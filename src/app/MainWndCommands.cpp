@@ -2,6 +2,8 @@
 
 #include "app/SkinFrame.h"
 #include "link/DebugLog.h"
+#include "link/DeviceCatalog.h"
+#include "pages/AboutWnd.h"
 
 using namespace DuiLib;
 
@@ -52,7 +54,22 @@ void CMainWnd::SwitchProfile() {}
 void CMainWnd::ShowSkinPicker() {
     CSkinFrame::Show(GetHWND(), m_SkinButton, GetAppDataDir());
 }
-void CMainWnd::ShowAboutWindow() {}
+static_assert(WM_LANGUAGE_CHANGED == CSmallWindow::kLanguageChangedMessage, "the small windows take the same notice");
+
+void CMainWnd::ShowAboutWindow() {
+    if (m_hAboutWnd)
+        return;
+    CAboutWnd wnd;
+    if (!wnd.Create(GetHWND(), L"  ", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 800, 572)) {
+        DebugLog(L"ShowAboutWindow: the about window could not be created");
+        return;
+    }
+    wnd.SetVersionText(g_FirmwareCatalog[g_FirmwareCatalogCount - 1].version);
+    m_hAboutWnd = wnd.GetHWND();
+    wnd.CenterWindow();
+    wnd.ShowModal();
+    m_hAboutWnd = nullptr;
+}
 void CMainWnd::BeginMacroRecordFromMenu(int, int, bool) {}
 void CMainWnd::InsertMacroMouseEvent(LPCTSTR, bool) {}
 void CMainWnd::RefreshMacroList() {}

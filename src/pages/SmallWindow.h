@@ -13,6 +13,8 @@
 // the library's own. UI thread only.
 class CSmallWindow : public DuiLib::WindowImplBase {
 public:
+    // The main window's language notice (its WM_LANGUAGE_CHANGED), sent to the open windows.
+    static constexpr UINT kLanguageChangedMessage = 0x0C11;
     // WM_DPICHANGED for any window of the program: the new DPI, then the suggested rectangle
     // when the system (this thread) sent it.
     static void ApplyDpiChange(DuiLib::CPaintManagerUI& pm, HWND hwnd, WPARAM wParam, LPARAM lParam);

@@ -9,7 +9,9 @@
 #include "link/JsonAccess.h"
 #include "link/JsonFileHelper.h"
 #include "link/TextConvert.h"
+#include "pages/AboutWnd.h"
 #include "pages/MsgWnd.h"
+#include "pages/MusicWnd.h"
 #include "pages/PanelHost.h"
 #include "pages/SkinContract.h"
 #include "pages/SkinPreview.h"
@@ -105,6 +107,8 @@ TEST(SkinContract, WindowSkinsBuildPaintAndHoldTheControlsTheirCodeFinds) {
     const TopSkin skins[] = {
         {L"MainWnd.xml", &MainWindowControls, {}, 1000, 640},
         {L"MsgWnd.xml", &CMsgWnd::SkinControls, {}, 380, 190},
+        {L"music.xml", &MusicWnd::SkinControls, {}, 369, 276},
+        {L"AboutWnd.xml", &CAboutWnd::SkinControls, {}, 800, 572},
         {L"skin.xml", &SkinFrameControls, {L"skin_image_btn", L"skin_color_btn"}, 300, 182},
         {L"menu.xml", &TrayMenuControls, {}, 180, 108},
     };
