@@ -15,6 +15,41 @@
 
 namespace {
 
+// The music-group window of this thread, driven from a timer inside its modal loop: once it
+// shows group 3, red goes to 8 and the button s_MusicButton is clicked.
+const wchar_t* s_MusicButton = L"okbtn";
+bool s_MusicDriven = false;
+
+BOOL CALLBACK FindMusicWnd(HWND hWnd, LPARAM found) {
+    wchar_t cls[32] = {};
+    ::GetClassNameW(hWnd, cls, 32);
+    if (wcscmp(cls, L"MusicWnd") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = hWnd;
+    return FALSE;
+}
+
+void CALLBACK DriveMusicWnd(HWND, UINT, UINT_PTR, DWORD) {
+    HWND wnd = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindMusicWnd, reinterpret_cast<LPARAM>(&wnd));
+    if (!wnd || s_MusicDriven)
+        return;
+    for (int i = 0; i < DuiLib::CPaintManagerUI::GetPaintManagerCount(); ++i) {
+        DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::GetPaintManagerAt(i);
+        if (!pm || pm->GetPaintWindow() != wnd)
+            continue;
+        auto* tab = dynamic_cast<DuiLib::COptionUI*>(pm->FindControl(L"audio_select_tab3"));
+        auto* red = dynamic_cast<DuiLib::CSliderUI*>(pm->FindControl(L"audio_r_slider"));
+        if (!tab || !red || !tab->IsSelected())
+            return; // not laid out yet: the next tick tries again
+        s_MusicDriven = true;
+        red->SetValue(8);
+        pm->SendNotify(red, DUI_MSGTYPE_VALUECHANGED, 0, 0, false);
+        pm->SendNotify(pm->FindControl(s_MusicButton), DUI_MSGTYPE_CLICK, 0, 0, true);
+        return;
+    }
+}
+
 // What a stand-in companion window received.
 struct CompanionLog {
     std::vector<WPARAM> codes;
@@ -194,4 +229,37 @@ TEST_F(MainWndAudio, MusicSettingsAreSavedIntoTheUserFile) {
     EXPECT_EQ(doc["Device"]["AudioLightInfo"]["nStyleName4"].asString(), "Party");
     // Reading back from the file's "Device" gives the accepted record.
     EXPECT_EQ(m_Main->ReadAudioLightInfo().green[3], 6);
+}
+
+TEST_F(MainWndAudio, MusicWindowOkStoresTheEditedRecordAndCancelKeepsIt) {
+    struct Case {
+        const wchar_t* button;
+        int savedRed;
+    } cases[] = {{L"closebtn", 5}, {L"okbtn", 8}};
+    std::wstring skin = RESOURCES_DIR + std::wstring(L"\\skin\\");
+    for (wchar_t& ch : skin)
+        if (ch == L'/')
+            ch = L'\\';
+    DuiLib::CPaintManagerUI::SetResourcePath(skin.c_str());
+    m_Folder.Write(L"AudioFile.json", R"({"Device": {"AudioLightInfo": {"nAudioStyle": 2, "nStyleR2": 5}}})");
+    m_Main->LoadAudioFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button);
+        s_MusicButton = c.button;
+        s_MusicDriven = false;
+        UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &DriveMusicWnd);
+        m_Main->ShowMusicSettings();
+        ::KillTimer(nullptr, timer);
+        EXPECT_TRUE(s_MusicDriven);
+        EXPECT_EQ(c.savedRed, m_Main->ReadAudioLightInfo().red[2]);
+        const Json::Value doc = JsonFileHelper::ReadJsonFile(m_Folder.Path(L"AudioFile.json"));
+        EXPECT_EQ(c.savedRed, doc["Device"]["AudioLightInfo"]["nStyleR2"].asInt());
+    }
+    // The window is gone: a new launch opens it again rather than being refused.
+    s_MusicButton = L"closebtn";
+    s_MusicDriven = false;
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &DriveMusicWnd);
+    m_Main->ShowMusicSettings();
+    ::KillTimer(nullptr, timer);
+    EXPECT_TRUE(s_MusicDriven);
 }
