@@ -54,7 +54,8 @@ void CMainWnd::SwitchProfile() {}
 void CMainWnd::ShowSkinPicker() {
     CSkinFrame::Show(GetHWND(), m_SkinButton, GetAppDataDir());
 }
-static_assert(WM_LANGUAGE_CHANGED == CSmallWindow::kLanguageChangedMessage, "the small windows take the same notice");
+static_assert(WM_LANGUAGE_CHANGED == CSmallWindow::kLanguageChangedMessage,
+              "the small windows take the same notice");
 
 void CMainWnd::ShowAboutWindow() {
     if (m_hAboutWnd)

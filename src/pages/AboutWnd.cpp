@@ -59,9 +59,13 @@ void CAboutWnd::SetVersionText(CDuiString version) {
 
 SkinControlList CAboutWnd::SkinControls() {
     return {
-        SkinControl<CButtonUI>(L"closebtn"),          SkinControl<CButtonUI>(L"minbtn"),
-        SkinControl<CButtonUI>(L"maxbtn"),            SkinControl<CButtonUI>(L"restorebtn"),
-        SkinControl<CButtonUI>(L"menubtn"),           SkinControl<CButtonUI>(L"homepage_btn"),
-        SkinControl<CLabelUI>(L"software_ver_label"), SkinControl<CLabelUI>(L"text_test"),
+        SkinControl<CButtonUI>(L"closebtn"),
+        SkinControl<CButtonUI>(L"minbtn"),
+        SkinControl<CButtonUI>(L"maxbtn"),
+        SkinControl<CButtonUI>(L"restorebtn"),
+        SkinControl<CButtonUI>(L"menubtn"),
+        SkinControl<CButtonUI>(L"homepage_btn"),
+        SkinControl<CLabelUI>(L"software_ver_label"),
+        SkinControl<CLabelUI>(L"text_test"),
     };
 }

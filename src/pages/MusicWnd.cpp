@@ -197,7 +197,7 @@ void MusicWnd::OnNameKillFocus(TNotifyUI& msg) {
 
 SkinControlList MusicWnd::SkinControls() {
     return {
-        SkinControl<CButtonUI>(L"closebtn"),         SkinControl<CButtonUI>(L"okbtn"),
+        SkinControl<CButtonUI>(L"closebtn"),          SkinControl<CButtonUI>(L"okbtn"),
         SkinControl<COptionUI>(L"audio_select_tab1"), SkinControl<COptionUI>(L"audio_select_tab2"),
         SkinControl<COptionUI>(L"audio_select_tab3"), SkinControl<COptionUI>(L"audio_select_tab4"),
         SkinControl<CSliderUI>(L"audio_r_slider"),    SkinControl<CSliderUI>(L"audio_g_slider"),

@@ -34,12 +34,12 @@ protected:
 
     // Created and set up like the launcher does; the first paint sends "windowinit".
     void OpenMusic(MusicWnd& wnd, const AudioLightInfo& info) {
-        ASSERT_NE(nullptr, wnd.Create(m_host.Hwnd(), L"  ", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 369, 276));
+        ASSERT_NE(nullptr,
+                  wnd.Create(m_host.Hwnd(), L"  ", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 369, 276));
         wnd.SetAudioLightInfo(info);
         ::RedrawWindow(wnd.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     }
-    template <class T>
-    static T* Find(CSmallWindow& wnd, LPCTSTR name) {
+    template <class T> static T* Find(CSmallWindow& wnd, LPCTSTR name) {
         return dynamic_cast<T*>(wnd.GetManager()->FindControl(name));
     }
     static int Slider(CSmallWindow& wnd, LPCTSTR name) { return Find<CSliderUI>(wnd, name)->GetValue(); }
@@ -171,7 +171,8 @@ TEST_F(SmallWindows, AboutWindowShowsTheTranslatedCaptionDirectlyBeforeTheVersio
 
 TEST_F(SmallWindows, AboutWindowTitleBar) {
     CAboutWnd wnd;
-    ASSERT_NE(nullptr, wnd.Create(m_host.Hwnd(), L"  ", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 800, 572));
+    ASSERT_NE(nullptr,
+              wnd.Create(m_host.Hwnd(), L"  ", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 800, 572));
     HWND hWnd = wnd.GetHWND();
     CControlUI* maxBtn = wnd.GetManager()->FindControl(L"maxbtn");
     CControlUI* restoreBtn = wnd.GetManager()->FindControl(L"restorebtn");
