@@ -9,6 +9,7 @@
 #include "link/JsonAccess.h"
 #include "link/JsonFileHelper.h"
 #include "link/TextConvert.h"
+#include "pages/ColorSelectWnd.h"
 #include "pages/MsgWnd.h"
 #include "pages/PanelHost.h"
 #include "pages/SkinContract.h"
@@ -105,6 +106,7 @@ TEST(SkinContract, WindowSkinsBuildPaintAndHoldTheControlsTheirCodeFinds) {
     const TopSkin skins[] = {
         {L"MainWnd.xml", &MainWindowControls, {}, 1000, 640},
         {L"MsgWnd.xml", &CMsgWnd::SkinControls, {}, 380, 190},
+        {L"PalletDialog.xml", &CColorSelectWnd::SkinControls, {}, 800, 572},
         {L"skin.xml", &SkinFrameControls, {L"skin_image_btn", L"skin_color_btn"}, 300, 182},
         {L"menu.xml", &TrayMenuControls, {}, 180, 108},
     };
