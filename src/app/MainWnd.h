@@ -447,6 +447,13 @@ private:
     std::mutex m_AudioWatchLock; // m_AudioWatchdog, used by the watchdog and the UI thread
     CAudioRecordWatchdog m_AudioWatchdog;
     CGameLightBurst m_GameLight;
+
+    // ---- palette window ----
+public:
+    // Opens the colour palette for the active mouse page's DPI stage (index from 0) and, when the
+    // user accepts, gives the stage the chosen colour, saves the profile and writes it to the
+    // device. Nothing happens while the palette is open or without an active mouse page.
+    void ShowPalette(int stage);
 };
 
 // The main window's handle for the worker threads (set by InitWindow, cleared at WM_DESTROY).

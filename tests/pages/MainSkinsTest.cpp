@@ -10,6 +10,7 @@
 #include "link/JsonFileHelper.h"
 #include "link/TextConvert.h"
 #include "pages/AboutWnd.h"
+#include "pages/ColorSelectWnd.h"
 #include "pages/MsgWnd.h"
 #include "pages/MusicWnd.h"
 #include "pages/PanelHost.h"
@@ -109,6 +110,7 @@ TEST(SkinContract, WindowSkinsBuildPaintAndHoldTheControlsTheirCodeFinds) {
         {L"MsgWnd.xml", &CMsgWnd::SkinControls, {}, 380, 190},
         {L"music.xml", &MusicWnd::SkinControls, {}, 369, 276},
         {L"AboutWnd.xml", &CAboutWnd::SkinControls, {}, 800, 572},
+        {L"PalletDialog.xml", &CColorSelectWnd::SkinControls, {}, 800, 572},
         {L"skin.xml", &SkinFrameControls, {L"skin_image_btn", L"skin_color_btn"}, 300, 182},
         {L"menu.xml", &TrayMenuControls, {}, 180, 108},
     };
