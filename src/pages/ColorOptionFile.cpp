@@ -1,6 +1,5 @@
 #include "pages/ColorOptionFile.h"
 
-#include <shlobj.h>
 
 #include "link/DebugLog.h"
 #include "link/JsonAccess.h"
@@ -37,17 +36,6 @@ Json::Value& Entry(Json::Value& document, const char* list, int index) {
 
 CColorOptionFile::CColorOptionFile(const CDuiString& dataFolder, const CDuiString& defaultFolder)
     : m_Path(dataFolder + FileName()), m_DefaultPath(defaultFolder + FileName()) {}
-
-CDuiString CColorOptionFile::UserDataFolder() {
-    wchar_t base[MAX_PATH] = {};
-    if (!::SHGetSpecialFolderPathW(nullptr, base, CSIDL_LOCAL_APPDATA, TRUE))
-        return CDuiString();
-    CDuiString folder = base;
-    folder += L"\\TARVIK Zerove Keyboard Voraz";
-    ::CreateDirectoryW(folder, nullptr);
-    folder += L"\\";
-    return folder;
-}
 
 bool CColorOptionFile::Open(Json::Value& document) {
     bool heldOpen = false;

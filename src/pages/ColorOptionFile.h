@@ -18,9 +18,6 @@ public:
     // Folders end in a backslash.
     CColorOptionFile(const DuiLib::CDuiString& dataFolder, const DuiLib::CDuiString& defaultFolder);
 
-    // The local application-data folder plus the program's folder, created when missing; empty
-    // when the system gives no such folder.
-    static DuiLib::CDuiString UserDataFolder();
     static DuiLib::CDuiString FileName() { return L"color_option_info.config"; }
 
     const DuiLib::CDuiString& Path() const { return m_Path; }

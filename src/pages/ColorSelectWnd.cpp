@@ -30,8 +30,7 @@ DUI_ON_MSGTYPE(DUI_MSGTYPE_CHECKCLICK, OnCheckClick)
 DUI_END_MESSAGE_MAP()
 
 CColorSelectWnd::CColorSelectWnd(const CDuiString& dataFolder, const CDuiString& defaultFolder)
-    : m_File(dataFolder.IsEmpty() ? CColorOptionFile::UserDataFolder() : dataFolder,
-             defaultFolder.IsEmpty() ? CPaintManagerUI::GetInstancePath() + L"DefaultData\\" : defaultFolder) {}
+    : m_File(dataFolder, defaultFolder) {}
 
 void CColorSelectWnd::InitWindow() {
     FindTitleBarControls();

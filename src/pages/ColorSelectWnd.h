@@ -13,10 +13,9 @@ class CColorSelectWnd : public CSmallWindow {
 public:
     static constexpr DWORD kWhite = 0xFFFFFFFF;
 
-    // Folders of the palette file and its default copy (each ending in a backslash); without
-    // this, the per-user data folder and "DefaultData" beside the program.
-    CColorSelectWnd(const DuiLib::CDuiString& dataFolder = DuiLib::CDuiString(),
-                    const DuiLib::CDuiString& defaultFolder = DuiLib::CDuiString());
+    // Folders of the palette file (the per-user data folder) and of its default copy (the
+    // default-data folder), each ending in a backslash; the main window owns both.
+    CColorSelectWnd(const DuiLib::CDuiString& dataFolder, const DuiLib::CDuiString& defaultFolder);
 
     LPCTSTR GetWindowClassName() const override { return L"ColorSelectWnd"; }
     void OnFinalMessage(HWND) override {}
