@@ -1,6 +1,5 @@
 #include "pages/ColorOptionFile.h"
 
-
 #include "link/DebugLog.h"
 #include "link/JsonAccess.h"
 #include "link/JsonFileHelper.h"
