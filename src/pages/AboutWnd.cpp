@@ -31,17 +31,11 @@ LRESULT CAboutWnd::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, BOOL& bHandled
 }
 
 void CAboutWnd::OnSelectChanged(TNotifyUI& msg) {
-    if (!msg.pSender)
-        return;
-    CDuiString name = msg.pSender->GetName();
-    name.MakeLower();
+    IgnoreNotification(msg);
 }
 
 void CAboutWnd::OnItemSelect(TNotifyUI& msg) {
-    if (!msg.pSender)
-        return;
-    CDuiString name = msg.pSender->GetName();
-    name.MakeLower();
+    IgnoreNotification(msg);
 }
 
 void CAboutWnd::Notify(TNotifyUI& msg) {

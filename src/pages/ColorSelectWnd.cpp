@@ -227,10 +227,7 @@ void CColorSelectWnd::OnCheckClick(TNotifyUI& msg) {
 }
 
 void CColorSelectWnd::OnItemSelect(TNotifyUI& msg) {
-    if (!msg.pSender)
-        return;
-    CDuiString name = msg.pSender->GetName();
-    name.MakeLower();
+    IgnoreNotification(msg);
 }
 
 void CColorSelectWnd::OnKillFocus(TNotifyUI& msg) {

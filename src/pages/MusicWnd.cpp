@@ -161,10 +161,7 @@ void MusicWnd::OnSelectChanged(TNotifyUI& msg) {
 }
 
 void MusicWnd::OnItemSelect(TNotifyUI& msg) {
-    if (!msg.pSender)
-        return;
-    CDuiString name = msg.pSender->GetName();
-    name.MakeLower();
+    IgnoreNotification(msg);
 }
 
 void MusicWnd::OnValueChanged(TNotifyUI& msg) {

@@ -107,3 +107,10 @@ void CSmallWindow::RefreshTexts() {
         root->NeedUpdate();
     m_pm.NeedUpdate();
 }
+
+void CSmallWindow::IgnoreNotification(TNotifyUI& msg) {
+    if (!msg.pSender)
+        return;
+    CDuiString name = msg.pSender->GetName();
+    name.MakeLower();
+}

@@ -50,6 +50,8 @@ protected:
     // WM_DPICHANGED: the paint manager takes the new DPI and the window the suggested rectangle.
     // Not marked handled.
     void OnDpiChanged(WPARAM wParam, LPARAM lParam);
+    // A notification the window has nothing to do for: its sender's name is read and dropped.
+    static void IgnoreNotification(DuiLib::TNotifyUI& msg);
     // Makes resource texts be read again (after a language change).
     void RefreshTexts();
 
