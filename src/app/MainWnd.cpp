@@ -508,7 +508,12 @@ void CMainWnd::BringToFront(bool) {
     if (CControlUI* notice = m_pm.FindControl(L"No_device_Link"))
         notice->SetVisible(!linked);
     SetStatusPollPausedOnPages(0);
+    RestoreInFront();
+}
+
+void CMainWnd::RestoreInFront() {
     ::SendMessageW(GetHWND(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    // Topmost for a moment: in front of the others without staying on top.
     ::SetWindowPos(GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     Sleep(10);
     ::SetWindowPos(GetHWND(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

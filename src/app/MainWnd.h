@@ -114,6 +114,8 @@ public:
     bool IsClosing() const { return m_Closing.load(); }
     // Hides the window to the tray: child windows closed, capture ended, status polls paused.
     void HideToTray();
+    // Restores the window and brings it in front of the others.
+    void RestoreInFront();
     void SetStatusPollPausedOnPages(int paused);
     // How long the shutdown waits for all worker threads together.
     static constexpr DWORD kJoinBudgetMs = 3000;

@@ -30,20 +30,14 @@ void CMainWnd::OnTrayNotify(LPARAM lParam) {
     const bool linked = CountLinkedDevices(first, count);
     if (CControlUI* notice = m_pm.FindControl(L"No_device_Link"))
         notice->SetVisible(!linked);
-    const bool shown = IsWindowShown();
-    CloseChildWindows();
-    if (shown) {
-        EndInputCapture();
-        ::ShowWindow(GetHWND(), SW_HIDE);
-        SetStatusPollPausedOnPages(1);
+    if (IsWindowShown()) {
+        HideToTray();
         return;
     }
+    CloseChildWindows();
     ::ShowWindow(GetHWND(), SW_SHOW);
     FitWindowToMonitor();
-    ::SendMessageW(GetHWND(), WM_SYSCOMMAND, SC_RESTORE, 0);
-    ::SetWindowPos(GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    Sleep(10);
-    ::SetWindowPos(GetHWND(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RestoreInFront();
     ::InvalidateRect(GetHWND(), nullptr, TRUE);
     SetStatusPollPausedOnPages(0);
     if (CControlUI* root = m_pm.GetRoot())
