@@ -501,12 +501,16 @@ void CMainWnd::StopWorkerThreads() {
         StopAudioRecord();
 }
 
-void CMainWnd::BringToFront(bool) {
+void CMainWnd::ShowNoDeviceNotice() {
     int first = -1;
     int count = 0;
     const bool linked = CountLinkedDevices(first, count);
     if (CControlUI* notice = m_pm.FindControl(L"No_device_Link"))
         notice->SetVisible(!linked);
+}
+
+void CMainWnd::BringToFront(bool) {
+    ShowNoDeviceNotice();
     SetStatusPollPausedOnPages(0);
     RestoreInFront();
 }

@@ -114,6 +114,8 @@ public:
     bool IsClosing() const { return m_Closing.load(); }
     // Hides the window to the tray: child windows closed, capture ended, status polls paused.
     void HideToTray();
+    // "No_device_Link" shown exactly while no device tab is linked.
+    void ShowNoDeviceNotice();
     // Restores the window and brings it in front of the others.
     void RestoreInFront();
     void SetStatusPollPausedOnPages(int paused);

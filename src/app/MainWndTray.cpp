@@ -25,11 +25,7 @@ void CMainWnd::OnTrayNotify(LPARAM lParam) {
     }
     if (lParam != WM_LBUTTONUP)
         return;
-    int first = -1;
-    int count = 0;
-    const bool linked = CountLinkedDevices(first, count);
-    if (CControlUI* notice = m_pm.FindControl(L"No_device_Link"))
-        notice->SetVisible(!linked);
+    ShowNoDeviceNotice();
     if (IsWindowShown()) {
         HideToTray();
         return;
