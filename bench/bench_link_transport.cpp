@@ -12,8 +12,8 @@
 
 #include "emu/CommandFirmware.h"
 #include "emu/EmuBus.h"
-#include "link/HidChannel.h"
-#include "link/HidCommandPacket.h"
+#include "link/hid/HidChannel.h"
+#include "link/hid/HidCommandPacket.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <json/json.h>
 
 #include "dui/UIlib.h"
-#include "link/JsonFileHelper.h"
+#include "link/files/JsonFileHelper.h"
 #include "pages/MacroControlUI.h"
 #include "pages/PageControls.h"
 

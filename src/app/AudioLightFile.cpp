@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "link/DebugLog.h"
-#include "link/JsonAccess.h"
-#include "link/JsonFileHelper.h"
-#include "link/TextConvert.h"
+#include "link/files/DebugLog.h"
+#include "link/files/JsonAccess.h"
+#include "link/files/JsonFileHelper.h"
+#include "link/files/TextConvert.h"
 
 using DuiLib::CDuiString;
 

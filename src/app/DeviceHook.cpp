@@ -3,7 +3,7 @@
 #include "app/HookMessages.h"
 #include "hookdll/HookDLL.h"
 #include "hookdll/HookProtocol.h"
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "app/DeviceScan.h"
 #include "app/MainWnd.h"
 #include "app/ProgramMessages.h"
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 namespace {
 

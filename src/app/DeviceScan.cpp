@@ -1,8 +1,8 @@
 #include "app/DeviceScan.h"
 
-#include "link/DebugLog.h"
-#include "link/DeviceCatalog.h"
-#include "link/HidOs.h"
+#include "link/files/DebugLog.h"
+#include "link/catalog/DeviceCatalog.h"
+#include "link/hid/HidOs.h"
 
 CDeviceScan::Result CDeviceScan::Step(IDeviceScanSink& sink, bool enumerate) {
     Result result;

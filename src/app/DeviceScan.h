@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "app/DeviceTable.h"
-#include "link/HidDevice.h"
+#include "link/hid/HidDevice.h"
 
 // Where a discovery pass reports what it changed, at the moment it changes it. Each call returns
 // whether the pass may go on (false ends it at once, e.g. because the thread must stop).

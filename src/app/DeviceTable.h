@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dui/UIlib.h"
-#include "link/DeviceIdRow.h"
+#include "link/catalog/DeviceIdRow.h"
 
 // The runtime device table: one row per HID interface the program knows how to use, copied in
 // order from a static table, so that an index into one is an index into the other. Only the

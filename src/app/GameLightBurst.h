@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "link/LightInfoRecord.h"
+#include "link/profiles/LightInfoRecord.h"
 
 // The temporary lighting of outside game events ("Game_Start" kind 0, "Game_End" 1,
 // "Game_Kill" 2): a burst of events shows each event's mode on the active device, and when

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "hookdll/HookProtocol.h"
-#include "link/KeyRecord.h"
+#include "link/profiles/KeyRecord.h"
 
 class CKeySetControlUI;
 

@@ -6,15 +6,15 @@
 #include "devices/OlvaneKeyboardDevice.h"
 #include "devices/OlvaneMouseDevice.h"
 #include "devices/OlvaneUSBDevice.h"
-#include "link/DeviceCatalog.h"
-#include "link/DebugLog.h"
+#include "link/catalog/DeviceCatalog.h"
+#include "link/files/DebugLog.h"
 #include "pages/PageControls.h"
 #include "pages/SmallWindow.h"
 
 #include <dbt.h>
 #include <process.h>
 
-#include "link/HidOs.h"
+#include "link/hid/HidOs.h"
 
 using namespace DuiLib;
 

@@ -13,8 +13,8 @@
 #include "app/DeviceTable.h"
 #include "app/SkinObserver.h"
 #include "dui/UIlib.h"
-#include "link/DeviceIdRow.h"
-#include "link/JsonFileHelper.h"
+#include "link/catalog/DeviceIdRow.h"
+#include "link/files/JsonFileHelper.h"
 // ---- synchronous lighting, sound-reactive lighting, game events, tool window: includes ----
 #include "app/AudioRecordProtocol.h"
 #include "app/AudioRecordWatchdog.h"

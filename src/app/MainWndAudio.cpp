@@ -10,7 +10,7 @@
 #include "app/AudioBands.h"
 #include "app/AudioLightFile.h"
 #include "devices/OlvaneUSBDevice.h"
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 using namespace DuiLib;
 

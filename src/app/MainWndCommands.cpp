@@ -1,8 +1,8 @@
 #include "app/MainWnd.h"
 
 #include "app/SkinFrame.h"
-#include "link/DebugLog.h"
-#include "link/DeviceCatalog.h"
+#include "link/files/DebugLog.h"
+#include "link/catalog/DeviceCatalog.h"
 #include "pages/AboutWnd.h"
 
 using namespace DuiLib;

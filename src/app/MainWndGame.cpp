@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "devices/OlvaneUSBDevice.h"
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 #include "pages/ControlLookup.h"
 #include "pages/LightControlUI.h"
 

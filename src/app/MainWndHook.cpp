@@ -5,7 +5,7 @@
 #include "devices/OlvaneKeyboardDevice.h"
 #include "devices/OlvaneUSBDevice.h"
 #include "hookdll/HookProtocol.h"
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 #include "pages/ControlLookup.h"
 #include "pages/KeySetControlUI.h"
 #include "pages/MacroControlUI.h"

@@ -3,9 +3,9 @@
 #include <shlobj.h>
 
 #include "app/ProgramMessages.h"
-#include "link/DebugLog.h"
-#include "link/JsonAccess.h"
-#include "link/TextConvert.h"
+#include "link/files/DebugLog.h"
+#include "link/files/JsonAccess.h"
+#include "link/files/TextConvert.h"
 
 using namespace DuiLib;
 using namespace JsonAccess;

@@ -1,7 +1,7 @@
 #include "app/MainWnd.h"
 
 #include "devices/OlvaneUSBDevice.h"
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 namespace {
 

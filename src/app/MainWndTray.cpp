@@ -1,7 +1,7 @@
 #include "app/MainWnd.h"
 
 #include "app/ProgramMessages.h"
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 using namespace DuiLib;
 

@@ -1,6 +1,6 @@
 #include "app/MainWnd.h"
 
-#include "link/DeviceCatalog.h"
+#include "link/catalog/DeviceCatalog.h"
 
 std::vector<WorkToolBlock::Row> CMainWnd::CatalogWorkToolRows() {
     std::vector<WorkToolBlock::Row> rows;

@@ -9,7 +9,7 @@
 #include "app/HookMessages.h"
 #include "app/ProgramMessages.h"
 #include "devices/DeviceControls.h"
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 #include "pages/PageControls.h"
 
 using namespace DuiLib;

@@ -2,7 +2,7 @@
 
 #include <commdlg.h>
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 using namespace DuiLib;
 

@@ -1,7 +1,7 @@
 #include "app/SyncLightGenerator.h"
 
 #include "devices/LightTables.h"
-#include "link/TextConvert.h"
+#include "link/files/TextConvert.h"
 
 #define SYNC_LIGHT_ROW                                                                                       \
     { 8, 6, 4, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "devices/WireBytes.h"
-#include "link/LightInfoRecord.h"
+#include "link/profiles/LightInfoRecord.h"
 
 // The 21 bytes of lighting configuration that the mouse pad and the headset keep, in the program's
 // meaning: byte 1 is the lighting mode index and byte 3 the speed (4 fastest). On the wire byte 1 is

@@ -3,7 +3,7 @@
 #include <cwchar>
 
 #include "devices/ConfProperty.h"
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 ConfDeviceRecord& PlaybackEndpoint() {
     static ConfDeviceRecord record;

@@ -1,6 +1,6 @@
 #include "devices/ConfLibModule.h"
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "devices/DeviceListener.h"
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 CDeviceListener::CDeviceListener(CHidDevice& device, CCriticalSection& lock)
     : m_Device(device), m_Lock(lock) {}

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "link/HidDevice.h"
+#include "link/hid/HidDevice.h"
 #include "mfc/CriticalSection.h"
 
 // One listener interface of a device (a consumer collection on which the device sends short

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "link/KeyRecord.h"
+#include "link/profiles/KeyRecord.h"
 
 // UI key indexes number the key buttons, the colour frame and the key-record list.
 constexpr int kUiKeyCount = 170;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "devices/KeyboardKeyMaps.h"
-#include "link/LightColorInfoEntry.h"
+#include "link/profiles/LightColorInfoEntry.h"
 
 // The keyboard's key colour table: red, green, blue of LED index L at bytes 3L to 3L + 2,
 // in a 512-byte block with room for LED indexes 0 to 169; K x 3 bytes of it are sent. In the

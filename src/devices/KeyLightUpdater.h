@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "devices/LedColor.h"
-#include "link/LightListEntry.h"
+#include "link/profiles/LightListEntry.h"
 
 // The per-LED lighting list of a profile and the updaters that overlay its modes on the frame
 // (entry i drives LED i). Owned by one lighting engine and used on its thread only.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dui/UIlib.h"
-#include "link/KeyRecord.h"
+#include "link/profiles/KeyRecord.h"
 
 // A function of a key (type, parameter 1, parameter 2 in the KeyRecord coding) and the language
 // text id of its name.

@@ -6,7 +6,7 @@
 
 #include "devices/KeyboardLightTables.h"
 #include "devices/LightEngine.h"
-#include "link/AudioLightColors.h"
+#include "link/profiles/AudioLightColors.h"
 
 // The lighting engine of a keyboard: its dispatch table over the effect number, its pattern,
 // reactive and sound-reactive effects, and the custom colour effect, over a frame of the 170 UI

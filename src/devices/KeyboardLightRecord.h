@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "devices/WireBytes.h"
-#include "link/KeyboardSystemStages.h"
-#include "link/LightInfoRecord.h"
+#include "link/profiles/KeyboardSystemStages.h"
+#include "link/profiles/LightInfoRecord.h"
 
 // The keyboard's 40-byte lighting and options record. The record of profile slot s lies at
 // byte s x 40 of the configuration memory; byte 0 of the memory (byte 0 of slot 0's record)

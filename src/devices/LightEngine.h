@@ -8,7 +8,7 @@
 #include "devices/LightEventQueue.h"
 #include "devices/LightSequencePlayer.h"
 #include "devices/LightTables.h"
-#include "link/LightInfoRecord.h"
+#include "link/profiles/LightInfoRecord.h"
 
 // The software lighting engine of one device: its colour frame, the effect state, the base effects,
 // the trail functions, the per-LED updaters and the sequence player. It has no thread, window or

@@ -6,10 +6,10 @@
 
 #include "devices/KeyboardKeyMaps.h"
 #include "devices/LedColor.h"
-#include "link/AudioLightColors.h"
-#include "link/LightEffectStep.h"
-#include "link/LightInfoRecord.h"
-#include "link/LightListEntry.h"
+#include "link/profiles/AudioLightColors.h"
+#include "link/profiles/LightEffectStep.h"
+#include "link/profiles/LightInfoRecord.h"
+#include "link/profiles/LightListEntry.h"
 
 // One input for a lighting engine, handed over as a copy so that the thread that produced it
 // shares nothing with the engine.

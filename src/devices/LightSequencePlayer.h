@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "devices/LedColor.h"
-#include "link/LightEffectStep.h"
+#include "link/profiles/LightEffectStep.h"
 
 // Plays the custom light sequence of a lighting preset, one call per pass of the lighting loop.
 // Time comes from the caller (milliseconds of the engine clock), so the player never reads a

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "devices/WireBytes.h"
-#include "link/JsonAccess.h"
-#include "link/JsonFileHelper.h"
-#include "link/TextConvert.h"
+#include "link/files/JsonAccess.h"
+#include "link/files/JsonFileHelper.h"
+#include "link/files/TextConvert.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dui/UIlib.h"
-#include "link/MacroEventRecord.h"
+#include "link/profiles/MacroEventRecord.h"
 
 // The macro memory image of keyboards and mice, written from offset 0 with CMD_WRITE_MACROS:
 // a 16-byte header (0x55AA, total size, macro count c, 10 reserved bytes), c 16-bit block

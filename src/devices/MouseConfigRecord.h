@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "devices/WireBytes.h"
-#include "link/CorrectInfoEntry.h"
-#include "link/DpiStage.h"
-#include "link/LightInfoRecord.h"
-#include "link/MouseSystemStages.h"
+#include "link/profiles/CorrectInfoEntry.h"
+#include "link/profiles/DpiStage.h"
+#include "link/profiles/LightInfoRecord.h"
+#include "link/profiles/MouseSystemStages.h"
 
 // The mouse's 71-byte configuration record. The record of profile p lies at byte p x 128 of the
 // configuration memory; byte 0 of the memory (byte 0 of record 0) is the mouse's active profile.

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "link/DeviceInfoBlock.h"
+#include "link/hid/DeviceInfoBlock.h"
 
 // The DPI scale a mouse reports in its information block: sensor id (bytes 9-10), DPI step (byte
 // 11), highest slider position (bytes 12-13) and base DPI (bytes 14-15), 16-bit values low byte

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/KeyRecord.h"
+#include "link/profiles/KeyRecord.h"
 
 // The mouse's key table and its key-position map. The table holds 3 bytes per device key position
 // (function type, parameter 1, parameter 2) in a 512-byte block; the map gives, for each of the 11

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "link/DebugLog.h"
-#include "link/JsonAccess.h"
-#include "link/JsonFileHelper.h"
-#include "link/TextConvert.h"
+#include "link/files/DebugLog.h"
+#include "link/files/JsonAccess.h"
+#include "link/files/JsonFileHelper.h"
+#include "link/files/TextConvert.h"
 #include "pages/DeviceKeyButtonUI.h"
 #include "pages/DeviceMessages.h"
 #include "pages/DeviceProfileUI.h"

@@ -7,7 +7,7 @@
 #include "devices/AccessoryConfigRecord.h"
 #include "devices/AccessoryLightEngine.h"
 #include "devices/OlvaneUSBDevice.h"
-#include "link/BasicProfiledata.h"
+#include "link/profiles/BasicProfiledata.h"
 
 // What the mouse pad and the headset pages share: one profile document, the 21-byte lighting
 // configuration read from and written to the device, the name lists of the preset files, the

@@ -6,7 +6,7 @@
 #include "devices/HeadsetConfigRecord.h"
 #include "devices/OlvaneAccessoryDevice.h"
 #include "pages/SkinContract.h"
-#include "link/Hs6533Profiledata.h"
+#include "link/profiles/Hs6533Profiledata.h"
 
 class CMagicControlUI;
 class CVoice6533ControlUI;

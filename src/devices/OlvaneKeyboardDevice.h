@@ -10,9 +10,9 @@
 #include "devices/KeyboardLightRecord.h"
 #include "devices/OlvaneUSBDevice.h"
 #include "pages/SkinContract.h"
-#include "link/KeyRecord.h"
-#include "link/KeyboardProfiledata.h"
-#include "link/KeyboardSystemStages.h"
+#include "link/profiles/KeyRecord.h"
+#include "link/profiles/KeyboardProfiledata.h"
+#include "link/profiles/KeyboardSystemStages.h"
 
 class CKeySetControlUI;
 class CMacroControlUI;

@@ -10,7 +10,7 @@
 #include "devices/MouseLightEngine.h"
 #include "devices/OlvaneUSBDevice.h"
 #include "pages/SkinContract.h"
-#include "link/MouseProfiledata.h"
+#include "link/profiles/MouseProfiledata.h"
 
 class CKeySetControlUI;
 class CMacroControlUI;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 #include "pages/DeviceProfileUI.h"
 #include "pages/LightControlUI.h"
 

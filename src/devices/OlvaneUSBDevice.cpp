@@ -3,8 +3,8 @@
 #include <shlobj.h>
 
 #include "devices/LightEngine.h"
-#include "link/DebugLog.h"
-#include "link/TextConvert.h"
+#include "link/files/DebugLog.h"
+#include "link/files/TextConvert.h"
 #include "pages/DeviceKeyButtonUI.h"
 #include "pages/DeviceOptionUI.h"
 #include "pages/LightControlUI.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "devices/MacroImage.h"
-#include "link/JsonAccess.h"
-#include "link/JsonFileHelper.h"
+#include "link/files/JsonAccess.h"
+#include "link/files/JsonFileHelper.h"
 
 uint64_t RecoilImage::GetSize() const {
     uint64_t size = MacroImage::kHeaderSize + (2 + MacroImage::kBlockHeaderSize) * kGunCount;

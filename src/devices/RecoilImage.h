@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dui/UIlib.h"
-#include "link/MacroEventRecord.h"
+#include "link/profiles/MacroEventRecord.h"
 
 // The mouse's recoil image, written from offset 0 with CMD_WRITE_RECOIL. It has the macro image's
 // layout with one entry per gun, gun 0 first: 0x55AA, total size, entry count 4, 10 zero bytes, the

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "link/TextConvert.h"
+#include "link/files/TextConvert.h"
 
 using namespace DuiLib;
 

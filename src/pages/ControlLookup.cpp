@@ -1,6 +1,6 @@
 #include "pages/ControlLookup.h"
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 namespace PageLookup {
 

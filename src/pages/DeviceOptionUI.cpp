@@ -1,6 +1,6 @@
 #include "pages/DeviceOptionUI.h"
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 #include "pages/DeviceMessages.h"
 
 using namespace DuiLib;

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "link/KeyRecord.h"
+#include "link/profiles/KeyRecord.h"
 
 // The key-assignment panel's control values, as the codec reads and writes them. For encoding,
 // an empty field is a control the skin lacks; for decoding, an empty field is a control that

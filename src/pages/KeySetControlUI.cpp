@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 #include "pages/KeySetTables.h"
 
 using namespace DuiLib;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dui/UIlib.h"
-#include "link/KeyRecord.h"
+#include "link/profiles/KeyRecord.h"
 #include "pages/ControlLookup.h"
 #include "pages/KeySetCodec.h"
 #include "pages/SkinContract.h"

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstddef>
 
-#include "link/KeyRecord.h"
+#include "link/profiles/KeyRecord.h"
 
 // The functions of the key-assignment panel's function combo; each combo row carries its number
 // as decimal user data and the panel's tab layout has one page per number.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 using namespace DuiLib;
 

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "dui/UIlib.h"
-#include "link/AudioLightColors.h"
-#include "link/LightInfoRecord.h"
+#include "link/profiles/AudioLightColors.h"
+#include "link/profiles/LightInfoRecord.h"
 #include "pages/ControlLookup.h"
 #include "pages/SkinContract.h"
 

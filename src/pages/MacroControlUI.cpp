@@ -6,9 +6,9 @@
 #include <cwctype>
 #include <exception>
 
-#include "link/DebugLog.h"
-#include "link/JsonAccess.h"
-#include "link/TextConvert.h"
+#include "link/files/DebugLog.h"
+#include "link/files/JsonAccess.h"
+#include "link/files/TextConvert.h"
 #include "pages/MacroTables.h"
 
 using namespace DuiLib;

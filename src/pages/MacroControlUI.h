@@ -6,7 +6,7 @@
 #include <json/json.h>
 
 #include "dui/UIlib.h"
-#include "link/JsonFileHelper.h"
+#include "link/files/JsonFileHelper.h"
 #include "pages/ControlLookup.h"
 #include "pages/SkinContract.h"
 

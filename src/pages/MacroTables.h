@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "dui/UIlib.h"
-#include "link/KeyRecord.h"
+#include "link/profiles/KeyRecord.h"
 
 // The keys and mouse actions the macro editor can name, record and insert.
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 using namespace DuiLib;
 

@@ -1,6 +1,6 @@
 #include "pages/MusicWnd.h"
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 #include "pages/ControlLookup.h"
 
 using namespace DuiLib;

@@ -5,9 +5,9 @@
 #include <exception>
 #include <string>
 
-#include "link/DebugLog.h"
-#include "link/JsonAccess.h"
-#include "link/TextConvert.h"
+#include "link/files/DebugLog.h"
+#include "link/files/JsonAccess.h"
+#include "link/files/TextConvert.h"
 
 using namespace DuiLib;
 

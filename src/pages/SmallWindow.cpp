@@ -1,6 +1,6 @@
 #include "pages/SmallWindow.h"
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 using namespace DuiLib;
 

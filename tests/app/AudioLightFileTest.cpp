@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/AudioLightFile.h"
-#include "link/JsonFileHelper.h"
+#include "link/files/JsonFileHelper.h"
 #include "link/ProfileTestFolder.h"
 
 using DuiLib::CDuiString;

@@ -14,7 +14,7 @@
 #include "emu/EmuBus.h"
 #include "emu/EmuHeadset.h"
 #include "emu/EmuMouse.h"
-#include "link/DeviceCatalog.h"
+#include "link/catalog/DeviceCatalog.h"
 
 namespace {
 

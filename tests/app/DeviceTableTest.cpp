@@ -4,7 +4,7 @@
 
 #include "app/DeviceTable.h"
 #include "app/MainWnd.h"
-#include "link/DeviceCatalog.h"
+#include "link/catalog/DeviceCatalog.h"
 
 namespace {
 

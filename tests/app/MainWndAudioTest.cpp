@@ -10,7 +10,7 @@
 #include "app/AudioRecordProtocol.h"
 #include "app/MainWnd.h"
 #include "app/ProgramMessages.h"
-#include "link/JsonFileHelper.h"
+#include "link/files/JsonFileHelper.h"
 #include "link/ProfileTestFolder.h"
 
 namespace {

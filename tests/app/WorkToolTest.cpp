@@ -7,7 +7,7 @@
 #include "app/MainWnd.h"
 #include "app/ProgramMessages.h"
 #include "app/WorkToolBlock.h"
-#include "link/DeviceCatalog.h"
+#include "link/catalog/DeviceCatalog.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "emu/EmuBus.h"
 #include "emu/EmuHeadset.h"
 #include "emu/EmuMousePad.h"
-#include "link/Hs6533Profiledata.h"
+#include "link/profiles/Hs6533Profiledata.h"
 #include "pages/DeviceMessages.h"
 #include "pages/DeviceOptionUI.h"
 #include "pages/LightControlUI.h"

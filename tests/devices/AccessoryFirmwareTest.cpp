@@ -11,9 +11,9 @@
 #include "emu/EmuBus.h"
 #include "emu/EmuHeadset.h"
 #include "emu/EmuMousePad.h"
-#include "link/DeviceCatalog.h"
-#include "link/HidChannel.h"
-#include "link/HidOs.h"
+#include "link/catalog/DeviceCatalog.h"
+#include "link/hid/HidChannel.h"
+#include "link/hid/HidOs.h"
 
 namespace {
 

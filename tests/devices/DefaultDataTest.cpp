@@ -7,12 +7,12 @@
 #include "devices/KeyCodeTable.h"
 #include "devices/KeyboardLightRecord.h"
 #include "dui/UIlib.h"
-#include "link/BasicProfiledata.h"
-#include "link/Hs6533Profiledata.h"
-#include "link/JsonAccess.h"
-#include "link/JsonFileHelper.h"
-#include "link/KeyboardProfiledata.h"
-#include "link/MouseProfiledata.h"
+#include "link/profiles/BasicProfiledata.h"
+#include "link/profiles/Hs6533Profiledata.h"
+#include "link/files/JsonAccess.h"
+#include "link/files/JsonFileHelper.h"
+#include "link/profiles/KeyboardProfiledata.h"
+#include "link/profiles/MouseProfiledata.h"
 #include "link/ProfileTestFolder.h"
 
 // The files in resources/DefaultData are written by scripts/make-default-data.py; these tests

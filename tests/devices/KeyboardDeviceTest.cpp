@@ -10,7 +10,7 @@
 #include "devices/OlvaneKeyboardDevice.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuKeyboard.h"
-#include "link/KeyboardProfiledata.h"
+#include "link/profiles/KeyboardProfiledata.h"
 #include "devices/SyncLightCheck.h"
 #include "link/ProfileTestFolder.h"
 #include "pages/DeviceKeyButtonUI.h"

@@ -12,7 +12,7 @@
 #include "devices/MacroImage.h"
 #include "devices/ReceiverChannelTest.h"
 #include "emu/EmuKeyboard.h"
-#include "link/DeviceCatalog.h"
+#include "link/catalog/DeviceCatalog.h"
 
 namespace {
 

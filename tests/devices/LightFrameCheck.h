@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "devices/LedColor.h"
-#include "link/LightInfoRecord.h"
+#include "link/profiles/LightInfoRecord.h"
 
 // A profile's lighting record for the engine tests: mode, brightness, speed, direction, the
 // multi-colour flag and the record's colour.

@@ -10,7 +10,7 @@
 #include "devices/RecoilImage.h"
 #include "devices/ReceiverChannelTest.h"
 #include "emu/EmuMouse.h"
-#include "link/DeviceCatalog.h"
+#include "link/catalog/DeviceCatalog.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "emu/EmuBus.h"
-#include "link/HidChannel.h"
+#include "link/hid/HidChannel.h"
 
 // The set-up of a device with a receiver under test through one CHidChannel: both links plugged
 // on an emulated bus and opened by the channel, which is attached in a chosen mode and closed

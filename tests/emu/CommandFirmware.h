@@ -11,7 +11,7 @@
 
 #include "emu/EmuInterface.h"
 #include "emu/FirmwareMemory.h"
-#include "link/HidCommandPacket.h"
+#include "link/hid/HidCommandPacket.h"
 
 // What a firmware does to one request instead of answering it normally.
 enum class FirmwareFault {

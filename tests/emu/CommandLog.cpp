@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "link/HidCommandPacket.h"
+#include "link/hid/HidCommandPacket.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "emu/EmuCatalogRows.h"
 
-#include "link/DeviceCatalog.h"
+#include "link/catalog/DeviceCatalog.h"
 
 namespace {
 

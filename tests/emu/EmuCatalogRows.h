@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "emu/EmuInterface.h"
-#include "link/DeviceIdRow.h"
+#include "link/catalog/DeviceIdRow.h"
 
 // The catalogue rows of a device with a 2.4 GHz receiver: on its own USB device the vendor
 // collection (mode 0) that carries the commands and the consumer collection (mode 255) that the

@@ -1,6 +1,6 @@
 #include "emu/EmuHeadset.h"
 
-#include "link/DeviceCatalog.h"
+#include "link/catalog/DeviceCatalog.h"
 
 namespace {
 

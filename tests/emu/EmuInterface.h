@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "link/HidOs.h"
+#include "link/hid/HidOs.h"
 
 class EmuBusCore;
 

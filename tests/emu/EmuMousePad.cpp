@@ -1,7 +1,7 @@
 #include "emu/EmuMousePad.h"
 
 #include "emu/EmuCatalogRows.h"
-#include "link/DeviceCatalog.h"
+#include "link/catalog/DeviceCatalog.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "emu/EmuBus.h"
 #include "emu/EmuCatalogRows.h"
 #include "emu/EmuInterface.h"
-#include "link/DeviceCatalog.h"
+#include "link/catalog/DeviceCatalog.h"
 
 // A device with a 2.4 GHz receiver as the device catalogue lists it (see EmuCatalogRows): the
 // command and listener collections on its own USB device and on its receiver. The wired and the

@@ -4,7 +4,7 @@
 
 #include "devices/KeyboardLightRecord.h"
 #include "devices/MouseConfigRecord.h"
-#include "link/DeviceCatalog.h"
+#include "link/catalog/DeviceCatalog.h"
 
 namespace {
 

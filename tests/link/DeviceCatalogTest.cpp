@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "link/DeviceCatalog.h"
+#include "link/catalog/DeviceCatalog.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "emu/CommandFirmware.h"
 #include "emu/EmuBus.h"
-#include "link/DeviceInfoBlock.h"
-#include "link/HidChannel.h"
-#include "link/HidCommandPacket.h"
+#include "link/hid/DeviceInfoBlock.h"
+#include "link/hid/HidChannel.h"
+#include "link/hid/HidCommandPacket.h"
 
 namespace {
 

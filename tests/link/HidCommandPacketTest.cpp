@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "link/DeviceInfoBlock.h"
-#include "link/HidCommandPacket.h"
+#include "link/hid/DeviceInfoBlock.h"
+#include "link/hid/HidCommandPacket.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "emu/EmuBus.h"
 #include "emu/EmuInterface.h"
-#include "link/HidDevice.h"
+#include "link/hid/HidDevice.h"
 
 namespace {
 

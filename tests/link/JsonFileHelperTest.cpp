@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ProfileTestFolder.h"
-#include "link/JsonFileHelper.h"
+#include "link/files/JsonFileHelper.h"
 
 using DuiLib::CDuiString;
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "link/MacroEventRecord.h"
+#include "link/profiles/MacroEventRecord.h"
 
 namespace {
 

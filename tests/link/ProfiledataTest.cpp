@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "ProfileTestFolder.h"
-#include "link/BasicProfiledata.h"
-#include "link/Hs6533Profiledata.h"
-#include "link/JsonFileHelper.h"
-#include "link/KeyboardProfiledata.h"
-#include "link/MouseProfiledata.h"
-#include "link/TextConvert.h"
+#include "link/profiles/BasicProfiledata.h"
+#include "link/profiles/Hs6533Profiledata.h"
+#include "link/files/JsonFileHelper.h"
+#include "link/profiles/KeyboardProfiledata.h"
+#include "link/profiles/MouseProfiledata.h"
+#include "link/files/TextConvert.h"
 
 using DuiLib::CDuiString;
 

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 TEST(Smoke, DebugLogAcceptsNull) { DebugLog(static_cast<const wchar_t*>(nullptr)); }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "link/TextConvert.h"
+#include "link/files/TextConvert.h"
 
 using DuiLib::CDuiString;
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "link/JsonAccess.h"
-#include "link/JsonFileHelper.h"
+#include "link/files/JsonAccess.h"
+#include "link/files/JsonFileHelper.h"
 #include "pages/ColorSelectWnd.h"
 #include "pages/PanelHost.h"
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "link/JsonFileHelper.h"
+#include "link/files/JsonFileHelper.h"
 #include "link/ProfileTestFolder.h"
-#include "link/TextConvert.h"
+#include "link/files/TextConvert.h"
 #include "pages/DeviceProfileUI.h"
 #include "pages/PanelHost.h"
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include "link/JsonFileHelper.h"
+#include "link/files/JsonFileHelper.h"
 #include "link/ProfileTestFolder.h"
-#include "link/TextConvert.h"
+#include "link/files/TextConvert.h"
 #include "pages/MacroControlUI.h"
 #include "pages/MacroTables.h"
 #include "pages/PanelHost.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "link/JsonAccess.h"
-#include "link/JsonFileHelper.h"
-#include "link/TextConvert.h"
+#include "link/files/JsonAccess.h"
+#include "link/files/JsonFileHelper.h"
+#include "link/files/TextConvert.h"
 #include "pages/AboutWnd.h"
 #include "pages/ColorSelectWnd.h"
 #include "pages/MsgWnd.h"

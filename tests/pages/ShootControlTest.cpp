@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "link/JsonAccess.h"
-#include "link/JsonFileHelper.h"
+#include "link/files/JsonAccess.h"
+#include "link/files/JsonFileHelper.h"
 #include "link/ProfileTestFolder.h"
 #include "pages/PanelHost.h"
 #include "pages/ShootControlUI.h"

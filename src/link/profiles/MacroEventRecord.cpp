@@ -1,9 +1,9 @@
-#include "link/MacroEventRecord.h"
+#include "link/profiles/MacroEventRecord.h"
 
 #include <cctype>
 #include <string>
 
-#include "link/JsonAccess.h"
+#include "link/files/JsonAccess.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "link/BasicProfiledata.h"
+#include "link/profiles/BasicProfiledata.h"
 
 #include <windows.h>
 
 #include <utility>
 
-#include "link/DebugLog.h"
-#include "link/JsonAccess.h"
-#include "link/TextConvert.h"
+#include "link/files/DebugLog.h"
+#include "link/files/JsonAccess.h"
+#include "link/files/TextConvert.h"
 
 using DuiLib::CDuiString;
 using namespace JsonAccess;

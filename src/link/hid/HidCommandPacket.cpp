@@ -1,4 +1,4 @@
-#include "link/HidCommandPacket.h"
+#include "link/hid/HidCommandPacket.h"
 
 #include <cstring>
 

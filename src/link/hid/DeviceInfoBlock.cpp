@@ -1,4 +1,4 @@
-#include "link/DeviceInfoBlock.h"
+#include "link/hid/DeviceInfoBlock.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "link/KeyboardProfiledata.h"
+#include "link/profiles/KeyboardProfiledata.h"
 
-#include "link/DebugLog.h"
-#include "link/JsonAccess.h"
+#include "link/files/DebugLog.h"
+#include "link/files/JsonAccess.h"
 
 using namespace JsonAccess;
 

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "link/DeviceInfoBlock.h"
-#include "link/HidCommandPacket.h"
-#include "link/HidDevice.h"
+#include "link/hid/DeviceInfoBlock.h"
+#include "link/hid/HidCommandPacket.h"
+#include "link/hid/HidDevice.h"
 #include "mfc/CriticalSection.h"
 
 // The command transport of one device: 64-byte requests through the wired or the receiver

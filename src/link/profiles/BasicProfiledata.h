@@ -8,12 +8,12 @@
 #include <json/json.h>
 
 #include "dui/UIlib.h"
-#include "link/AudioLightColors.h"
-#include "link/JsonFileHelper.h"
-#include "link/KeyRecord.h"
-#include "link/LightEffectStep.h"
-#include "link/LightInfoRecord.h"
-#include "link/LightListEntry.h"
+#include "link/profiles/AudioLightColors.h"
+#include "link/files/JsonFileHelper.h"
+#include "link/profiles/KeyRecord.h"
+#include "link/profiles/LightEffectStep.h"
+#include "link/profiles/LightInfoRecord.h"
+#include "link/profiles/LightListEntry.h"
 
 // The in-memory profile document of one device: its element of the profile file's
 // "Device" array, converted to and from the records the device classes use. Setters

@@ -1,9 +1,9 @@
-#include "link/HidChannel.h"
+#include "link/hid/HidChannel.h"
 
 #include <cstring>
 #include <vector>
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "link/Hs6533Profiledata.h"
+#include "link/profiles/Hs6533Profiledata.h"
 
-#include "link/DebugLog.h"
-#include "link/JsonAccess.h"
-#include "link/TextConvert.h"
+#include "link/files/DebugLog.h"
+#include "link/files/JsonAccess.h"
+#include "link/files/TextConvert.h"
 
 using DuiLib::CDuiString;
 using namespace JsonAccess;

@@ -1,4 +1,4 @@
-#include "link/JsonFileHelper.h"
+#include "link/files/JsonFileHelper.h"
 
 #include <windows.h>
 
@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 using DuiLib::CDuiString;
 

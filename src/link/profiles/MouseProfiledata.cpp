@@ -1,7 +1,7 @@
-#include "link/MouseProfiledata.h"
+#include "link/profiles/MouseProfiledata.h"
 
-#include "link/JsonAccess.h"
-#include "link/TextConvert.h"
+#include "link/files/JsonAccess.h"
+#include "link/files/TextConvert.h"
 
 using namespace JsonAccess;
 

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/BasicProfiledata.h"
-#include "link/CorrectInfoEntry.h"
-#include "link/DpiStage.h"
-#include "link/MouseSystemStages.h"
+#include "link/profiles/BasicProfiledata.h"
+#include "link/profiles/CorrectInfoEntry.h"
+#include "link/profiles/DpiStage.h"
+#include "link/profiles/MouseSystemStages.h"
 
 // The mouse's profile document: DPI stages, option words and sensor correction entries.
 class CMouseProfiledata : public CBasicProfiledata {

@@ -1,4 +1,4 @@
-#include "link/DeviceIdRow.h"
+#include "link/catalog/DeviceIdRow.h"
 
 DeviceIdRow::DeviceIdRow()
     : vendorId(0), productId(0), interfaceNumber(0), collection(0), deviceType(0), mode(0), connected(0),

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "link/DeviceCatalogRow.h"
-#include "link/DeviceIdRow.h"
-#include "link/DevicePageRow.h"
-#include "link/FirmwareCatalogRow.h"
+#include "link/catalog/DeviceCatalogRow.h"
+#include "link/catalog/DeviceIdRow.h"
+#include "link/catalog/DevicePageRow.h"
+#include "link/catalog/FirmwareCatalogRow.h"
 
 // The fixed set of supported devices. g_DevicePageTable has the same index as
 // g_DeviceCatalog; every keyboard and mouse appears in g_DeviceIdTable as a

@@ -1,11 +1,11 @@
-#include "link/DeviceCatalog.h"
+#include "link/catalog/DeviceCatalog.h"
 
 #include <windows.h>
 
 #include <cwchar>
 #include <cwctype>
 
-#include "link/TextConvert.h"
+#include "link/files/TextConvert.h"
 
 using DuiLib::CDuiString;
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/BasicProfiledata.h"
-#include "link/KeyboardSystemStages.h"
-#include "link/LightColorInfoEntry.h"
+#include "link/profiles/BasicProfiledata.h"
+#include "link/profiles/KeyboardSystemStages.h"
+#include "link/profiles/LightColorInfoEntry.h"
 
 // The keyboard's profile document: option words, Fn-layer flag and the colour groups of
 // the custom lighting mode.

@@ -1,4 +1,4 @@
-#include "link/TextConvert.h"
+#include "link/files/TextConvert.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "link/LightInfoRecord.h"
+#include "link/profiles/LightInfoRecord.h"
 
 // One step of a custom light sequence ("LEDEffectList" of a ".light" file).
 struct LightEffectStep {

@@ -1,4 +1,4 @@
-#include "link/HidDevice.h"
+#include "link/hid/HidDevice.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <initializer_list>
 
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "link/JsonAccess.h"
+#include "link/files/JsonAccess.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "link/LightInfoRecord.h"
+#include "link/profiles/LightInfoRecord.h"
 
 // One LED of a profile's "LightList", in the byte layout of LightInfoRecord.
 struct LightListEntry {

@@ -2,8 +2,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "link/HidOs.h"
-#include "link/HidReportItem.h"
+#include "link/hid/HidOs.h"
+#include "link/hid/HidReportItem.h"
 
 // One HID interface (a top-level collection of a USB device): lists the
 // interface paths present, opens one, learns its attributes and capabilities,

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "dui/UIlib.h"
-#include "link/BasicProfiledata.h"
-#include "link/Hs6533SystemSetStages.h"
+#include "link/profiles/BasicProfiledata.h"
+#include "link/profiles/Hs6533SystemSetStages.h"
 
 // The headset's profile document: audio settings, the band values of the twelve
 // equaliser presets and the user's custom equalisers.

@@ -1,6 +1,6 @@
 #include <atomic>
 
-#include "link/HidOs.h"
+#include "link/hid/HidOs.h"
 
 namespace {
 

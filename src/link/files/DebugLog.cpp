@@ -1,4 +1,4 @@
-#include "link/DebugLog.h"
+#include "link/files/DebugLog.h"
 
 #include <windows.h>
 
