@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "devices/KeyCodeTable.h"
-#include "devices/MouseKeyTable.h"
-#include "devices/MouseLightEngine.h"
-#include "devices/OlvaneKeyboardDevice.h"
-#include "devices/OlvaneMouseDevice.h"
+#include "devices/keyboard/KeyCodeTable.h"
+#include "devices/mouse/MouseKeyTable.h"
+#include "devices/mouse/MouseLightEngine.h"
+#include "devices/keyboard/OlvaneKeyboardDevice.h"
+#include "devices/mouse/OlvaneMouseDevice.h"
 #include "dui/UIlib.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuKeyboard.h"

@@ -9,7 +9,7 @@
 
 #include "app/AudioBands.h"
 #include "app/AudioLightFile.h"
-#include "devices/OlvaneUSBDevice.h"
+#include "devices/base/OlvaneUSBDevice.h"
 #include "link/files/DebugLog.h"
 
 using namespace DuiLib;

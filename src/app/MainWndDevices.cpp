@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "app/ProgramMessages.h"
-#include "devices/OlvaneHS6533Device.h"
-#include "devices/OlvaneKeyboardDevice.h"
-#include "devices/OlvaneMouseDevice.h"
-#include "devices/OlvaneMousePadDevice.h"
-#include "devices/OlvaneUSBDevice.h"
+#include "devices/accessory/OlvaneHS6533Device.h"
+#include "devices/keyboard/OlvaneKeyboardDevice.h"
+#include "devices/mouse/OlvaneMouseDevice.h"
+#include "devices/accessory/OlvaneMousePadDevice.h"
+#include "devices/base/OlvaneUSBDevice.h"
 #include "link/files/DebugLog.h"
 #include "link/catalog/DeviceCatalog.h"
 #include "link/files/TextConvert.h"

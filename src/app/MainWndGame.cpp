@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "devices/OlvaneUSBDevice.h"
+#include "devices/base/OlvaneUSBDevice.h"
 #include "link/files/DebugLog.h"
 #include "pages/ControlLookup.h"
 #include "pages/LightControlUI.h"

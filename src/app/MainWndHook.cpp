@@ -2,8 +2,8 @@
 
 #include "app/HookMessages.h"
 #include "app/KeyCapture.h"
-#include "devices/OlvaneKeyboardDevice.h"
-#include "devices/OlvaneUSBDevice.h"
+#include "devices/keyboard/OlvaneKeyboardDevice.h"
+#include "devices/base/OlvaneUSBDevice.h"
 #include "hookdll/HookProtocol.h"
 #include "link/files/DebugLog.h"
 #include "pages/ControlLookup.h"

@@ -1,6 +1,6 @@
 #include "app/MainWnd.h"
 
-#include "devices/OlvaneUSBDevice.h"
+#include "devices/base/OlvaneUSBDevice.h"
 #include "link/files/DebugLog.h"
 
 namespace {

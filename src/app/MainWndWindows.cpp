@@ -1,6 +1,6 @@
 #include "app/MainWnd.h"
 
-#include "devices/OlvaneMouseDevice.h"
+#include "devices/mouse/OlvaneMouseDevice.h"
 #include "pages/ColorSelectWnd.h"
 
 using namespace DuiLib;

@@ -8,7 +8,7 @@
 #include "app/FontResource.h"
 #include "app/HookMessages.h"
 #include "app/ProgramMessages.h"
-#include "devices/DeviceControls.h"
+#include "devices/base/DeviceControls.h"
 #include "link/files/DebugLog.h"
 #include "pages/PageControls.h"
 

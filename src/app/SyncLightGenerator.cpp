@@ -1,6 +1,6 @@
 #include "app/SyncLightGenerator.h"
 
-#include "devices/LightTables.h"
+#include "devices/lighting/LightTables.h"
 #include "link/files/TextConvert.h"
 
 #define SYNC_LIGHT_ROW                                                                                       \

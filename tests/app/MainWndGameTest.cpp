@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/MainWnd.h"
-#include "devices/OlvaneUSBDevice.h"
+#include "devices/base/OlvaneUSBDevice.h"
 #include "pages/LightControlUI.h"
 #include "pages/PanelHost.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/DeviceScan.h"
 #include "app/ShellHost.h"
-#include "devices/OlvaneMouseDevice.h"
+#include "devices/mouse/OlvaneMouseDevice.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuMouse.h"
 #include "pages/DeviceKeyButtonUI.h"

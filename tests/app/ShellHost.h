@@ -9,7 +9,7 @@
 #include "app/MainWnd.h"
 #include "app/ProgramMessages.h"
 #include "app/Program.h"
-#include "devices/DeviceControls.h"
+#include "devices/base/DeviceControls.h"
 #include "link/ProfileTestFolder.h"
 #include "pages/PageControls.h"
 

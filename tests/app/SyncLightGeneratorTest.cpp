@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/SyncLightGenerator.h"
-#include "devices/LightTables.h"
+#include "devices/lighting/LightTables.h"
 
 namespace {
 

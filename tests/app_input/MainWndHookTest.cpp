@@ -3,7 +3,7 @@
 #include "app/HookMessages.h"
 #include "app/MainWnd.h"
 #include "app/ProgramMessages.h"
-#include "devices/DeviceControls.h"
+#include "devices/base/DeviceControls.h"
 #include "pages/PageControls.h"
 
 using namespace DuiLib;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "devices/HeadsetConfigRecord.h"
-#include "devices/HeadsetLightFrame.h"
-#include "devices/HeadsetLightReport.h"
-#include "devices/MousePadConfigRecord.h"
+#include "devices/accessory/HeadsetConfigRecord.h"
+#include "devices/accessory/HeadsetLightFrame.h"
+#include "devices/accessory/HeadsetLightReport.h"
+#include "devices/accessory/MousePadConfigRecord.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuHeadset.h"
 #include "emu/EmuMousePad.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <cwchar>
 
-#include "devices/ConfLibModule.h"
-#include "devices/ConfProperty.h"
+#include "devices/accessory/ConfLibModule.h"
+#include "devices/accessory/ConfProperty.h"
 
 // These tests load the osConfLib.dll that the build places beside the test executable.
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "devices/KeyCodeTable.h"
-#include "devices/KeyboardLightRecord.h"
+#include "devices/keyboard/KeyCodeTable.h"
+#include "devices/keyboard/KeyboardLightRecord.h"
 #include "dui/UIlib.h"
 #include "link/profiles/BasicProfiledata.h"
 #include "link/profiles/Hs6533Profiledata.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "devices/DeviceListener.h"
-#include "devices/ListenerCode.h"
-#include "devices/OlvaneUSBDevice.h"
+#include "devices/base/DeviceListener.h"
+#include "devices/base/ListenerCode.h"
+#include "devices/base/OlvaneUSBDevice.h"
 #include "dui/ControlHost.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuKeyboard.h"

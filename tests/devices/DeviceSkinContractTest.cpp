@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "devices/DeviceControls.h"
-#include "devices/OlvaneHS6533Device.h"
-#include "devices/OlvaneKeyboardDevice.h"
-#include "devices/OlvaneMouseDevice.h"
-#include "devices/OlvaneMousePadDevice.h"
+#include "devices/base/DeviceControls.h"
+#include "devices/accessory/OlvaneHS6533Device.h"
+#include "devices/keyboard/OlvaneKeyboardDevice.h"
+#include "devices/mouse/OlvaneMouseDevice.h"
+#include "devices/accessory/OlvaneMousePadDevice.h"
 #include "pages/PanelHost.h"
 #include "pages/SkinContract.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/HeadsetAudioLib.h"
+#include "devices/accessory/HeadsetAudioLib.h"
 
 // An in-memory audio configuration library. While an EmuAudioLib lives it is the
 // process-wide library (SetHeadsetAudioLib); the destructor puts back the one

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "devices/ConfLibModule.h"
-#include "devices/ConfProperty.h"
+#include "devices/accessory/ConfLibModule.h"
+#include "devices/accessory/ConfProperty.h"
 #include "devices/EmuAudioLib.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "devices/KeyNameTables.h"
+#include "devices/keyboard/KeyNameTables.h"
 #include "dui/UIlib.h"
 
 namespace {

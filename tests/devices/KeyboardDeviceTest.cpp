@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "devices/KeyCodeTable.h"
-#include "devices/OlvaneKeyboardDevice.h"
+#include "devices/keyboard/KeyCodeTable.h"
+#include "devices/keyboard/OlvaneKeyboardDevice.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuKeyboard.h"
 #include "link/profiles/KeyboardProfiledata.h"

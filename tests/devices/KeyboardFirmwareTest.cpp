@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "devices/KeyColorBlock.h"
-#include "devices/KeyCodeTable.h"
-#include "devices/KeyboardKeyMaps.h"
-#include "devices/KeyboardLightRecord.h"
-#include "devices/MacroImage.h"
+#include "devices/keyboard/KeyColorBlock.h"
+#include "devices/keyboard/KeyCodeTable.h"
+#include "devices/keyboard/KeyboardKeyMaps.h"
+#include "devices/keyboard/KeyboardLightRecord.h"
+#include "devices/keyboard/MacroImage.h"
 #include "devices/ReceiverChannelTest.h"
 #include "emu/EmuKeyboard.h"
 #include "link/catalog/DeviceCatalog.h"

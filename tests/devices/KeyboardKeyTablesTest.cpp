@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "devices/KeyColorBlock.h"
-#include "devices/KeyCodeTable.h"
-#include "devices/KeyboardKeyMaps.h"
+#include "devices/keyboard/KeyColorBlock.h"
+#include "devices/keyboard/KeyCodeTable.h"
+#include "devices/keyboard/KeyboardKeyMaps.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "devices/KeyboardKeyMaps.h"
-#include "devices/KeyboardLightEngine.h"
-#include "devices/KeyboardLightTables.h"
-#include "devices/LightTables.h"
+#include "devices/keyboard/KeyboardKeyMaps.h"
+#include "devices/keyboard/KeyboardLightEngine.h"
+#include "devices/keyboard/KeyboardLightTables.h"
+#include "devices/lighting/LightTables.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "devices/KeyboardLightRecord.h"
+#include "devices/keyboard/KeyboardLightRecord.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <tuple>
 #include <vector>
 
-#include "devices/AccessoryLightEngine.h"
-#include "devices/LightEngine.h"
+#include "devices/accessory/AccessoryLightEngine.h"
+#include "devices/lighting/LightEngine.h"
 
 namespace {
 

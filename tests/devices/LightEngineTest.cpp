@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "devices/AccessoryLightEngine.h"
+#include "devices/accessory/AccessoryLightEngine.h"
 #include "devices/LightFrameCheck.h"
-#include "devices/LightTables.h"
+#include "devices/lighting/LightTables.h"
 
 namespace {
 

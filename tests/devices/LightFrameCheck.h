@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/LedColor.h"
+#include "devices/lighting/LedColor.h"
 #include "link/profiles/LightInfoRecord.h"
 
 // A profile's lighting record for the engine tests: mode, brightness, speed, direction, the

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "devices/AccessoryLightEngine.h"
-#include "devices/LightSequencePlayer.h"
+#include "devices/accessory/AccessoryLightEngine.h"
+#include "devices/lighting/LightSequencePlayer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "devices/MacroImage.h"
+#include "devices/keyboard/MacroImage.h"
 
 namespace {
 

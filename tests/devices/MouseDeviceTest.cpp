@@ -12,8 +12,8 @@
 #include "devices/SyncLightCheck.h"
 #include "link/ProfileTestFolder.h"
 
-#include "devices/MouseDpiScale.h"
-#include "devices/OlvaneMouseDevice.h"
+#include "devices/mouse/MouseDpiScale.h"
+#include "devices/mouse/OlvaneMouseDevice.h"
 #include "dui/ControlHost.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuMouse.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "devices/MouseConfigRecord.h"
-#include "devices/MouseDpiScale.h"
-#include "devices/MouseKeyTable.h"
-#include "devices/RecoilImage.h"
+#include "devices/mouse/MouseConfigRecord.h"
+#include "devices/mouse/MouseDpiScale.h"
+#include "devices/mouse/MouseKeyTable.h"
+#include "devices/mouse/RecoilImage.h"
 #include "devices/ReceiverChannelTest.h"
 #include "emu/EmuMouse.h"
 #include "link/catalog/DeviceCatalog.h"

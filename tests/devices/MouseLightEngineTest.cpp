@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "devices/LightFrameCheck.h"
-#include "devices/MouseLightEngine.h"
+#include "devices/mouse/MouseLightEngine.h"
 
 namespace {
 

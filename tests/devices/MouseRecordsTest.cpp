@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "devices/MouseConfigRecord.h"
-#include "devices/MouseDpiScale.h"
-#include "devices/MouseKeyTable.h"
-#include "devices/RecoilImage.h"
+#include "devices/mouse/MouseConfigRecord.h"
+#include "devices/mouse/MouseDpiScale.h"
+#include "devices/mouse/MouseKeyTable.h"
+#include "devices/mouse/RecoilImage.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "devices/OlvaneUSBDevice.h"
+#include "devices/base/OlvaneUSBDevice.h"
 #include "pages/DeviceKeyButtonUI.h"
 
 // The synchronous lighting's hold on a device's frame: while the flag is set, the colour written

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "devices/KeyboardLightRecord.h"
-#include "devices/MouseConfigRecord.h"
+#include "devices/keyboard/KeyboardLightRecord.h"
+#include "devices/mouse/MouseConfigRecord.h"
 #include "link/catalog/DeviceCatalog.h"
 
 namespace {

@@ -1,8 +1,0 @@
-#include "devices/HeadsetConfigRecord.h"
-
-HeadsetConfigRecord HeadsetConfigRecord::Decode(const uint8_t* wire) {
-    HeadsetConfigRecord r;
-    r.DecodeFrom(wire);
-    r.ModeIndex = EffectOfModeCode(wire[1]);
-    return r;
-}

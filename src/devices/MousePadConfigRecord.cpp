@@ -1,8 +1,0 @@
-#include "devices/MousePadConfigRecord.h"
-
-MousePadConfigRecord MousePadConfigRecord::Decode(const uint8_t* wire) {
-    MousePadConfigRecord r;
-    r.DecodeFrom(wire);
-    r.ModeIndex = EffectOfModeCode(wire[1]);
-    return r;
-}
