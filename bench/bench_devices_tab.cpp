@@ -24,8 +24,8 @@
 #include "emu/EmuBus.h"
 #include "emu/EmuKeyboard.h"
 #include "emu/EmuMouse.h"
-#include "pages/DeviceOptionUI.h"
-#include "pages/PageControls.h"
+#include "pages/panels/DeviceOptionUI.h"
+#include "pages/common/PageControls.h"
 
 using namespace DuiLib;
 

@@ -14,8 +14,8 @@
 
 #include "dui/UIlib.h"
 #include "link/files/JsonFileHelper.h"
-#include "pages/MacroControlUI.h"
-#include "pages/PageControls.h"
+#include "pages/panels/MacroControlUI.h"
+#include "pages/common/PageControls.h"
 
 using namespace DuiLib;
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dui/UIlib.h"
-#include "pages/PageControls.h"
+#include "pages/common/PageControls.h"
 
 using namespace DuiLib;
 

@@ -1,7 +1,7 @@
 #include "app/KeyCapture.h"
 
-#include "pages/KeySetControlUI.h"
-#include "pages/MacroTables.h"
+#include "pages/panels/KeySetControlUI.h"
+#include "pages/panels/MacroTables.h"
 
 int FindCapturedKeyRow(const HookProtocol::HookKeyEvent& event) {
     if (event.scanCode > 0xFF)

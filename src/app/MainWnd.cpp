@@ -8,8 +8,8 @@
 #include "devices/base/OlvaneUSBDevice.h"
 #include "link/catalog/DeviceCatalog.h"
 #include "link/files/DebugLog.h"
-#include "pages/PageControls.h"
-#include "pages/SmallWindow.h"
+#include "pages/common/PageControls.h"
+#include "pages/windows/SmallWindow.h"
 
 #include <dbt.h>
 #include <process.h>

@@ -1,7 +1,7 @@
 #include "app/MainWnd.h"
 
-#include "pages/MsgWnd.h"
-#include "pages/MusicWnd.h"
+#include "pages/windows/MsgWnd.h"
+#include "pages/windows/MusicWnd.h"
 
 #include <shellapi.h>
 

@@ -3,7 +3,7 @@
 #include "app/SkinFrame.h"
 #include "link/files/DebugLog.h"
 #include "link/catalog/DeviceCatalog.h"
-#include "pages/AboutWnd.h"
+#include "pages/windows/AboutWnd.h"
 
 using namespace DuiLib;
 

@@ -11,10 +11,10 @@
 #include "link/files/DebugLog.h"
 #include "link/catalog/DeviceCatalog.h"
 #include "link/files/TextConvert.h"
-#include "pages/DeviceKeyButtonUI.h"
-#include "pages/DeviceOptionUI.h"
-#include "pages/LightControlUI.h"
-#include "pages/MpDevicePowerUI.h"
+#include "pages/widgets/DeviceKeyButtonUI.h"
+#include "pages/panels/DeviceOptionUI.h"
+#include "pages/panels/LightControlUI.h"
+#include "pages/panels/MpDevicePowerUI.h"
 
 using namespace DuiLib;
 

@@ -4,8 +4,8 @@
 
 #include "devices/base/OlvaneUSBDevice.h"
 #include "link/files/DebugLog.h"
-#include "pages/ControlLookup.h"
-#include "pages/LightControlUI.h"
+#include "pages/common/ControlLookup.h"
+#include "pages/panels/LightControlUI.h"
 
 using namespace DuiLib;
 

@@ -6,9 +6,9 @@
 #include "devices/base/OlvaneUSBDevice.h"
 #include "hookdll/HookProtocol.h"
 #include "link/files/DebugLog.h"
-#include "pages/ControlLookup.h"
-#include "pages/KeySetControlUI.h"
-#include "pages/MacroControlUI.h"
+#include "pages/common/ControlLookup.h"
+#include "pages/panels/KeySetControlUI.h"
+#include "pages/panels/MacroControlUI.h"
 
 using namespace DuiLib;
 using HookProtocol::HookKeyEvent;

@@ -1,7 +1,7 @@
 #include "app/MainWnd.h"
 
 #include "devices/mouse/OlvaneMouseDevice.h"
-#include "pages/ColorSelectWnd.h"
+#include "pages/windows/ColorSelectWnd.h"
 
 using namespace DuiLib;
 

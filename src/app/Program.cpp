@@ -10,7 +10,7 @@
 #include "app/ProgramMessages.h"
 #include "devices/base/DeviceControls.h"
 #include "link/files/DebugLog.h"
-#include "pages/PageControls.h"
+#include "pages/common/PageControls.h"
 
 using namespace DuiLib;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include "pages/DeviceMessages.h"
+#include "pages/common/DeviceMessages.h"
 
 // The program's title: window title, single-instance mutex, activation message, tray tooltip,
 // registry key and per-user data folder name.

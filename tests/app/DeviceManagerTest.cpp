@@ -21,9 +21,9 @@
 #include "emu/EmuMousePad.h"
 #include "link/catalog/DeviceCatalog.h"
 #include "link/hid/HidCommandPacket.h"
-#include "pages/DeviceKeyButtonUI.h"
-#include "pages/DeviceOptionUI.h"
-#include "pages/PageControls.h"
+#include "pages/widgets/DeviceKeyButtonUI.h"
+#include "pages/panels/DeviceOptionUI.h"
+#include "pages/common/PageControls.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/KeyCapture.h"
-#include "pages/KeySetControlUI.h"
+#include "pages/panels/KeySetControlUI.h"
 #include "pages/PanelHost.h"
 
 using namespace DuiLib;

@@ -5,7 +5,7 @@
 
 #include "app/MainWnd.h"
 #include "devices/base/OlvaneUSBDevice.h"
-#include "pages/LightControlUI.h"
+#include "pages/panels/LightControlUI.h"
 #include "pages/PanelHost.h"
 
 namespace {

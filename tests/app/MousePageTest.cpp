@@ -9,8 +9,8 @@
 #include "devices/mouse/OlvaneMouseDevice.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuMouse.h"
-#include "pages/DeviceKeyButtonUI.h"
-#include "pages/DeviceOptionUI.h"
+#include "pages/widgets/DeviceKeyButtonUI.h"
+#include "pages/panels/DeviceOptionUI.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "app/Program.h"
 #include "devices/base/DeviceControls.h"
 #include "link/ProfileTestFolder.h"
-#include "pages/PageControls.h"
+#include "pages/common/PageControls.h"
 
 // A real main window built from the program's skin, on the test display, with a temporary
 // per-user data folder and the repository's default data; worker threads and the companion are

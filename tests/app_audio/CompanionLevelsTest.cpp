@@ -16,7 +16,7 @@
 #include "devices/base/OlvaneUSBDevice.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuKeyboard.h"
-#include "pages/DeviceOptionUI.h"
+#include "pages/panels/DeviceOptionUI.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "app/MainWnd.h"
 #include "app/ProgramMessages.h"
 #include "devices/base/DeviceControls.h"
-#include "pages/PageControls.h"
+#include "pages/common/PageControls.h"
 
 using namespace DuiLib;
 using namespace HookProtocol;

@@ -19,12 +19,12 @@
 #include "emu/EmuHeadset.h"
 #include "emu/EmuMousePad.h"
 #include "link/profiles/Hs6533Profiledata.h"
-#include "pages/DeviceMessages.h"
-#include "pages/DeviceOptionUI.h"
-#include "pages/LightControlUI.h"
-#include "pages/MagicControlUI.h"
+#include "pages/common/DeviceMessages.h"
+#include "pages/panels/DeviceOptionUI.h"
+#include "pages/panels/LightControlUI.h"
+#include "pages/panels/MagicControlUI.h"
 #include "pages/PanelHost.h"
-#include "pages/Voice6533ControlUI.h"
+#include "pages/panels/Voice6533ControlUI.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "dui/ControlHost.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuKeyboard.h"
-#include "pages/DeviceOptionUI.h"
+#include "pages/panels/DeviceOptionUI.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "devices/mouse/OlvaneMouseDevice.h"
 #include "devices/accessory/OlvaneMousePadDevice.h"
 #include "pages/PanelHost.h"
-#include "pages/SkinContract.h"
+#include "pages/common/SkinContract.h"
 
 namespace {
 

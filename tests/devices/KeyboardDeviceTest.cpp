@@ -13,9 +13,9 @@
 #include "link/profiles/KeyboardProfiledata.h"
 #include "devices/SyncLightCheck.h"
 #include "link/ProfileTestFolder.h"
-#include "pages/DeviceKeyButtonUI.h"
-#include "pages/DeviceOptionUI.h"
-#include "pages/LightControlUI.h"
+#include "pages/widgets/DeviceKeyButtonUI.h"
+#include "pages/panels/DeviceOptionUI.h"
+#include "pages/panels/LightControlUI.h"
 #include "pages/PanelHost.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include "emu/EmuMouse.h"
 #include "link/hid/HidCommandPacket.h"
 #include "link/files/JsonFileHelper.h"
-#include "pages/DeviceKeyButtonUI.h"
-#include "pages/DeviceOptionUI.h"
-#include "pages/MpDevicePowerUI.h"
-#include "pages/SelectPanelUI.h"
+#include "pages/widgets/DeviceKeyButtonUI.h"
+#include "pages/panels/DeviceOptionUI.h"
+#include "pages/panels/MpDevicePowerUI.h"
+#include "pages/widgets/SelectPanelUI.h"
 
 namespace {
 

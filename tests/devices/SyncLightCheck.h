@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/base/OlvaneUSBDevice.h"
-#include "pages/DeviceKeyButtonUI.h"
+#include "pages/widgets/DeviceKeyButtonUI.h"
 
 // The synchronous lighting's hold on a device's frame: while the flag is set, the colour written
 // through SetLightColor is the frame, painted on the picture however far the clock moves (the

@@ -9,7 +9,7 @@
 
 #include "link/files/JsonAccess.h"
 #include "link/files/JsonFileHelper.h"
-#include "pages/ColorSelectWnd.h"
+#include "pages/windows/ColorSelectWnd.h"
 #include "pages/PanelHost.h"
 
 using namespace DuiLib;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "dui/ControlHost.h"
-#include "pages/DeviceKeyButtonUI.h"
+#include "pages/widgets/DeviceKeyButtonUI.h"
 #include "pages/PanelHost.h"
-#include "pages/SelectPanelUI.h"
+#include "pages/widgets/SelectPanelUI.h"
 
 using namespace DuiLib;
 

@@ -7,7 +7,7 @@
 #include "link/files/JsonFileHelper.h"
 #include "link/ProfileTestFolder.h"
 #include "link/files/TextConvert.h"
-#include "pages/DeviceProfileUI.h"
+#include "pages/panels/DeviceProfileUI.h"
 #include "pages/PanelHost.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pages/KeySetCodec.h"
-#include "pages/KeySetTables.h"
+#include "pages/panels/KeySetCodec.h"
+#include "pages/panels/KeySetTables.h"
 
 namespace {
 

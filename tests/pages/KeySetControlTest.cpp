@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pages/KeySetControlUI.h"
-#include "pages/KeySetTables.h"
+#include "pages/panels/KeySetControlUI.h"
+#include "pages/panels/KeySetTables.h"
 #include "pages/PanelHost.h"
 
 using namespace DuiLib;

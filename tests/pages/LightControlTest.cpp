@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pages/LightControlUI.h"
+#include "pages/panels/LightControlUI.h"
 #include "pages/PanelHost.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "link/files/JsonFileHelper.h"
 #include "link/ProfileTestFolder.h"
 #include "link/files/TextConvert.h"
-#include "pages/MacroControlUI.h"
-#include "pages/MacroTables.h"
+#include "pages/panels/MacroControlUI.h"
+#include "pages/panels/MacroTables.h"
 #include "pages/PanelHost.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include "link/files/JsonAccess.h"
 #include "link/files/JsonFileHelper.h"
 #include "link/files/TextConvert.h"
-#include "pages/AboutWnd.h"
-#include "pages/ColorSelectWnd.h"
-#include "pages/MsgWnd.h"
-#include "pages/MusicWnd.h"
+#include "pages/windows/AboutWnd.h"
+#include "pages/windows/ColorSelectWnd.h"
+#include "pages/windows/MsgWnd.h"
+#include "pages/windows/MusicWnd.h"
 #include "pages/PanelHost.h"
-#include "pages/SkinContract.h"
+#include "pages/common/SkinContract.h"
 #include "pages/SkinPreview.h"
 
 using namespace DuiLib;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pages/MsgWnd.h"
+#include "pages/windows/MsgWnd.h"
 #include "pages/PanelHost.h"
 
 using namespace DuiLib;

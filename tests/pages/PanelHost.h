@@ -8,7 +8,7 @@
 
 #include "dui/ControlHost.h"
 #include "dui/UIlib.h"
-#include "pages/PageControls.h"
+#include "pages/common/PageControls.h"
 
 // A hidden window whose paint manager is set up as the main window's will be: resources
 // from resources/skin, the shared theme, the English texts and the page classes registered.

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "pages/MagicControlUI.h"
-#include "pages/MpDevicePowerUI.h"
+#include "pages/panels/MagicControlUI.h"
+#include "pages/panels/MpDevicePowerUI.h"
 #include "pages/PanelHost.h"
-#include "pages/Voice6533ControlUI.h"
+#include "pages/panels/Voice6533ControlUI.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "link/files/JsonFileHelper.h"
 #include "link/ProfileTestFolder.h"
 #include "pages/PanelHost.h"
-#include "pages/ShootControlUI.h"
+#include "pages/panels/ShootControlUI.h"
 
 using namespace DuiLib;
 

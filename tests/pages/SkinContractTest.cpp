@@ -9,20 +9,20 @@
 
 #include <gtest/gtest.h>
 
-#include "pages/LightControlUI.h"
-#include "pages/KeySetControlUI.h"
-#include "pages/MacroControlUI.h"
+#include "pages/panels/LightControlUI.h"
+#include "pages/panels/KeySetControlUI.h"
+#include "pages/panels/MacroControlUI.h"
 #include "pages/PanelHost.h"
-#include "pages/DeviceProfileUI.h"
-#include "pages/DeviceOptionUI.h"
-#include "pages/MagicControlUI.h"
-#include "pages/MpDevicePowerUI.h"
-#include "pages/ComboEditContainerElementUI.h"
+#include "pages/panels/DeviceProfileUI.h"
+#include "pages/panels/DeviceOptionUI.h"
+#include "pages/panels/MagicControlUI.h"
+#include "pages/panels/MpDevicePowerUI.h"
+#include "pages/widgets/ComboEditContainerElementUI.h"
 #include "pages/PanelHost.h"
-#include "pages/ShootControlUI.h"
-#include "pages/SkinContract.h"
+#include "pages/panels/ShootControlUI.h"
+#include "pages/common/SkinContract.h"
 #include "pages/SkinPreview.h"
-#include "pages/Voice6533ControlUI.h"
+#include "pages/panels/Voice6533ControlUI.h"
 
 // One include and one table line per panel.
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pages/AboutWnd.h"
-#include "pages/MusicWnd.h"
+#include "pages/windows/AboutWnd.h"
+#include "pages/windows/MusicWnd.h"
 #include "pages/PanelHost.h"
 
 using namespace DuiLib;

@@ -9,12 +9,12 @@
 
 #include "dui/TestSurface.h"
 #include "link/ProfileTestFolder.h"
-#include "pages/ChartViewUI.h"
-#include "pages/CircleProgressUI.h"
-#include "pages/ComboEditContainerElementUI.h"
-#include "pages/GdiplusSession.h"
-#include "pages/HandImgButtonUI.h"
-#include "pages/HandImgSelectButtonUI.h"
+#include "pages/widgets/ChartViewUI.h"
+#include "pages/widgets/CircleProgressUI.h"
+#include "pages/widgets/ComboEditContainerElementUI.h"
+#include "pages/common/GdiplusSession.h"
+#include "pages/widgets/HandImgButtonUI.h"
+#include "pages/widgets/HandImgSelectButtonUI.h"
 #include "pages/PanelHost.h"
 
 using namespace DuiLib;

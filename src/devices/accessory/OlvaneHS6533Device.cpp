@@ -13,10 +13,10 @@
 #include "devices/accessory/HeadsetLightReport.h"
 #include "link/files/DebugLog.h"
 #include "link/hid/HidOs.h"
-#include "pages/MagicControlUI.h"
-#include "pages/Voice6533ControlUI.h"
-#include "pages/DeviceProfileUI.h"
-#include "pages/LightControlUI.h"
+#include "pages/panels/MagicControlUI.h"
+#include "pages/panels/Voice6533ControlUI.h"
+#include "pages/panels/DeviceProfileUI.h"
+#include "pages/panels/LightControlUI.h"
 
 using namespace DuiLib;
 

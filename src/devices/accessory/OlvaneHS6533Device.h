@@ -5,7 +5,7 @@
 
 #include "devices/accessory/HeadsetConfigRecord.h"
 #include "devices/accessory/OlvaneAccessoryDevice.h"
-#include "pages/SkinContract.h"
+#include "pages/common/SkinContract.h"
 #include "link/profiles/Hs6533Profiledata.h"
 
 class CMagicControlUI;

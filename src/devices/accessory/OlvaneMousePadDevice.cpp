@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "link/files/DebugLog.h"
-#include "pages/DeviceProfileUI.h"
-#include "pages/LightControlUI.h"
+#include "pages/panels/DeviceProfileUI.h"
+#include "pages/panels/LightControlUI.h"
 
 using namespace DuiLib;
 

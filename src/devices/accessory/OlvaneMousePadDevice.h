@@ -1,7 +1,7 @@
 #pragma once
 #include "devices/accessory/MousePadConfigRecord.h"
 #include "devices/accessory/OlvaneAccessoryDevice.h"
-#include "pages/SkinContract.h"
+#include "pages/common/SkinContract.h"
 
 // The lit mouse pad's page and model (device type 3, 15 LEDs, no keys): its information is read on
 // connection, its lighting configuration when it asks for a resynchronisation. Thread rule as

@@ -5,10 +5,10 @@
 #include "devices/lighting/LightEngine.h"
 #include "link/files/DebugLog.h"
 #include "link/files/TextConvert.h"
-#include "pages/DeviceKeyButtonUI.h"
-#include "pages/DeviceOptionUI.h"
-#include "pages/LightControlUI.h"
-#include "pages/MpDevicePowerUI.h"
+#include "pages/widgets/DeviceKeyButtonUI.h"
+#include "pages/panels/DeviceOptionUI.h"
+#include "pages/panels/LightControlUI.h"
+#include "pages/panels/MpDevicePowerUI.h"
 
 using namespace DuiLib;
 

@@ -21,7 +21,7 @@
 #include "link/profiles/LightInfoRecord.h"
 #include "link/profiles/LightListEntry.h"
 #include "mfc/CriticalSection.h"
-#include "pages/IDeviceOperations.h"
+#include "pages/common/IDeviceOperations.h"
 
 class CDeviceOptionUI;
 class CDeviceProfileUI;

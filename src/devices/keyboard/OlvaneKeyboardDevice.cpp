@@ -10,13 +10,13 @@
 #include "link/files/JsonAccess.h"
 #include "link/files/JsonFileHelper.h"
 #include "link/files/TextConvert.h"
-#include "pages/DeviceKeyButtonUI.h"
-#include "pages/DeviceMessages.h"
-#include "pages/DeviceProfileUI.h"
-#include "pages/KeySetControlUI.h"
-#include "pages/LightControlUI.h"
-#include "pages/MacroControlUI.h"
-#include "pages/MpDevicePowerUI.h"
+#include "pages/widgets/DeviceKeyButtonUI.h"
+#include "pages/common/DeviceMessages.h"
+#include "pages/panels/DeviceProfileUI.h"
+#include "pages/panels/KeySetControlUI.h"
+#include "pages/panels/LightControlUI.h"
+#include "pages/panels/MacroControlUI.h"
+#include "pages/panels/MpDevicePowerUI.h"
 
 using namespace DuiLib;
 

@@ -9,7 +9,7 @@
 #include "devices/keyboard/KeyboardLightEngine.h"
 #include "devices/keyboard/KeyboardLightRecord.h"
 #include "devices/base/OlvaneUSBDevice.h"
-#include "pages/SkinContract.h"
+#include "pages/common/SkinContract.h"
 #include "link/profiles/KeyRecord.h"
 #include "link/profiles/KeyboardProfiledata.h"
 #include "link/profiles/KeyboardSystemStages.h"

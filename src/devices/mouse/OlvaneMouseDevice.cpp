@@ -10,14 +10,14 @@
 #include "link/files/JsonAccess.h"
 #include "link/files/JsonFileHelper.h"
 #include "link/files/TextConvert.h"
-#include "pages/DeviceKeyButtonUI.h"
-#include "pages/DeviceMessages.h"
-#include "pages/DeviceProfileUI.h"
-#include "pages/KeySetControlUI.h"
-#include "pages/LightControlUI.h"
-#include "pages/MacroControlUI.h"
-#include "pages/MpDevicePowerUI.h"
-#include "pages/ShootControlUI.h"
+#include "pages/widgets/DeviceKeyButtonUI.h"
+#include "pages/common/DeviceMessages.h"
+#include "pages/panels/DeviceProfileUI.h"
+#include "pages/panels/KeySetControlUI.h"
+#include "pages/panels/LightControlUI.h"
+#include "pages/panels/MacroControlUI.h"
+#include "pages/panels/MpDevicePowerUI.h"
+#include "pages/panels/ShootControlUI.h"
 
 using namespace DuiLib;
 

@@ -9,7 +9,7 @@
 #include "devices/mouse/MouseKeyTable.h"
 #include "devices/mouse/MouseLightEngine.h"
 #include "devices/base/OlvaneUSBDevice.h"
-#include "pages/SkinContract.h"
+#include "pages/common/SkinContract.h"
 #include "link/profiles/MouseProfiledata.h"
 
 class CKeySetControlUI;

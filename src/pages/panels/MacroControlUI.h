@@ -1,0 +1,133 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "dui/UIlib.h"
+#include "link/files/JsonFileHelper.h"
+#include "pages/common/ControlLookup.h"
+#include "pages/common/SkinContract.h"
+
+// The macro editor of a keyboard or mouse page: the library of named macros kept in
+// "macro.config" and one "<Guid>.mac" action file per macro in the device's data folder, and
+// the selected macro's action list. The rows of "macro_name_list" and the files agree after
+// every library operation; the action list is written back only by the save.
+class CMacroControlUI : public DuiLib::CHorizontalLayoutUI {
+    DECLARE_DUICONTROL(CMacroControlUI)
+public:
+    static constexpr UINT MacroScrollTimer = 4101;
+    static constexpr int kMaxMacros = 50;
+    // An imported action file with more events than a recording may make is refused.
+    static constexpr int kMaxImportEvents = 4000;
+
+    CMacroControlUI();
+
+    LPCTSTR GetClass() const override;
+    LPVOID GetInterface(LPCTSTR pstrName) override;
+    void DoEvent(DuiLib::TEventUI& event) override;
+
+    static SkinControlList SkinControls();
+
+    // Library.
+    void SetMacroDir(const DuiLib::CDuiString& folder);
+    const DuiLib::CDuiString& GetMacroDir() const { return m_MacroDir; }
+    void LoadMacroList();
+    std::vector<DuiLib::CDuiString> GetMacroNames() const { return m_MacroNames; }
+    void OnMacroSelected();
+    int GetSelectedMacroIndex();
+    // The new macro's name, or empty when the library is full or "macro.config" cannot be written.
+    DuiLib::CDuiString AddMacro();
+    DuiLib::CDuiString AddImportedMacro();
+    // Blank name: index -1 and "IsEmpty"; a name already listed: the selected index and empty.
+    DuiLib::CDuiString RenameMacro(int& index);
+    // The index removed, -1 when nothing was.
+    int DeleteMacro();
+    void SaveMacro();
+    void SaveSelectedMacro();
+    bool SaveMacroFile(const DuiLib::CDuiString& path);
+    void CancelMacroEdit();
+    // The new macro's name, or empty when the file was refused or the library is full.
+    DuiLib::CDuiString ImportMacro(const DuiLib::CDuiString& path);
+    // False when nothing was written (no selection, never saved, destination not replaceable).
+    bool ExportMacro(const DuiLib::CDuiString& path);
+
+    // Action list.
+    void LoadMacroFile(const DuiLib::CDuiString& path);
+    void MoveActionTop();
+    void MoveActionBottom();
+    void MoveActionUp();
+    void MoveActionDown();
+    void DeleteAction();
+    void DeleteAllActions();
+    void InsertMouseAction(int message, int parameter);
+    void InsertMoveHorizontal(bool left);
+    void InsertMoveVertical(bool up);
+    void InsertLeftDown() { InsertMouseAction(0x0201, 0); }
+    void InsertLeftUp() { InsertMouseAction(0x0202, 0); }
+    void InsertRightDown() { InsertMouseAction(0x0204, 0); }
+    void InsertRightUp() { InsertMouseAction(0x0205, 0); }
+    void InsertMiddleDown() { InsertMouseAction(0x0207, 0); }
+    void InsertMiddleUp() { InsertMouseAction(0x0208, 0); }
+    void InsertForwardDown() { InsertMouseAction(0x020B, 0); }
+    void InsertForwardUp() { InsertMouseAction(0x020C, 0); }
+    void InsertBackDown() { InsertMouseAction(0x020B, 1); }
+    void InsertBackUp() { InsertMouseAction(0x020C, 1); }
+    // Runs the insertion of an item of "XML\\Menus\\macro_action_menu.xml" ("left_down" ...
+    // "back_click"); false for any other name.
+    bool RunActionMenuItem(LPCTSTR itemName);
+    void OnScrollTimer(UINT timerId);
+
+    // One action row for an event; userData becomes the row's user data.
+    DuiLib::CListContainerElementUI* BuildActionRow(const Json::Value& event, const DuiLib::CDuiString& userData);
+
+    // Delay text by the C library's atoi rules, as an unsigned number capped at 65535.
+    static uint32_t DelayForRow(const Json::Value& delay);
+
+    // Recording state, driven by the recorders.
+    int32_t m_MacroRedioTime = 0;
+    int32_t m_HasPrevEvent = 0;
+    uint32_t m_FixedDelay = 50;
+    uint32_t m_LastTick = 0;
+
+private:
+    struct ConfigDocument {
+        Json::Value root;
+        bool broken = false; // the file exists but is not a readable list
+    };
+
+    ConfigDocument ReadConfig();
+    // Writes the list back; a broken file is kept as "macro.config.bad" first.
+    bool WriteConfig(const ConfigDocument& doc);
+    DuiLib::CDuiString ConfigPath() const;
+    // The action file of a Guid, or empty (with a trace) when the Guid is not a plain name.
+    DuiLib::CDuiString MacroFilePath(const DuiLib::CDuiString& guid) const;
+    std::string NewGuid();
+    bool IsNameListed(const DuiLib::CDuiString& name);
+    DuiLib::CDuiString ImportName(const DuiLib::CDuiString& title);
+    DuiLib::CDuiString AppendMacro(const DuiLib::CDuiString& name, const std::string& guid);
+    void EnableMacroControls(bool enable);
+    DuiLib::CDuiString SelectedGuid();
+    // Moves the selected action row from s to target, then scrolls to show scrollTo (-1: top,
+    // an index past the end: the end).
+    void MoveAction(int from, int to, int scrollTo);
+
+    DuiLib::CDuiString m_MacroDir;
+    JsonFileHelper m_JsonFile;
+    std::vector<DuiLib::CDuiString> m_MacroNames;
+    DuiLib::CDuiString m_ImportPath;
+
+    CachedControl<DuiLib::CListExUI> m_NameList{L"macro_name_list"};
+    CachedControl<DuiLib::CListUI> m_ActionList{L"macro_action_list"};
+    CachedControl<DuiLib::CEditUI> m_NameEdit{L"macro_edit_macroname"};
+    CachedControl<DuiLib::CContainerUI> m_ActionLayout{L"macro_action_layout"};
+    CachedControl<DuiLib::CContainerUI> m_MoveLayout{L"mouse_move_layout"};
+    CachedControl<DuiLib::CButtonUI> m_ExportButton{L"macro_btn_export"};
+    CachedControl<DuiLib::CButtonUI> m_DeleteButton{L"macro_btn_name_sub"};
+    CachedControl<DuiLib::CButtonUI> m_RenameButton{L"macro_btn_name_edit"};
+    CachedControl<DuiLib::CEditUI> m_MoveLeftEdit{L"mouse_x_left_edit"};
+    CachedControl<DuiLib::CEditUI> m_MoveRightEdit{L"mouse_x_right_edit"};
+    CachedControl<DuiLib::CEditUI> m_MoveUpEdit{L"mouse_y_up_edit"};
+    CachedControl<DuiLib::CEditUI> m_MoveDownEdit{L"mouse_y_down_edit"};
+};
