@@ -3,7 +3,7 @@
 #include <climits>
 #include <vector>
 
-#include "app/AudioBands.h"
+#include "app/audio/AudioBands.h"
 
 TEST(BandStatistics, SmoothsWithTheStoredResults) {
     struct Case {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/AudioLightFile.h"
+#include "app/audio/AudioLightFile.h"
 #include "link/files/JsonFileHelper.h"
 #include "link/ProfileTestFolder.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/AudioRecordProtocol.h"
-#include "app/ProgramMessages.h"
-#include "app/AudioRecordWatchdog.h"
+#include "app/audio/AudioRecordProtocol.h"
+#include "app/window/ProgramMessages.h"
+#include "app/audio/AudioRecordWatchdog.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/DeviceScan.h"
-#include "app/MainWnd.h"
-#include "app/ProgramMessages.h"
+#include "app/discovery/DeviceScan.h"
+#include "app/window/MainWnd.h"
+#include "app/window/ProgramMessages.h"
 #include "devices/base/DeviceControls.h"
 #include "devices/base/OlvaneUSBDevice.h"
 #include "emu/CommandLog.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/DeviceScan.h"
-#include "app/MainWnd.h"
-#include "app/ProgramMessages.h"
-#include "app/WorkerThreads.h"
+#include "app/discovery/DeviceScan.h"
+#include "app/window/MainWnd.h"
+#include "app/window/ProgramMessages.h"
+#include "app/window/WorkerThreads.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuHeadset.h"
 #include "emu/EmuMouse.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/DeviceTable.h"
-#include "app/MainWnd.h"
+#include "app/discovery/DeviceTable.h"
+#include "app/window/MainWnd.h"
 #include "link/catalog/DeviceCatalog.h"
 
 namespace {

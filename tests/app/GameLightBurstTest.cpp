@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/GameLightBurst.h"
+#include "app/synclight/GameLightBurst.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/HookMessages.h"
-#include "app/KeyCapture.h"
+#include "app/input/HookMessages.h"
+#include "app/input/KeyCapture.h"
 #include "hookdll/HookProtocol.h"
 
 using namespace HookProtocol;

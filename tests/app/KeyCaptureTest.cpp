@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/KeyCapture.h"
+#include "app/input/KeyCapture.h"
 #include "pages/panels/KeySetControlUI.h"
 #include "pages/PanelHost.h"
 

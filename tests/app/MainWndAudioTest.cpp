@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AudioRecordProtocol.h"
-#include "app/MainWnd.h"
-#include "app/ProgramMessages.h"
+#include "app/audio/AudioRecordProtocol.h"
+#include "app/window/MainWnd.h"
+#include "app/window/ProgramMessages.h"
 #include "link/files/JsonFileHelper.h"
 #include "link/ProfileTestFolder.h"
 

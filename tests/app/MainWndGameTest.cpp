@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MainWnd.h"
+#include "app/window/MainWnd.h"
 #include "devices/base/OlvaneUSBDevice.h"
 #include "pages/panels/LightControlUI.h"
 #include "pages/PanelHost.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/DeviceScan.h"
+#include "app/discovery/DeviceScan.h"
 #include "app/ShellHost.h"
 #include "devices/mouse/OlvaneMouseDevice.h"
 #include "emu/EmuBus.h"

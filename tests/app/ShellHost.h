@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/MainWnd.h"
-#include "app/ProgramMessages.h"
-#include "app/Program.h"
+#include "app/window/MainWnd.h"
+#include "app/window/ProgramMessages.h"
+#include "app/window/Program.h"
 #include "devices/base/DeviceControls.h"
 #include "link/ProfileTestFolder.h"
 #include "pages/common/PageControls.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SkinFrame.h"
+#include "app/window/SkinFrame.h"
 #include "link/ProfileTestFolder.h"
 #include "pages/PanelHost.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/SkinObserver.h"
+#include "app/window/SkinObserver.h"
 
 namespace {
 

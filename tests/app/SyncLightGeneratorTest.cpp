@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/SyncLightGenerator.h"
+#include "app/synclight/SyncLightGenerator.h"
 #include "devices/lighting/LightTables.h"
 
 namespace {

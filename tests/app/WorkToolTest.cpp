@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/MainWnd.h"
-#include "app/ProgramMessages.h"
-#include "app/WorkToolBlock.h"
+#include "app/window/MainWnd.h"
+#include "app/window/ProgramMessages.h"
+#include "app/window/WorkToolBlock.h"
 #include "link/catalog/DeviceCatalog.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <process.h>
 
-#include "app/MainWnd.h"
-#include "app/WorkerThreads.h"
+#include "app/window/MainWnd.h"
+#include "app/window/WorkerThreads.h"
 
 // A stop that comes before the thread runs still ends it: the threads never reset their event.
 TEST(WorkerThreadStop, SyncLightAndWatchdogEndOnAnEarlyStop) {

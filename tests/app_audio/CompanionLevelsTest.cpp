@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AudioRecordProtocol.h"
-#include "app/DeviceScan.h"
+#include "app/audio/AudioRecordProtocol.h"
+#include "app/discovery/DeviceScan.h"
 #include "app/ShellHost.h"
 #include "audiorecord/WavBuilder.h"
 #include "devices/lighting/LedColor.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/DeviceHook.h"
-#include "app/HookMessages.h"
+#include "app/input/DeviceHook.h"
+#include "app/input/HookMessages.h"
 #include "hookdll/HookDLL.h"
 #include "hookdll/HookProtocol.h"
 

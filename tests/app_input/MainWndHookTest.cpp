@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/HookMessages.h"
-#include "app/MainWnd.h"
-#include "app/ProgramMessages.h"
+#include "app/input/HookMessages.h"
+#include "app/window/MainWnd.h"
+#include "app/window/ProgramMessages.h"
 #include "devices/base/DeviceControls.h"
 #include "pages/common/PageControls.h"
 

@@ -1,6 +1,6 @@
 #include "emulated/EmuControl.h"
 
-#include "app/MainWnd.h"
+#include "app/window/MainWnd.h"
 #include "dui/UIlib.h"
 #include "emulated/EmulatedDevices.h"
 

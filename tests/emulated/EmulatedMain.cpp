@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "app/Program.h"
+#include "app/window/Program.h"
 #include "emulated/EmuControl.h"
 #include "emulated/EmulatedDevices.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/WorkToolBlock.h"
+#include "app/window/WorkToolBlock.h"
 
 namespace {
 

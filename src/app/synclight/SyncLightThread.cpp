@@ -1,0 +1,11 @@
+#include "app/window/WorkerThreads.h"
+
+#include "app/window/MainWnd.h"
+
+unsigned __stdcall SyncLightThread(void* param) {
+    const ThreadParam* p = static_cast<const ThreadParam*>(param);
+    if (!p || !p->owner || !p->stopEvent)
+        return 0;
+    p->owner->RunSyncLightLoop(p->stopEvent);
+    return 0;
+}

@@ -1,0 +1,72 @@
+#include "app/window/Program.h"
+
+#include <ole2.h>
+#include <objbase.h>
+
+#include <new>
+
+#include "app/window/FontResource.h"
+#include "app/input/HookMessages.h"
+#include "app/window/ProgramMessages.h"
+#include "devices/base/DeviceControls.h"
+#include "link/files/DebugLog.h"
+#include "pages/common/PageControls.h"
+
+using namespace DuiLib;
+
+void InitSkinResources() {
+    CPaintManagerUI::SetResourceType(1);
+    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath() + L"skin\\");
+    CResourceManager::GetInstance()->LoadResource(L"res.xml", nullptr);
+    RegisterPageControls();
+    RegisterDeviceControls();
+}
+
+int RunProgram(HINSTANCE instance, int, MainWndOptions options, CMainWnd** created) {
+    CFontResource fonts[4];
+    static const wchar_t* const kFontFiles[4] = {L"Font\\Simplified_Chinese.ttf", L"Font\\Galvorin-Regular.otf",
+                                                 L"Font\\NotoSansThai-Regular.ttf",
+                                                 L"Font\\NotoSansCJKtc-Regular.otf"};
+    for (int i = 0; i < 4; ++i)
+        fonts[i].Load(kFontFiles[i]);
+
+    if (FAILED(CoInitialize(nullptr)))
+        return 0;
+    OleInitialize(nullptr);
+
+    const bool registered = RegisterActivationMessage();
+    DebugLogF(L"软件标示：%d", int(WM_ACTIVATE_INSTANCE));
+    if (!registered)
+        return 0;
+
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, kProgramTitle);
+    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+        DWORD recipients = BSM_APPLICATIONS;
+        BroadcastSystemMessageW(BSF_POSTMESSAGE, &recipients, WM_ACTIVATE_INSTANCE, 0, 1);
+        return 0;
+    }
+
+    CPaintManagerUI::SetInstance(instance);
+    InitSkinResources();
+    RegisterGuidMessages();
+    RegisterHookMessages();
+
+    CMainWnd* window = new (std::nothrow) CMainWnd(std::move(options));
+    if (!window)
+        return 0;
+    window->Create(nullptr, kProgramTitle, 0x96CA0000, 0, 0, 0, 800, 572);
+    window->CenterWindow();
+    if (created)
+        *created = window;
+    CPaintManagerUI::MessageLoop();
+    if (created)
+        *created = nullptr;
+
+    delete window;
+    CResourceManager::GetInstance()->Release();
+    OleUninitialize();
+    CoUninitialize();
+    if (mutex)
+        CloseHandle(mutex);
+    return 0;
+}

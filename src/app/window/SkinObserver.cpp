@@ -1,0 +1,14 @@
+#include "app/window/SkinObserver.h"
+
+SkinObserver* GetSkinObserver() {
+    static SkinObserver* observer = new SkinObserver();
+    return observer;
+}
+
+void AddSkinReceiver(SkinReceiver* receiver) {
+    GetSkinObserver()->AddReceiver(receiver);
+}
+
+void BroadcastSkinChanged(SkinChangedParam param) {
+    GetSkinObserver()->Broadcast(param);
+}
