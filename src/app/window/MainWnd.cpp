@@ -151,9 +151,11 @@ void CMainWnd::Notify(TNotifyUI& msg) {
     else if (type == DUI_MSGTYPE_CLICK)
         OnButtonClick(msg);
     else if (type == L"msleave")
-        OnPointerLeave(sender);
+        OnMouseLeaveControl(sender);
     else if (type == L"msenter")
-        OnPointerEnter(sender);
+        OnMouseEnterControl(sender);
+    else if (type == DUI_MSGTYPE_ITEMCLICK || type == DUI_MSGTYPE_TEXTCHANGED)
+        OnItemClick(sender);
     else if (type == DUI_MSGTYPE_SELECTCHANGED)
         OnSelectChanged(sender);
     else if (type == DUI_MSGTYPE_VALUECHANGED)
@@ -379,11 +381,6 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
     return 0;
 }
 
-void CMainWnd::OnItemActivate(TNotifyUI& msg) {
-    ShowMacroActionMenu(msg);
-}
-
-void CMainWnd::OnControlSetFocus(TNotifyUI&) {}
 
 void CMainWnd::AllowMessagesFromOtherProcesses() {
     // Only the messages that other programs send on purpose; the hook messages are not let in,

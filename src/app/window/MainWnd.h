@@ -150,10 +150,121 @@ public:
     void OnItemSelect(DuiLib::CControlUI* sender);
     void OnColorChanged(DuiLib::CControlUI* sender);
     void OnWindowSize(DuiLib::CControlUI* sender);
-    void OnPointerEnter(DuiLib::CControlUI* sender);
-    void OnPointerLeave(DuiLib::CControlUI* sender);
+    void OnMouseEnterControl(DuiLib::CControlUI* sender);
+    void OnMouseLeaveControl(DuiLib::CControlUI* sender);
+    void OnItemClick(DuiLib::CControlUI* sender);
     void OnControlKillFocus(DuiLib::CControlUI* sender);
     void OnSelectEnd(DuiLib::TNotifyUI& msg);
+    // The system's keyboard (page 0) or mouse (page 1) properties; any other page runs nothing.
+    static unsigned __stdcall ControlPanelThread(void* page);
+
+    // ---- lighting commands to the active device (MainWndLighting.cpp) ----
+    void OnLightModeSelect();
+    void OnCustomColorGroupSelect();
+    void OnWKPXModeSelect();
+    void OnLightBrightness();
+    void OnLightSpeed();
+    void OnVoiceSensitivity();
+    void OnLightDirection(int direction);
+    void OnSevenColorCheck();
+    void OnLightPaletteColor();
+    void OnColorOptionClick(int n);
+    // channel: 0 red, 1 green, 2 blue.
+    void OnLightColorEdit(int channel);
+    void OnFillCustomColors(bool on);
+    void OnSyncLightMode();
+    void OnAudioLightMode();
+    void OnAudioColorTarget();
+    void OnAudioPaletteColor();
+    void OnAudioColorOptionClick(int n);
+    void OnAudioColorEdit(int channel);
+    void ClearAudioBackColor();
+
+    // ---- key assignment and macro commands (MainWndKeys.cpp) ----
+    void SetKeyEditState(bool lockLists, bool idle);
+    void ApplyKeySetting();
+    void RestoreDefaultKey();
+    void CancelKeyEdit();
+    void SaveKeySettings();
+    void OnKeyFunctionSelect();
+    void OnMacroPlayModeSelect();
+    void SelectComboKey(int n);
+    void ToggleFnLayer();
+    void StartMacroRecord();
+    void BeginMacroRecord(int delayMode, int hookType);
+    void StopMacroRecord();
+    void AddMacro();
+    void DeleteMacro();
+    void RenameMacro();
+    void SaveMacro();
+    void CancelMacroEdit();
+    void OnMacroSelect();
+    void MoveMacroActionUp();
+    void MoveMacroActionDown();
+    void MoveMacroActionTop();
+    void MoveMacroActionBottom();
+    void DeleteMacroAction();
+    void DeleteAllMacroActions();
+    void InsertMacroMoveHorizontal(bool left);
+    void InsertMacroMoveVertical(bool up);
+
+    // ---- child windows and page switches (MainWndSettings.cpp) ----
+    void BuildUpdateList();
+    void RestoreDefaultSettings();
+    void SelectOptionTab(int tab);
+    void ShowMouseSettingsTab(int tab);
+    void ToggleProfileMenu();
+
+    // ---- DPI, system settings, recoil and headset commands (MainWndDeviceSettings.cpp) ----
+    void OnDpiEnableCheck(int stage);
+    void OnDpiSelectCheck(int stage);
+    void OnDpiSlider(int stage);
+    void OnDpiSliderMove(int stage);
+    void OnDpiEditDone(int stage);
+    void OnPollingRateOption(int n);
+    void OnRepeatDelayOption(int n);
+    void OnRepeatRate();
+    // flag: 0 Win-lock, 1 W key, 2 six-key.
+    void OnKeyboardFlagOption(int flag);
+    void OnPointerSpeed();
+    void OnPointerPrecision();
+    void OnScrollSpeed();
+    void OnScrollPage();
+    void OnDoubleClickSpeed();
+    void SelectGun(int n);
+    void SelectBullet(int n);
+    void StepBullet(bool next);
+    void SaveBullet();
+    void WriteRecoilTables();
+    void ResetRecoilData();
+    void OnBulletXDirection();
+    void OnBulletYDirection();
+    void ToggleMagicVoice();
+    void SelectMagicVoice(int n);
+    void ToggleMicInMute();
+    void SetMicInVolume();
+    void ToggleMicMonitorMute();
+    void SetMicMonitorVolume();
+    void SetHeadsetEqBand(int band);
+    void SelectHeadsetEqPreset(int n);
+    void ApplyCustomEq();
+    void SaveHeadsetEq();
+    void DeleteHeadsetEq();
+
+    // ---- profile and file commands (MainWndProfiles.cpp) ----
+    void AddProfile();
+    void DeleteProfile();
+    void CopyProfile();
+    void ImportProfile();
+    void ExportProfile();
+    void RenameProfile();
+    void ResetDevice();
+    void ImportMacro();
+    void ExportMacro();
+    void ImportShootData();
+    void ExportShootData();
+    void OnDeviceKeyClick(int n);
+
     // Hook messages of the macro recording, by family (MainWndHook.cpp).
     void OnHookKeySingle(WPARAM wParam, LPARAM lParam);
     void OnHookKbMacro(UINT family, WPARAM wParam, LPARAM lParam);

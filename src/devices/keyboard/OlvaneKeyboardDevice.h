@@ -160,6 +160,7 @@ public:
     int GetRepeatRate();
     void SetRepeatDelayOption(int n);
     void ShowRepeatDelayTime(int n);
+    CKeySetControlUI* GetKeySetControl() const { return m_KeySetControl; }
     void ClearRepeatInput();
     void SetRepeatInputTip();
     void SetVoiceSensitivity(int value);
