@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -248,6 +249,24 @@ TEST_F(DeviceProfileStrip, DeleteWritesTheListThenRemovesTheFileAndTheRow) {
     EXPECT_EQ(1u, List()["profilelist"].size());
 }
 
+TEST_F(DeviceProfileStrip, DeleteKeepsAFileThatAnotherEntryStillNames) {
+    // Two entries name one file: the second in other letter case, as the file system sees it.
+    WriteList({"A", "B", "C"});
+    Json::Value list = List();
+    list["profilelist"][2]["profileUUID"] = "P0";
+    JsonFileHelper::WriteJsonFile(Path("ProfileList.ini"), list);
+    Load();
+    ASSERT_TRUE(m_Strip->DeleteProfile());
+    EXPECT_TRUE(Exists("p0.Json"));
+    EXPECT_EQ(2u, List()["profilelist"].size());
+
+    // Once no entry names it, the file goes with the last one.
+    m_Strip->SelectProfile(1, false);
+    ASSERT_TRUE(m_Strip->DeleteProfile());
+    EXPECT_FALSE(Exists("p0.Json"));
+    EXPECT_TRUE(Exists("p1.Json"));
+}
+
 TEST_F(DeviceProfileStrip, RenameRefusesBlankAndTakenNamesAndRewritesBothFiles) {
     struct Case {
         const wchar_t* name;
@@ -305,12 +324,25 @@ TEST_F(DeviceProfileStrip, ResetKeepsTheHeadsetsCustomEqualisersOnly) {
 }
 
 TEST_F(DeviceProfileStrip, BrokenListIsKeptAndReplacedAndASelectionOutsideTheListBecomesTheFirst) {
-    const std::string broken = "{ \"profilelist\" : [ { \"profilename\" : \"Lost";
-    m_Folder.Write(L"dev\\ProfileList.ini", broken);
-    Load();
-    EXPECT_EQ(broken, Read("ProfileList.ini.bad"));
-    EXPECT_EQ(1u, List()["profilelist"].size());
-    EXPECT_EQ(std::vector<std::string>{"Profile1"}, Rows());
+    // Cut short; and a tampered list of more entries than any user makes, which would fill the
+    // combo until a 32-bit process runs out of memory.
+    std::string huge = "{\"profilelist\":[";
+    for (int i = 0; i <= CDeviceProfileUI::kMaxListedProfiles; ++i)
+        huge += "{\"profilename\":\"x\",\"profileUUID\":\"i" + std::to_string(i) + "\"},";
+    huge.back() = ']';
+    huge += "}";
+    for (const std::string& broken : {std::string("{ \"profilelist\" : [ { \"profilename\" : \"Lost"), huge}) {
+        SCOPED_TRACE(broken.size());
+        PanelHost host;
+        m_Strip = dynamic_cast<CDeviceProfileUI*>(host.Build(L"XML\\CustomControlXML\\DeviceProfile.xml"));
+        m_Combo = host.Find<CComboUI>(L"device_profile_combo");
+        std::filesystem::remove(m_Folder.PathOf(L"dev\\ProfileList.ini.bad"));
+        m_Folder.Write(L"dev\\ProfileList.ini", broken);
+        Load();
+        EXPECT_EQ(broken, Read("ProfileList.ini.bad"));
+        EXPECT_EQ(1u, List()["profilelist"].size());
+        EXPECT_EQ(std::vector<std::string>{"Profile1"}, Rows());
+    }
 
     for (const char* select : std::initializer_list<const char*>{"7", "-1", "\"x\"", nullptr}) {
         SCOPED_TRACE(select ? select : "missing");
@@ -369,8 +401,9 @@ TEST_F(DeviceProfileStrip, UnreadableProfilesAreKeptAndNeverCopiedOrExportedAsNo
     EXPECT_EQ(Profile("p1"), JsonFileHelper::ReadJsonFile(target));
 }
 
-TEST_F(DeviceProfileStrip, HostileIdsAreListedButNeverUsedAsPaths) {
-    // "..\x" would name x.Json beside the device folder.
+TEST_F(DeviceProfileStrip, IdsThatNameNoPlainFileGetFreshIdsAndNeverReachOtherFiles) {
+    // "..\x" would name x.Json beside the device folder; an empty id would name "dev\.Json",
+    // one file shared by every such profile.
     m_Folder.Write(L"x.Json", "outside");
     Json::Value list(Json::objectValue);
     for (const char* id : {"..\\x", "CON", "", "good"}) {
@@ -379,32 +412,38 @@ TEST_F(DeviceProfileStrip, HostileIdsAreListedButNeverUsedAsPaths) {
         entry["profileUUID"] = id;
         list["profilelist"].append(entry);
     }
+    list["profilelist"].append(7); // not even an entry
     list["profileselect"] = 0;
     JsonFileHelper::WriteJsonFile(Path("ProfileList.ini"), list);
     JsonFileHelper::WriteJsonFile(Path("good.Json"), DefaultAs("n_good", "good"));
     Load();
-    EXPECT_EQ(4u, Rows().size());
-    EXPECT_TRUE(m_Strip->GetCurrentProfileUUID().IsEmpty());
-    EXPECT_EQ(4, m_Strip->GetProfileCount());
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(m_Strip->GetProfilePath(i).IsEmpty()) << i;
-    EXPECT_EQ(Path("good.Json"), m_Strip->GetProfilePath(3));
+    EXPECT_EQ((std::vector<std::string>{"n_..\\x", "n_CON", "n_", "n_good", ""}), Rows());
 
-    for (int row = 0; row < 3; ++row) {
-        SCOPED_TRACE(row);
-        m_Strip->SelectProfile(row, false);
-        EXPECT_TRUE(m_Strip->GetCurrentProfileUUID().IsEmpty());
-        EXPECT_FALSE(m_Strip->ResetProfile());
-        EXPECT_FALSE(m_Strip->ExportProfile(m_Folder.Path(L"out.json")));
-        EXPECT_FALSE(m_Strip->CopyProfile());
-        EXPECT_EQ(1, m_Strip->RenameProfile(L"renamed" + std::to_wstring(row)));
+    const Json::Value stored = List()["profilelist"];
+    ASSERT_EQ(5u, stored.size());
+    EXPECT_EQ("good", stored[3]["profileUUID"].asString());
+    EXPECT_EQ("Profile5", stored[4]["profilename"].asString());
+    std::vector<std::string> fresh;
+    for (Json::ArrayIndex i : {0u, 1u, 2u, 4u}) {
+        SCOPED_TRACE(i);
+        const std::string id = stored[i]["profileUUID"].asString();
+        ASSERT_TRUE(IsPlainFileName(id));
+        EXPECT_EQ(DefaultAs(stored[i]["profilename"].asString(), id), Profile(id));
+        fresh.push_back(id);
     }
+    std::sort(fresh.begin(), fresh.end());
+    EXPECT_EQ(fresh.end(), std::unique(fresh.begin(), fresh.end()));
+    EXPECT_EQ(stored[0]["profileUUID"].asString(), Narrow(m_Strip->GetCurrentProfileUUID()));
+
+    // A second load finds nothing to mend.
+    m_Strip->LoadProfileList();
+    EXPECT_EQ(stored, List()["profilelist"]);
     m_Strip->SelectProfile(0, false);
     EXPECT_TRUE(m_Strip->DeleteProfile());
-    EXPECT_EQ(3u, List()["profilelist"].size());
+    EXPECT_EQ(4u, List()["profilelist"].size());
     EXPECT_EQ("outside", m_Folder.Read(L"x.Json"));
-    EXPECT_FALSE(JsonFileHelper::FileExists(m_Folder.Path(L"out.json")));
     EXPECT_FALSE(Exists(".Json"));
+    EXPECT_EQ(DefaultAs("n_good", "good"), Profile("good"));
 }
 
 TEST_F(DeviceProfileStrip, ALockedFileLeavesListRowsAndProfilesAsTheyWere) {
@@ -455,6 +494,7 @@ TEST(DeviceProfile, WithoutItsControlsEveryOperationDoesNothing) {
     EXPECT_FALSE(strip->IsProfileMenuVisible());
     EXPECT_EQ(-1, strip->GetSelectedIndex());
     EXPECT_TRUE(strip->GetNameEditText().IsEmpty());
+    EXPECT_EQ(1u, folder.FileCount()) << "a list or profile was written without the combo";
 }
 
 } // namespace

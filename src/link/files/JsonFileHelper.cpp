@@ -70,6 +70,48 @@ bool OnlyBlankOrComments(const char* p, const char* end) {
     return true;
 }
 
+// The whole file, zero bytes included; empty when it cannot be opened or fully read, or when it
+// is larger than any file of the program (a tampered file must not exhaust the process).
+std::string ReadAllText(const CDuiString& path, bool* heldOpen) {
+    if (heldOpen) {
+        *heldOpen = false;
+    }
+    FILE* file = _wfopen(path.GetData(), L"rb");
+    DWORD error = GetLastError();
+    DebugLogF(L"readjsonFile 错误吗：：%d\n", static_cast<int>(error));
+    if (!file) {
+        if (heldOpen) {
+            *heldOpen = IsHeldOpenError(error);
+        }
+        return std::string();
+    }
+    std::string text;
+    long size = -1;
+    if (fseek(file, 0, SEEK_END) == 0) {
+        size = ftell(file);
+    }
+    if (size > JsonFileHelper::kMaxJsonFileBytes) {
+        DebugLogF(L"readjsonFile: %s holds %ld bytes, more than any file of the program; not read\n",
+                  path.GetData(), size);
+    } else if (size > 0 && fseek(file, 0, SEEK_SET) == 0) {
+        try {
+            text.resize(static_cast<size_t>(size));
+            size_t got = fread(&text[0], 1, static_cast<size_t>(size), file);
+            if (got != static_cast<size_t>(size)) {
+                text.clear();
+                if (heldOpen) {
+                    *heldOpen = IsHeldOpenError(GetLastError());
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            text.clear();
+            DebugLogF(L"readjsonFile: no memory for %ld bytes\n", size);
+        }
+    }
+    fclose(file);
+    return text;
+}
+
 } // namespace
 
 std::string JsonFileHelper::MakeTimeStampId() {
@@ -100,37 +142,11 @@ std::string JsonFileHelper::readjsonFile(const CDuiString& path) {
 }
 
 std::string JsonFileHelper::readjsonFile(const CDuiString& path, bool* heldOpen) {
-    if (heldOpen) {
-        *heldOpen = false;
+    std::string text = ReadAllText(path, heldOpen);
+    const size_t zero = text.find('\0');
+    if (zero != std::string::npos) {
+        text.resize(zero);
     }
-    FILE* file = _wfopen(path.GetData(), L"rb");
-    DWORD error = GetLastError();
-    DebugLogF(L"readjsonFile 错误吗：：%d\n", static_cast<int>(error));
-    if (!file) {
-        if (heldOpen) {
-            *heldOpen = IsHeldOpenError(error);
-        }
-        return std::string();
-    }
-    std::string text;
-    long size = -1;
-    if (fseek(file, 0, SEEK_END) == 0) {
-        size = ftell(file);
-    }
-    if (size > 0 && fseek(file, 0, SEEK_SET) == 0) {
-        try {
-            std::vector<char> buffer(static_cast<size_t>(size) + 1, 0);
-            size_t got = fread(buffer.data(), 1, static_cast<size_t>(size), file);
-            if (got == static_cast<size_t>(size)) {
-                text = buffer.data();
-            } else if (heldOpen) {
-                *heldOpen = IsHeldOpenError(GetLastError());
-            }
-        } catch (const std::bad_alloc&) {
-            DebugLogF(L"readjsonFile: no memory for %ld bytes\n", size);
-        }
-    }
-    fclose(file);
     return text;
 }
 
@@ -139,35 +155,55 @@ Json::Value JsonFileHelper::ReadJsonFile(const CDuiString& path) {
 }
 
 Json::Value JsonFileHelper::ReadJsonFile(const CDuiString& path, bool* heldOpen) {
-    std::string text = readjsonFile(path, heldOpen);
+    // Zero bytes are kept: a document followed by a zero and more text is not read whole.
+    std::string text = ReadAllText(path, heldOpen);
     if (text.empty()) {
         DebugLog(path.GetData());
         return Json::Value();
     }
+    Json::Value root;
+    if (!ParseJsonText(text, root)) {
+        DebugLogF(L"ReadJsonFile: %s is not a whole JSON document\n", path.GetData());
+        return Json::Value();
+    }
+    return root;
+}
+
+bool JsonFileHelper::ParseJsonText(const std::string& text, Json::Value& root) {
+    root = Json::Value();
     // Editors such as Notepad start UTF-8 files with a byte-order mark, which the reader
     // would take for a syntax error and so lose the user's file to the defaults.
     size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    Json::Value root;
+    if (text.size() <= start) {
+        return false;
+    }
+    if (text.size() > static_cast<size_t>(kMaxJsonFileBytes)) {
+        DebugLogF(L"ParseJsonText: %u bytes, more than any file of the program; refused\n",
+                  static_cast<unsigned>(text.size()));
+        return false;
+    }
+    Json::Value parsed;
     try {
         Json::Reader reader;
         const char* begin = text.data() + start;
         const char* end = text.data() + text.size();
-        if (!reader.parse(begin, end, root, true)) {
-            return Json::Value();
+        if (!reader.parse(begin, end, parsed, true)) {
+            return false;
         }
         // The reader stops after the first value; anything behind it (a second document pasted
-        // after the first, say) would be lost by the next rewrite, so the file counts as broken.
-        const ptrdiff_t limit = root.getOffsetLimit();
+        // after the first, say) would be lost by the next rewrite, so the text counts as broken.
+        const ptrdiff_t limit = parsed.getOffsetLimit();
         if (limit < 0 || limit > end - begin || !OnlyBlankOrComments(begin + limit, end)) {
-            DebugLogF(L"ReadJsonFile: text after the document: %s\n", path.GetData());
-            return Json::Value();
+            DebugLog(L"ParseJsonText: text after the document\n");
+            return false;
         }
     } catch (const std::exception&) {
         // The reader throws on nesting deeper than its stack limit.
-        DebugLogF(L"ReadJsonFile: document refused: %s\n", path.GetData());
-        return Json::Value();
+        DebugLog(L"ParseJsonText: document refused\n");
+        return false;
     }
-    return root;
+    root.swap(parsed);
+    return true;
 }
 
 std::string JsonFileHelper::StyledText(const Json::Value& value) {
@@ -186,7 +222,7 @@ bool JsonFileHelper::WriteJsonFile(const CDuiString& path, const Json::Value& va
     }
     std::string text;
     try {
-        text = CrLfText(StyledText(value) + "\n");
+        text = CrLfText(StyledText(value));
     } catch (const std::exception&) {
         DebugLogF(L"WriteJsonFile: cannot format %s\n", path.GetData());
         return false;

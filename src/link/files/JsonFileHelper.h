@@ -9,12 +9,16 @@
 // profile ids and macro "Guid" values. Stateless; objects may be embedded freely.
 class JsonFileHelper {
 public:
+    // Far above any file of the program (a full profile is a few kilobytes): a larger file is
+    // not read, so a tampered one cannot exhaust a 32-bit process.
+    static const long kMaxJsonFileBytes = 16L << 20;
+
     // Local time as "%d_%02d_%02d_%02d_%02d_%02d_%03d". Never the same text twice in one
     // process: when the clock has not moved on, the id moves on by one millisecond.
     static std::string MakeTimeStampId();
 
     // The whole file content up to its first zero byte, or empty when the file cannot
-    // be opened or fully read.
+    // be opened or fully read or is larger than kMaxJsonFileBytes.
     static std::string readjsonFile(const DuiLib::CDuiString& path);
     // The same; *heldOpen tells whether the file could not be read because another program
     // holds it open without sharing it (or has locked it).
@@ -25,9 +29,13 @@ public:
     // but white space or comments after its value counts as unparsable.
     static Json::Value ReadJsonFile(const DuiLib::CDuiString& path);
     static Json::Value ReadJsonFile(const DuiLib::CDuiString& path, bool* heldOpen);
+    // The rule of ReadJsonFile for text already in memory (an import checked before it is
+    // copied): false, with root left null, for empty or unparsable text, text after the
+    // value, nesting deeper than the reader takes, or more than kMaxJsonFileBytes.
+    static bool ParseJsonText(const std::string& text, Json::Value& root);
 
     // The value as jsoncpp's styled writer formats it: three-space indent, members sorted by
-    // name, LF line ends, a final line end. Throws only when the value cannot be formatted.
+    // name, LF line ends, one final line end. Throws only when the value cannot be formatted.
     static std::string StyledText(const Json::Value& value);
 
     // Writes the value as styled text with CRLF line ends into a temporary file beside

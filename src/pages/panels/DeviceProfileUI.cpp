@@ -18,7 +18,15 @@ const wchar_t* const kTabNames[CDeviceProfileUI::kTabCount] = {
 enum TabIndex { kLightTab, kKeyTab, kMacroTab, kSystemTab, kCursorTab, kVoiceTab, kMagicTab, kSurroundTab };
 
 bool IsUsableList(const Json::Value& list) {
-    return list.isObject() && JsonAccess::Peek(list, "profilelist").isArray();
+    if (!list.isObject())
+        return false;
+    const Json::Value& entries = JsonAccess::Peek(list, "profilelist");
+    return entries.isArray() && entries.size() <= static_cast<Json::ArrayIndex>(CDeviceProfileUI::kMaxListedProfiles);
+}
+
+bool SameId(const std::string& a, const std::string& b) {
+    // The file system compares names without case, so two spellings name one file.
+    return !a.empty() && lstrcmpiW(Utf8ToDuiString(a).GetData(), Utf8ToDuiString(b).GetData()) == 0;
 }
 
 Json::Value MakeEntry(const std::string& name, const std::string& id) {
@@ -94,7 +102,8 @@ void CDeviceProfileUI::ReadListFresh() {
     }
     m_ListFileBroken = JsonFileHelper::FileExists(path);
     if (m_ListFileBroken)
-        DebugLogF(L"%s cannot be read as a profile list\n", path.GetData());
+        DebugLogF(L"%s cannot be read as a profile list of at most %d entries\n", path.GetData(),
+                  kMaxListedProfiles);
     if (!IsUsableList(m_ListDocument)) {
         m_ListDocument = Json::Value(Json::objectValue);
         m_ListDocument["profilelist"] = Json::Value(Json::arrayValue);
@@ -166,6 +175,11 @@ void CDeviceProfileUI::AppendRow(const CDuiString& name) {
 
 bool CDeviceProfileUI::LoadProfileList() {
     CComboUI* combo = m_Combo.Get(this);
+    // Without the combo there is no selection to store, so no file is touched.
+    if (!combo) {
+        DebugLog(L"LoadProfileList: no device_profile_combo; nothing loaded\n");
+        return false;
+    }
     bool written = true;
     ReadListFresh();
     if (Entries().empty()) {
@@ -181,8 +195,6 @@ bool CDeviceProfileUI::LoadProfileList() {
         StampProfile(profile, "Profile1", id);
         written = JsonFileHelper::WriteJsonFile(ProfilePathOf(id), profile) && written;
     }
-    if (!combo)
-        return false;
 
     // Filled from scratch, so that a second load cannot put the rows out of step with the list.
     combo->RemoveAll();
@@ -241,6 +253,7 @@ bool CDeviceProfileUI::SelectProfile(int index, bool notify) {
     SetNameEditText(RowText(index));
 
     ReadListFresh();
+    RepairEntryIds();
     m_ListDocument["profileselect"] = index;
     std::string id = EntryText(static_cast<Json::ArrayIndex>(index), "profileUUID");
     // The device builds its profile path from this id, so an id that names no plain file is not
@@ -249,6 +262,31 @@ bool CDeviceProfileUI::SelectProfile(int index, bool notify) {
     if (m_CurrentProfileUUID.IsEmpty())
         DebugLogF(L"SelectProfile: profile %d has no usable id\n", index);
     return WriteList();
+}
+
+bool CDeviceProfileUI::RepairEntryIds() {
+    bool changed = false;
+    Json::Value& entries = Entries();
+    for (Json::ArrayIndex i = 0; i < entries.size(); ++i) {
+        const std::string oldId = EntryText(i, "profileUUID");
+        if (IsPlainFileName(oldId))
+            continue;
+        std::string name = EntryText(i, "profilename");
+        if (!entries[i].isObject()) {
+            name = "Profile" + std::to_string(i + 1);
+            entries[i] = MakeEntry(name, "");
+        }
+        const std::string id = NewProfileId();
+        DebugLogF(L"ProfileList.ini: entry %u had the id '%s', which names no plain file; it becomes %s\n", i,
+                  Utf8ToDuiString(oldId).GetData(), Utf8ToDuiString(id).GetData());
+        Json::Value profile = JsonFileHelper::ReadJsonFile(m_DefaultProfilePath);
+        StampProfile(profile, name, id);
+        if (!JsonFileHelper::WriteJsonFile(ProfilePathOf(id), profile))
+            DebugLogF(L"ProfileList.ini: no profile file for entry %u\n", i);
+        entries[i]["profileUUID"] = id;
+        changed = true;
+    }
+    return changed;
 }
 
 int CDeviceProfileUI::GetSelectedIndex() {
@@ -349,8 +387,13 @@ bool CDeviceProfileUI::DeleteProfile() {
         m_ListDocument = before;
         return false;
     }
+    bool stillNamed = false;
+    for (Json::ArrayIndex i = 0; i < Entries().size(); ++i)
+        stillNamed = stillNamed || SameId(id, EntryText(i, "profileUUID"));
     CDuiString path = ProfilePathOf(id);
-    if (!path.IsEmpty() && JsonFileHelper::FileExists(path) && !DeleteFileW(path.GetData())) {
+    if (stillNamed) {
+        DebugLogF(L"DeleteProfile: %s is kept, another profile of the list names it\n", path.GetData());
+    } else if (!path.IsEmpty() && JsonFileHelper::FileExists(path) && !DeleteFileW(path.GetData())) {
         DebugLogF(L"DeleteProfile: %s could not be deleted (%lu)\n", path.GetData(), GetLastError());
     }
     // The combo selects the row taking the removed one's place and reports it like a user's choice.

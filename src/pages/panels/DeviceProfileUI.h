@@ -21,6 +21,8 @@ public:
     // Rows the profile menu's Add stops at; Copy and Import are not limited.
     static const int kMaxAddedProfiles = 50;
     static const int kTabCount = 8;
+    // Far above real use: a list with more entries is refused as unreadable.
+    static const int kMaxListedProfiles = 1000;
 
     CDeviceProfileUI();
     ~CDeviceProfileUI() override;
@@ -36,7 +38,8 @@ public:
     // file that had to be written could not be.
     bool LoadProfileList();
     // Selects row index (a notification only with notify), makes it current and stores it as
-    // "profileselect". False for an index outside the rows or when the list was not written.
+    // "profileselect"; an entry whose id names no plain file gets a fresh id and a profile file
+    // from the default first. False for an index outside the rows or when the list was not written.
     bool SelectProfile(int index, bool notify);
 
     int GetSelectedIndex();
@@ -73,6 +76,9 @@ private:
     // noted, so that the next write keeps it as "<name>.bad", and the last good read stays.
     void ReadListFresh();
     bool WriteList();
+    // Gives each entry whose id is not a plain file name a fresh id and a profile file made from
+    // the default, so that no device is handed a path shared with others. True when one changed.
+    bool RepairEntryIds();
     Json::Value& Entries();
     std::string EntryText(Json::ArrayIndex i, const char* key) const;
     std::string NewProfileId() const;

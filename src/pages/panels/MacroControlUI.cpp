@@ -58,16 +58,9 @@ std::wstring DelayText(const Json::Value& delay) {
     return std::wstring();
 }
 
-// Parses JSON text as the file reader does (comments allowed, a byte-order mark skipped);
-// false for text that does not parse.
-bool ParseJsonText(const std::string& text, Json::Value& root) {
-    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    try {
-        Json::Reader reader;
-        return reader.parse(text.data() + start, text.data() + text.size(), root, true);
-    } catch (const std::exception&) {
-        return false;
-    }
+bool SameGuid(const CDuiString& a, const CDuiString& b) {
+    // The file system compares names without case, so two spellings name one file.
+    return !a.IsEmpty() && ::lstrcmpiW(a.GetData(), b.GetData()) == 0;
 }
 
 // An "Events" member an action file may carry: absent, or an array of at most the limit of objects.
@@ -175,6 +168,12 @@ CMacroControlUI::ConfigDocument CMacroControlUI::ReadConfig() {
     } else {
         const Json::Value& info = JsonAccess::Peek(doc.root, "MacroInfo");
         doc.broken = !info.isNull() && !info.isArray();
+        if (info.isArray() && info.size() > static_cast<Json::ArrayIndex>(kMaxListedMacros)) {
+            DebugLogF(L"macro editor: %s lists %u macros, more than any library holds; not read\n",
+                      path.GetData(), info.size());
+            doc.broken = true;
+            doc.root = Json::Value();
+        }
     }
     if (doc.broken) DebugLogF(L"macro editor: %s is not a readable macro list\n", path.GetData());
     return doc;
@@ -385,9 +384,15 @@ int CMacroControlUI::DeleteMacro() {
     // Nothing is removed unless the shorter list reached the disk: later macros' indexes move.
     if (!WriteConfig(doc)) return -1;
 
+    bool stillNamed = false;
+    for (const Json::Value& entry : info)
+        stillNamed = stillNamed || SameGuid(guid, Utf8ToDuiString(JsonAccess::ToText(JsonAccess::Peek(entry, "Guid"))));
     CDuiString path = MacroFilePath(guid);
-    if (!path.IsEmpty() && JsonFileHelper::FileExists(path) && !::DeleteFileW(path.GetData()))
+    if (stillNamed) {
+        DebugLogF(L"macro editor: %s is kept, another macro of the list names it\n", path.GetData());
+    } else if (!path.IsEmpty() && JsonFileHelper::FileExists(path) && !::DeleteFileW(path.GetData())) {
         DebugLogF(L"macro editor: cannot delete %s (%lu)\n", path.GetData(), ::GetLastError());
+    }
 
     list->RemoveAt(selected);
     if (CListUI* actions = m_ActionList.Get(this)) actions->RemoveAll();
@@ -442,7 +447,7 @@ bool CMacroControlUI::SaveMacroFile(const CDuiString& path) {
         // A row without a readable event is left out; the rows after it still are saved.
         Json::Value event;
         const CDuiString& text = row->GetUserData();
-        if (text.IsEmpty() || !ParseJsonText(WideToUtf8(text.GetData()), event) || !event.isObject()) {
+        if (text.IsEmpty() || !JsonFileHelper::ParseJsonText(WideToUtf8(text.GetData()), event) || !event.isObject()) {
             DebugLogF(L"macro editor: action row %d holds no event; not saved\n", i);
             continue;
         }
@@ -452,10 +457,17 @@ bool CMacroControlUI::SaveMacroFile(const CDuiString& path) {
     }
     if (!events.empty()) file["Events"] = events;
     file["Version"] = 64;
+    // A file shown in part (or not at all) would lose the rest to this write.
+    const bool overUnread = SameGuid(m_UnreadMacroFile, path) && JsonFileHelper::FileExists(path);
+    if (overUnread && !JsonFileHelper::KeepBadCopy(path)) {
+        DebugLogF(L"macro editor: %s did not read whole and no copy could be kept; not saved\n", path.GetData());
+        return false;
+    }
     if (!m_JsonFile.WriteJsonFile(path, file)) {
         DebugLogF(L"macro editor: cannot write %s\n", path.GetData());
         return false;
     }
+    if (SameGuid(m_UnreadMacroFile, path)) m_UnreadMacroFile = CDuiString();
     return true;
 }
 
@@ -475,7 +487,7 @@ CDuiString CMacroControlUI::ImportMacro(const CDuiString& path) {
         return CDuiString();
     }
     Json::Value root;
-    if (!ParseJsonText(bytes, root) || !root.isObject() || !IsAcceptableEvents(JsonAccess::Peek(root, "Events"))) {
+    if (!JsonFileHelper::ParseJsonText(bytes, root) || !root.isObject() || !IsAcceptableEvents(JsonAccess::Peek(root, "Events"))) {
         DebugLogF(L"macro editor: %s is not a macro file; nothing imported\n", path.GetData());
         return CDuiString();
     }
@@ -564,19 +576,29 @@ void CMacroControlUI::LoadMacroFile(const CDuiString& path) {
     CListUI* actions = m_ActionList.Get(this);
     if (!actions) return;
     actions->RemoveAll();
+    m_UnreadMacroFile = CDuiString();
     Json::Value root = m_JsonFile.ReadJsonFile(path);
-    if (root.isNull()) return;
     const Json::Value& events = JsonAccess::Peek(root, "Events");
-    if (!events.isArray()) {
-        if (!events.isNull()) DebugLogF(L"macro editor: %s holds no event list\n", path.GetData());
-        return;
+    bool whole = root.isObject() && (events.isNull() || events.isArray());
+    if (events.isArray() && events.size() > static_cast<Json::ArrayIndex>(kMaxMacroFileEvents)) {
+        DebugLogF(L"macro editor: %s holds %u events, more than a device holds; not shown\n", path.GetData(),
+                  events.size());
+        whole = false;
     }
-    for (const Json::Value& event : events) {
-        if (!event.isObject()) {
-            DebugLogF(L"macro editor: %s holds an event that is not an object; left out\n", path.GetData());
-            continue;
+    if (whole && events.isArray()) {
+        for (const Json::Value& event : events) {
+            if (!event.isObject()) {
+                DebugLogF(L"macro editor: %s holds an event that is not an object; left out\n", path.GetData());
+                whole = false;
+                continue;
+            }
+            actions->Add(BuildActionRow(event, Utf8ToDuiString(JsonFileHelper::StyledText(event))));
         }
-        actions->Add(BuildActionRow(event, Utf8ToDuiString(JsonFileHelper::StyledText(event))));
+    }
+    if (!whole && JsonFileHelper::FileExists(path)) {
+        if (!root.isObject() || (!events.isNull() && !events.isArray()))
+            DebugLogF(L"macro editor: %s is not a readable macro file\n", path.GetData());
+        m_UnreadMacroFile = path;
     }
 }
 
@@ -588,7 +610,7 @@ void CMacroControlUI::MoveAction(int from, int to, int scrollTo) {
     CDuiString text = row->GetUserData();
     actions->RemoveAt(from);
     Json::Value event;
-    if (!ParseJsonText(WideToUtf8(text.GetData()), event) || !event.isObject()) event = Json::Value();
+    if (!JsonFileHelper::ParseJsonText(WideToUtf8(text.GetData()), event) || !event.isObject()) event = Json::Value();
     actions->AddAt(BuildActionRow(event, text), to);
     actions->SelectItem(to, false, false);
     if (scrollTo < 0) {

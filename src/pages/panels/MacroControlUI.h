@@ -21,6 +21,10 @@ public:
     static constexpr int kMaxMacros = 50;
     // An imported action file with more events than a recording may make is refused.
     static constexpr int kMaxImportEvents = 4000;
+    // Far above real use: a list or action file larger than these is refused, not shown.
+    static constexpr int kMaxListedMacros = 1000;
+    // A device's macro image names its size in 16 bits, so no macro it plays holds more events.
+    static constexpr int kMaxMacroFileEvents = 16384;
 
     CMacroControlUI();
 
@@ -117,6 +121,9 @@ private:
     JsonFileHelper m_JsonFile;
     std::vector<DuiLib::CDuiString> m_MacroNames;
     DuiLib::CDuiString m_ImportPath;
+    // The action file last loaded when it did not read whole; the next save over it keeps it
+    // as "<name>.bad" first.
+    DuiLib::CDuiString m_UnreadMacroFile;
 
     CachedControl<DuiLib::CListExUI> m_NameList{L"macro_name_list"};
     CachedControl<DuiLib::CListUI> m_ActionList{L"macro_action_list"};

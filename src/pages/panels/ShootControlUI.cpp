@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <exception>
 #include <string>
 
 #include "link/files/DebugLog.h"
@@ -16,19 +15,10 @@ namespace {
 const wchar_t kGunOptionPrefix[] = L"shoot_gun_op_";
 const wchar_t kBulletOptionPrefix[] = L"bullet_op_";
 
-// Comments allowed and a leading UTF-8 byte-order mark skipped, as the file reader does.
+// The file reader's rule: a document with anything after its value is refused.
 Json::Value ParseJsonBytes(const std::string& bytes) {
-    if (bytes.empty())
-        return Json::Value();
-    size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     Json::Value root;
-    try {
-        Json::Reader reader;
-        if (!reader.parse(bytes.data() + start, bytes.data() + bytes.size(), root, true))
-            return Json::Value();
-    } catch (const std::exception&) {
-        return Json::Value();
-    }
+    JsonFileHelper::ParseJsonText(bytes, root);
     return root;
 }
 
