@@ -42,6 +42,9 @@ TEST(JsonFileHelper, TextAfterTheDocumentMakesItUnparsable) {
         {"line comments", "{\"a\": 1} // note\r\n// more\r\n", true},
         {"block comments", "{\"a\": 1}\n/* one */ /* two\n lines */\n", true},
         {"a plain number", "7\n", true},
+        {"a zero byte and more behind the document", std::string("{\"a\": 1}\0{\"b\": 2}", 17), false},
+        {"larger than any file of the program",
+         "{}" + std::string(static_cast<size_t>(JsonFileHelper::kMaxJsonFileBytes), ' '), false},
     };
     ProfileTestFolder folder;
     for (const auto& c : cases) {
@@ -49,6 +52,10 @@ TEST(JsonFileHelper, TextAfterTheDocumentMakesItUnparsable) {
         folder.Write(L"t.json", c.text);
         Json::Value v = JsonFileHelper::ReadJsonFile(folder.Path(L"t.json"));
         EXPECT_EQ(c.parses, !v.isNull());
+        // Imports check text in memory by the same rule.
+        Json::Value parsed;
+        EXPECT_EQ(c.parses, JsonFileHelper::ParseJsonText(c.text, parsed));
+        EXPECT_EQ(v, parsed);
         // With a byte-order mark in front it reads the same.
         folder.Write(L"t.json", "\xEF\xBB\xBF" + c.text);
         EXPECT_EQ(v, JsonFileHelper::ReadJsonFile(folder.Path(L"t.json")));
@@ -81,8 +88,8 @@ TEST(JsonFileHelper, WriteThenReadGivesTheSameValueWithCrLfLines) {
 
     std::string bytes = folder.Read(L"out.json");
     ASSERT_GE(bytes.size(), 4u);
-    EXPECT_EQ("}\r\n", bytes.substr(bytes.rfind('}'), 3));
-    EXPECT_EQ("\r\n", bytes.substr(bytes.size() - 2));
+    // One line end after the document, not two.
+    EXPECT_EQ("}\r\n", bytes.substr(bytes.rfind('}')));
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\n') {
             ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare line feed at " << i;

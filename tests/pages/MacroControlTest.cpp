@@ -510,6 +510,9 @@ TEST_F(MacroEditorTest, ImportRefusesWhatIsNotAMacroFile) {
         {L"array.mac", "[1,2,3]", false, 0},
         {L"events_text.mac", "{\"Events\":\"down\"}", false, 0},
         {L"events_numbers.mac", "{\"Events\":[1,2]}", false, 0},
+        // Every reader refuses these afterwards, so the import must too.
+        {L"trailing.mac", "{\"Events\":[]} {\"Events\":[]}", false, 0},
+        {L"trailing_zero.mac", std::string("{\"Version\":64}\0x", 16), false, 0},
         {L"many.mac", events4001, false, 0},
         {L"limit.mac", events4000, true, 4000},
         {L"no_events.mac", "{\"Version\":64}", true, 0},
@@ -556,6 +559,76 @@ TEST_F(MacroEditorTest, AnUnreadableListIsKeptBeforeItIsReplaced) {
     EXPECT_EQ(0, m_Names->GetCount());
     EXPECT_EQ(L"macro_1", m_Editor->AddMacro().Str());
     EXPECT_EQ("{\"MacroInfo\": {\"MacroName\": \"x\"}}", m_Folder.Read(L"macro.config.bad.2"));
+}
+
+TEST_F(MacroEditorTest, AnActionFileShownInPartIsKeptBeforeASaveReplacesIt) {
+    const std::string key = "{\"Action\":\"down\",\"Button\":4,\"Delay\":\"1\",\"Type\":10}";
+    std::string tooMany = "{\"Events\":[" + key;
+    for (int i = 1; i <= CMacroControlUI::kMaxMacroFileEvents; ++i)
+        tooMany += "," + key;
+    tooMany += "]}";
+    const struct {
+        const char* name;
+        std::string bytes;
+        int rows;
+    } cases[] = {
+        {"not JSON", "{\"Events\":[" + key, 0},
+        {"text after the document", "{\"Events\":[" + key + "]} x", 0},
+        {"events of the wrong kind", "{\"Events\":{\"a\":1}}", 0},
+        {"an event that is not an object", "{\"Events\":[" + key + ",7]}", 1},
+        {"more events than a device holds", tooMany, 0},
+    };
+    WriteLibrary({L"A"});
+    m_Editor->LoadMacroList();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_Folder.PathOf(L"g0.mac.bad"));
+        m_Folder.Write(L"g0.mac", c.bytes);
+        Select(0);
+        EXPECT_EQ(c.rows, m_Actions->GetCount());
+        m_Editor->InsertLeftDown();
+        ASSERT_TRUE(m_Editor->SaveMacroFile(m_Folder.Path(L"g0.mac")));
+        EXPECT_EQ(c.bytes, m_Folder.Read(L"g0.mac.bad"));
+        EXPECT_EQ(static_cast<Json::ArrayIndex>(c.rows + 1),
+                  JsonFileHelper::ReadJsonFile(m_Folder.Path(L"g0.mac"))["Events"].size());
+        // Read whole now: the next save needs no copy.
+        std::filesystem::remove(m_Folder.PathOf(L"g0.mac.bad"));
+        Select(0);
+        ASSERT_TRUE(m_Editor->SaveMacroFile(m_Folder.Path(L"g0.mac")));
+        EXPECT_FALSE(m_Folder.Exists(L"g0.mac.bad"));
+    }
+    // A macro never saved has no file to keep.
+    m_Editor->AddMacro();
+    m_Editor->SaveMacro();
+    EXPECT_EQ(3u, m_Folder.FileCount()) << "macro.config, g0.mac and the new macro's file, no copy";
+}
+
+TEST_F(MacroEditorTest, DeleteKeepsAnActionFileThatAnotherMacroStillNames) {
+    WriteLibrary({L"A", L"B", L"C"});
+    Json::Value doc = Config();
+    doc["MacroInfo"][2]["Guid"] = "G0"; // one file to the file system
+    JsonFileHelper::WriteJsonFile(m_Folder.Path(L"macro.config"), doc);
+    m_Folder.Write(L"g0.mac", "{\"Version\":64}");
+    m_Editor->LoadMacroList();
+    Select(0);
+    EXPECT_EQ(0, m_Editor->DeleteMacro());
+    EXPECT_TRUE(m_Folder.Exists(L"g0.mac"));
+    Select(1);
+    EXPECT_EQ(1, m_Editor->DeleteMacro());
+    EXPECT_FALSE(m_Folder.Exists(L"g0.mac"));
+}
+
+TEST_F(MacroEditorTest, AListOfMoreMacrosThanAnyLibraryHoldsIsRefusedAndKept) {
+    std::string huge = "{\"MacroInfo\":[";
+    for (int i = 0; i <= CMacroControlUI::kMaxListedMacros; ++i)
+        huge += std::string(i ? "," : "") + "{\"MacroName\":\"m\",\"Guid\":\"g" + std::to_string(i) + "\"}";
+    huge += "]}";
+    m_Folder.Write(L"macro.config", huge);
+    m_Editor->LoadMacroList();
+    EXPECT_EQ(0, m_Names->GetCount());
+    EXPECT_TRUE(m_Editor->GetMacroNames().empty());
+    EXPECT_EQ(L"macro_1", m_Editor->AddMacro().Str());
+    EXPECT_EQ(huge, m_Folder.Read(L"macro.config.bad"));
 }
 
 TEST_F(MacroEditorTest, AGuidThatIsNoPlainFileNameIsNeverUsedAsAPath) {

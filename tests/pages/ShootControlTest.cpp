@@ -222,6 +222,8 @@ TEST(ShootCopy, ImportExportAndResetLeaveTheDestinationWholeOnAnyFailure) {
     folder.Write(L"text_button.shoot", R"({"Events":[{"Action":"up","Button":"1","Delay":0,"Type":1}]})");
     folder.Write(L"not_json.shoot", "this is not JSON");
     folder.Write(L"no_events.shoot", R"({"Version":1})");
+    // A whole recoil file with more behind it, which every reader refuses afterwards.
+    folder.Write(L"trailing.shoot", ProfileTestFolder::Fixture("shoot/two_bullets.Shoot") + "{}");
     const std::string original = folder.Read(GunFile(0));
 
     struct Case {
@@ -234,6 +236,8 @@ TEST(ShootCopy, ImportExportAndResetLeaveTheDestinationWholeOnAnyFailure) {
          [&] { return editor->ImportShootData(folder.Path(L"text_button.shoot")); }},
         {"import of no JSON", [&] { return editor->ImportShootData(folder.Path(L"not_json.shoot")); }},
         {"import without Events", [&] { return editor->ImportShootData(folder.Path(L"no_events.shoot")); }},
+        {"import with text after the document",
+         [&] { return editor->ImportShootData(folder.Path(L"trailing.shoot")); }},
         {"import of the gun's own file", [&] { return editor->ImportShootData(folder.Path(GunFile(0))); }},
         {"import of an empty path", [&] { return editor->ImportShootData(L""); }},
         {"import onto a locked file",
