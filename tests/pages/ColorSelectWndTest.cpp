@@ -88,6 +88,16 @@ TEST_F(PaletteFileTest, FirstOpenCopiesTheDefaultAndABrokenFileIsKeptBeforeItIsR
     EXPECT_TRUE(file.Open(doc));
     EXPECT_EQ(Default(), Stored());
     EXPECT_EQ("{ \"coloroptioninfo\": { \"palletDialogcollectcoloroption\": [ ", ReadRaw(FilePath() + L".bad"));
+
+    // Without a default there is nothing to copy: no file holding null, a broken file untouched.
+    CColorOptionFile noDefault(m_Folder.c_str(), (m_Folder + L"none\\").c_str());
+    std::filesystem::remove(FilePath());
+    EXPECT_FALSE(noDefault.Open(doc));
+    EXPECT_TRUE(doc.isNull());
+    EXPECT_FALSE(std::filesystem::exists(FilePath()));
+    WriteRaw("{ broken");
+    EXPECT_FALSE(noDefault.Open(doc));
+    EXPECT_EQ("{ broken", ReadRaw(FilePath()));
 }
 
 TEST_F(PaletteFileTest, WritersChangeOnlyTheirKeysAndABrokenFileSurvivesAsBad) {
@@ -189,6 +199,19 @@ TEST_F(ColorSelectWndTest, ChannelEditsAreClampedAndAnEmptyOneCountsAsZero) {
     EXPECT_EQ(L"0", Text(wnd, L"color_edit_b"));
     EXPECT_EQ(0xFF10FF00u, wnd.GetShowColor());
     EXPECT_EQ(0xFF10FF00u, dynamic_cast<CColorPaletteUI*>(Find(wnd, L"Pallet"))->GetSelectColor());
+
+    // Whatever was typed, the edit shows the number that is used.
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* shown;
+    } cases[] = {{L"abc", L"0"}, {L"-5", L"0"}, {L" 12x", L"12"}, {L"007", L"7"}, {L"99999999999", L"255"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
+        Find(wnd, L"color_edit_r")->SetText(c.typed);
+        wnd.GetManager()->SendNotify(Find(wnd, L"color_edit_r"), DUI_MSGTYPE_KILLFOCUS);
+        EXPECT_EQ(c.shown, Text(wnd, L"color_edit_r"));
+        EXPECT_EQ(std::wstring(c.shown), std::to_wstring((wnd.GetCurrentColor() >> 16) & 0xFF));
+    }
     Close(wnd);
 }
 

@@ -21,8 +21,9 @@ public:
     static DuiLib::CDuiString FileName() { return L"color_option_info.config"; }
 
     const DuiLib::CDuiString& Path() const { return m_Path; }
-    // The document; when the file is missing or broken it is first replaced by the default copy
-    // (a null document when there is none). False when that replacement could not be written.
+    // The document; when the file is missing or broken it is first replaced by the default copy.
+    // False when that replacement could not be written or there is no readable default (the
+    // document is then null and the file is left as it is).
     bool Open(Json::Value& document);
     Json::Value Read() const;
     // Writes the document over the file, keeping a broken file as "<path>.bad" first.

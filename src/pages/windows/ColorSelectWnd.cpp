@@ -244,16 +244,13 @@ void CColorSelectWnd::OnKillFocus(TNotifyUI& msg) {
             continue;
         const CDuiString text = edit->GetText();
         const long value = std::wcstol(text.GetData(), nullptr, 10);
-        // Out-of-range or empty text is corrected in the edit; a negative value counts as 0.
-        if (value > 255) {
-            channels[i] = 255;
-            edit->SetText(L"255");
-        } else if (text.IsEmpty() || value < 0) {
-            channels[i] = 0;
-            edit->SetText(L"0");
-        } else {
-            channels[i] = DWORD(value);
-        }
+        // The edit always shows the value used: text without digits counts as 0, a value above
+        // 255 as 255, a negative one as 0.
+        channels[i] = value > 255 ? 255 : value < 0 ? 0 : DWORD(value);
+        CDuiString used;
+        used.Format(L"%u", unsigned(channels[i]));
+        if (text != used)
+            edit->SetText(used);
     }
     m_Color = 0xFF000000 | channels[0] << 16 | channels[1] << 8 | channels[2];
     SelectOnPallet(m_Color);
