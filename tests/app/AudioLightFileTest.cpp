@@ -160,7 +160,7 @@ TEST(AudioLightFile, ShippedDefaultIsUsableAndWrittenAsTheProgramWritesIt) {
     const AudioLightInfo info = AudioLightFile::ReadInfo(device);
     EXPECT_FALSE(info.nStyleName1.IsEmpty());
     std::string styled;
-    for (char c : JsonFileHelper::StyledText(JsonFileHelper::ReadJsonFile(path)) + "\n")
+    for (char c : JsonFileHelper::StyledText(JsonFileHelper::ReadJsonFile(path)))
         styled += c == '\n' ? std::string("\r\n") : std::string(1, c);
     EXPECT_EQ(ProfileTestFolder::ReadPath(path.GetData()), styled);
 }

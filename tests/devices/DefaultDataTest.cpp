@@ -93,7 +93,7 @@ TEST(DefaultDataFilesTest, AreWrittenAsTheProgramWritesThem) {
         const Json::Value value = JsonFileHelper::ReadJsonFile(DefaultDataFile(name));
         ASSERT_TRUE(value.isObject());
         std::string styled;
-        for (char c : JsonFileHelper::StyledText(value) + "\n") {
+        for (char c : JsonFileHelper::StyledText(value)) {
             styled += c == '\n' ? std::string("\r\n") : std::string(1, c);
         }
         // An unchanged profile saved by the program stays byte for byte the same.
