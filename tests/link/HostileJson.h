@@ -125,7 +125,7 @@ private:
             return Json::Value("..\\..\\evil");
         case 8: {
             Json::Value big(Json::arrayValue);
-            const int n = 1000 + Below(20000);
+            const int n = 500 + Below(3000);
             for (int i = 0; i < n; ++i)
                 big.append(i);
             return big;

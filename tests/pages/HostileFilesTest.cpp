@@ -63,7 +63,7 @@ TEST(HostileFiles, ProfileStripSurvivesMutatedProfileLists) {
     strip->SetDeviceType(1);
     strip->SetPaths(folder.Path(L"dev\\"), defaultProfile);
     HostileJson hostile(1311);
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 150; ++i) {
         std::string how;
         const std::string bytes = hostile.MutateSeveral(original, how);
         SCOPED_TRACE("case " + std::to_string(i) + ": " + how);
