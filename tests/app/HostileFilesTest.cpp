@@ -38,7 +38,8 @@ TEST(HostileFiles, LanguageListSurvivesMutation) {
     options.launchCompanion = false;
     options.appDataDir = folder.Path(L"");
     options.defaultDataDir = folder.Path(L"");
-    options.settingsKey = (L"SOFTWARE\\ZeroveTests\\hostile_" + std::to_wstring(GetCurrentProcessId())).c_str();
+    options.settingsKey =
+        (L"SOFTWARE\\ZeroveTests\\hostile_" + std::to_wstring(GetCurrentProcessId())).c_str();
     auto* window = new CMainWnd(options);
     window->WriteLanguageSetting(2052);
     HostileJson hostile(1321);

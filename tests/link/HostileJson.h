@@ -56,7 +56,8 @@ private:
         for (int i = 0; i < count && !text.empty(); ++i) {
             const size_t at = static_cast<size_t>(Below(static_cast<int>(text.size())));
             // Bytes the syntax cares about are more telling than random ones.
-            static const char kTelling[] = {'{', '}', '[', ']', '"', ',', ':', '\0', '\\', '-', '9', 'e', '\xFF'};
+            static const char kTelling[] = {'{',  '}',  '[', ']', '"', ',',   ':',
+                                            '\0', '\\', '-', '9', 'e', '\xFF'};
             text[at] = Below(2) ? kTelling[Below(sizeof(kTelling))] : static_cast<char>(Below(256));
         }
         return text;
@@ -95,7 +96,8 @@ private:
         if (!JsonFileHelper::ParseJsonText(text, root) || !root.isObject() || root.empty())
             return open + "1" + close;
         // Deep nesting in place of one member, the rest of the document kept.
-        const std::string key = root.getMemberNames()[static_cast<size_t>(Below(static_cast<int>(root.size())))];
+        const std::string key =
+            root.getMemberNames()[static_cast<size_t>(Below(static_cast<int>(root.size())))];
         root[key] = Json::Value();
         std::string styled = JsonFileHelper::StyledText(root);
         const std::string marker = "\"" + key + "\" : null";
@@ -195,7 +197,8 @@ inline testing::AssertionResult KeptOrCopied(const std::filesystem::path& file, 
         return testing::AssertionSuccess();
     for (const auto& e : std::filesystem::directory_iterator(file.parent_path(), ec)) {
         const std::wstring name = e.path().filename().wstring();
-        if (name.rfind(file.filename().wstring() + L".bad", 0) == 0 && ProfileTestFolder::ReadPath(e.path()) == before)
+        if (name.rfind(file.filename().wstring() + L".bad", 0) == 0 &&
+            ProfileTestFolder::ReadPath(e.path()) == before)
             return testing::AssertionSuccess();
     }
     Json::Value old, now;

@@ -18,11 +18,9 @@ using DuiLib::CDuiString;
 
 const CDuiString kDefaultProfile(TEST_FIXTURES L"/profiles/Keyboard.json");
 
-template <typename Doc>
-void ReadEverything(Doc& doc);
+template <typename Doc> void ReadEverything(Doc& doc);
 
-template <>
-void ReadEverything(CKeyboardProfiledata& doc) {
+template <> void ReadEverything(CKeyboardProfiledata& doc) {
     doc.GetSystemStages();
     doc.GetFnKeysetFlag();
     for (int group = -1; group < 3; ++group)
@@ -30,15 +28,13 @@ void ReadEverything(CKeyboardProfiledata& doc) {
     doc.GetCustomLightModeGroupIndex();
 }
 
-template <>
-void ReadEverything(CMouseProfiledata& doc) {
+template <> void ReadEverything(CMouseProfiledata& doc) {
     doc.GetDPIStages();
     doc.GetSystemStages();
     doc.GetCorrectInfo();
 }
 
-template <>
-void ReadEverything(CHs6533Profiledata& doc) {
+template <> void ReadEverything(CHs6533Profiledata& doc) {
     doc.GetSystemSetStages();
     for (int type = -1; type < 12; ++type)
         doc.GetEQHzValueInfo(type);
@@ -47,8 +43,7 @@ void ReadEverything(CHs6533Profiledata& doc) {
         doc.GetCustomEQHzValueInfo(position);
 }
 
-template <typename Doc>
-void RunCases(const char* fixture, uint32_t seed, int cases) {
+template <typename Doc> void RunCases(const char* fixture, uint32_t seed, int cases) {
     ProfileTestFolder folder;
     const std::string original = ProfileTestFolder::Fixture(std::string("profiles/") + fixture);
     folder.Copy("profiles/light/zepra_light.config", L"zepra_light.config");

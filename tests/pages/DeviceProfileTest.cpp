@@ -331,7 +331,8 @@ TEST_F(DeviceProfileStrip, BrokenListIsKeptAndReplacedAndASelectionOutsideTheLis
         huge += "{\"profilename\":\"x\",\"profileUUID\":\"i" + std::to_string(i) + "\"},";
     huge.back() = ']';
     huge += "}";
-    for (const std::string& broken : {std::string("{ \"profilelist\" : [ { \"profilename\" : \"Lost"), huge}) {
+    for (const std::string& broken :
+         {std::string("{ \"profilelist\" : [ { \"profilename\" : \"Lost"), huge}) {
         SCOPED_TRACE(broken.size());
         PanelHost host;
         m_Strip = dynamic_cast<CDeviceProfileUI*>(host.Build(L"XML\\CustomControlXML\\DeviceProfile.xml"));

@@ -50,7 +50,8 @@ TEST(HostileFiles, ProfileStripSurvivesMutatedProfileLists) {
         entry["profileislink"] = 0;
         entry["profilelinkmame"] = "";
         list["profilelist"].append(entry);
-        folder.Copy("profiles/keyboard_profile.json", L"dev\\" + std::wstring(id.begin(), id.end()) + L".Json");
+        folder.Copy("profiles/keyboard_profile.json",
+                    L"dev\\" + std::wstring(id.begin(), id.end()) + L".Json");
         keep.push_back(std::wstring(id.begin(), id.end()) + L".Json");
     }
     list["profileselect"] = 1;
@@ -97,7 +98,8 @@ TEST(HostileFiles, MacroLibrarySurvivesMutatedListsAndActionFiles) {
         std::string how;
         // Half the cases damage the list, half the selected macro's action file.
         const bool list = i % 2 == 0;
-        const std::string bytes = hostile.MutateSeveral(list ? config : (i % 4 == 1 ? fireBytes : saved), how);
+        const std::string bytes =
+            hostile.MutateSeveral(list ? config : (i % 4 == 1 ? fireBytes : saved), how);
         SCOPED_TRACE("case " + std::to_string(i) + (list ? " list: " : " action file: ") + how);
         KeepOnly(folder.PathOf(L""), {});
         folder.Write(L"macro.config", list ? bytes : config);
@@ -128,7 +130,8 @@ TEST(HostileFiles, MacroLibrarySurvivesMutatedListsAndActionFiles) {
 
 TEST(HostileFiles, RecoilEditorSurvivesMutatedGunFiles) {
     ProfileTestFolder folder;
-    const std::string full = ProfileTestFolder::ReadPath(PanelHost::DefaultDataFolder() + L"ShootData_0.Shoot");
+    const std::string full =
+        ProfileTestFolder::ReadPath(PanelHost::DefaultDataFolder() + L"ShootData_0.Shoot");
     const std::string small = ProfileTestFolder::Fixture("recoil/ShootData_2.Shoot");
     PanelHost host;
     auto* editor = dynamic_cast<CShootControlUI*>(host.Build(L"XML\\CustomControlXML\\ShootControl.xml"));

@@ -516,7 +516,8 @@ TEST_F(MacroEditorTest, ImportRefusesWhatIsNotAMacroFile) {
         {L"many.mac", events4001, false, 0},
         {L"limit.mac", events4000, true, 4000},
         {L"no_events.mac", "{\"Version\":64}", true, 0},
-        {L"wrong_types.mac", "{\"Events\":[{\"Action\":7,\"Button\":\"4\",\"Type\":[10],\"Delay\":{}}]}", true, 1},
+        {L"wrong_types.mac", "{\"Events\":[{\"Action\":7,\"Button\":\"4\",\"Type\":[10],\"Delay\":{}}]}",
+         true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.file));

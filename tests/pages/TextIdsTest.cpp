@@ -190,12 +190,13 @@ TEST(TextIds, EverySkinTextIsAnIdOfEveryLanguageOrShownAsItStands) {
                     continue;
                 }
                 // A text that is no id, such as a Chinese literal, is shown as it stands.
-                const bool looksLikeId = std::all_of(text.begin(), text.end(), [](wchar_t ch) { return ch > L' ' && ch < 0x7F; });
+                const bool looksLikeId =
+                    std::all_of(text.begin(), text.end(), [](wchar_t ch) { return ch > L' ' && ch < 0x7F; });
                 if (!looksLikeId)
                     continue;
                 for (const auto& [language, ids] : defined)
-                    EXPECT_TRUE(ids.count(text)) << Narrow(language) << " has no text for " << Narrow(text) << " of "
-                                                 << Narrow(c->GetName().Str());
+                    EXPECT_TRUE(ids.count(text)) << Narrow(language) << " has no text for " << Narrow(text)
+                                                 << " of " << Narrow(c->GetName().Str());
             }
         });
     }
@@ -205,10 +206,10 @@ TEST(TextIds, EverySkinTextIsAnIdOfEveryLanguageOrShownAsItStands) {
 TEST(TextIds, ChineseKeyNamesAreTranslatedLikeTheirSiblings) {
     const std::map<std::wstring, std::wstring> en = LanguageTexts(L"lan_en.xml");
     const std::map<std::wstring, std::wstring> cn = LanguageTexts(L"lan_cn.xml");
-    for (const wchar_t* id : {L"kbcap_backspace", L"kbcap_caps", L"kbcap_numenter", L"kbcap_pause", L"kbcap_home",
-                              L"kbcap_end", L"kbcap_calc", L"kbcap_menu", L"keyboard_key_Home", L"keyboard_key_End",
-                              L"keyboard_key_Insert", L"keyboard_key_BackSpace", L"keyboard_key_Pause",
-                              L"keyboard_key_Num Enter"}) {
+    for (const wchar_t* id :
+         {L"kbcap_backspace", L"kbcap_caps", L"kbcap_numenter", L"kbcap_pause", L"kbcap_home", L"kbcap_end",
+          L"kbcap_calc", L"kbcap_menu", L"keyboard_key_Home", L"keyboard_key_End", L"keyboard_key_Insert",
+          L"keyboard_key_BackSpace", L"keyboard_key_Pause", L"keyboard_key_Num Enter"}) {
         SCOPED_TRACE(Narrow(id));
         ASSERT_TRUE(en.count(id) && cn.count(id));
         EXPECT_NE(en.at(id), cn.at(id));

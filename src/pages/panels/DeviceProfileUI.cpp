@@ -21,7 +21,8 @@ bool IsUsableList(const Json::Value& list) {
     if (!list.isObject())
         return false;
     const Json::Value& entries = JsonAccess::Peek(list, "profilelist");
-    return entries.isArray() && entries.size() <= static_cast<Json::ArrayIndex>(CDeviceProfileUI::kMaxListedProfiles);
+    return entries.isArray() &&
+           entries.size() <= static_cast<Json::ArrayIndex>(CDeviceProfileUI::kMaxListedProfiles);
 }
 
 bool SameId(const std::string& a, const std::string& b) {

@@ -386,7 +386,8 @@ int CMacroControlUI::DeleteMacro() {
 
     bool stillNamed = false;
     for (const Json::Value& entry : info)
-        stillNamed = stillNamed || SameGuid(guid, Utf8ToDuiString(JsonAccess::ToText(JsonAccess::Peek(entry, "Guid"))));
+        stillNamed = stillNamed ||
+                     SameGuid(guid, Utf8ToDuiString(JsonAccess::ToText(JsonAccess::Peek(entry, "Guid"))));
     CDuiString path = MacroFilePath(guid);
     if (stillNamed) {
         DebugLogF(L"macro editor: %s is kept, another macro of the list names it\n", path.GetData());
@@ -447,7 +448,8 @@ bool CMacroControlUI::SaveMacroFile(const CDuiString& path) {
         // A row without a readable event is left out; the rows after it still are saved.
         Json::Value event;
         const CDuiString& text = row->GetUserData();
-        if (text.IsEmpty() || !JsonFileHelper::ParseJsonText(WideToUtf8(text.GetData()), event) || !event.isObject()) {
+        if (text.IsEmpty() || !JsonFileHelper::ParseJsonText(WideToUtf8(text.GetData()), event) ||
+            !event.isObject()) {
             DebugLogF(L"macro editor: action row %d holds no event; not saved\n", i);
             continue;
         }
@@ -460,14 +462,16 @@ bool CMacroControlUI::SaveMacroFile(const CDuiString& path) {
     // A file shown in part (or not at all) would lose the rest to this write.
     const bool overUnread = SameGuid(m_UnreadMacroFile, path) && JsonFileHelper::FileExists(path);
     if (overUnread && !JsonFileHelper::KeepBadCopy(path)) {
-        DebugLogF(L"macro editor: %s did not read whole and no copy could be kept; not saved\n", path.GetData());
+        DebugLogF(L"macro editor: %s did not read whole and no copy could be kept; not saved\n",
+                  path.GetData());
         return false;
     }
     if (!m_JsonFile.WriteJsonFile(path, file)) {
         DebugLogF(L"macro editor: cannot write %s\n", path.GetData());
         return false;
     }
-    if (SameGuid(m_UnreadMacroFile, path)) m_UnreadMacroFile = CDuiString();
+    if (SameGuid(m_UnreadMacroFile, path))
+        m_UnreadMacroFile = CDuiString();
     return true;
 }
 
@@ -487,7 +491,8 @@ CDuiString CMacroControlUI::ImportMacro(const CDuiString& path) {
         return CDuiString();
     }
     Json::Value root;
-    if (!JsonFileHelper::ParseJsonText(bytes, root) || !root.isObject() || !IsAcceptableEvents(JsonAccess::Peek(root, "Events"))) {
+    if (!JsonFileHelper::ParseJsonText(bytes, root) || !root.isObject() ||
+        !IsAcceptableEvents(JsonAccess::Peek(root, "Events"))) {
         DebugLogF(L"macro editor: %s is not a macro file; nothing imported\n", path.GetData());
         return CDuiString();
     }
@@ -588,7 +593,8 @@ void CMacroControlUI::LoadMacroFile(const CDuiString& path) {
     if (whole && events.isArray()) {
         for (const Json::Value& event : events) {
             if (!event.isObject()) {
-                DebugLogF(L"macro editor: %s holds an event that is not an object; left out\n", path.GetData());
+                DebugLogF(L"macro editor: %s holds an event that is not an object; left out\n",
+                          path.GetData());
                 whole = false;
                 continue;
             }
@@ -610,7 +616,8 @@ void CMacroControlUI::MoveAction(int from, int to, int scrollTo) {
     CDuiString text = row->GetUserData();
     actions->RemoveAt(from);
     Json::Value event;
-    if (!JsonFileHelper::ParseJsonText(WideToUtf8(text.GetData()), event) || !event.isObject()) event = Json::Value();
+    if (!JsonFileHelper::ParseJsonText(WideToUtf8(text.GetData()), event) || !event.isObject())
+        event = Json::Value();
     actions->AddAt(BuildActionRow(event, text), to);
     actions->SelectItem(to, false, false);
     if (scrollTo < 0) {

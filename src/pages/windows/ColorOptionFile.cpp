@@ -49,7 +49,8 @@ bool CColorOptionFile::Open(Json::Value& document) {
     document = JsonFileHelper::ReadJsonFile(m_DefaultPath);
     if (document.isNull()) {
         // A file holding null would only hide the default once it is there again.
-        DebugLogF(L"color option default missing or unreadable: %s; nothing written\n", m_DefaultPath.GetData());
+        DebugLogF(L"color option default missing or unreadable: %s; nothing written\n",
+                  m_DefaultPath.GetData());
         return false;
     }
     return Write(document);
