@@ -84,8 +84,9 @@ TEST(HostileFiles, SoundLightFileSurvivesMutation) {
         Json::Value reset;
         if (i % 8 == 0)
             AudioLightFile::Reset(user, defaults, reset);
-        if (!damagedDefault && i % 8 != 0)
+        if (!damagedDefault && i % 8 != 0) {
             ASSERT_TRUE(KeptOrCopied(folder.PathOf(L"AudioFile.json"), bytes));
+        }
         ASSERT_EQ(damagedDefault ? bytes : original, folder.Read(L"default\\AudioFile.json"));
     }
 }
