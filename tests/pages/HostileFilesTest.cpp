@@ -73,6 +73,10 @@ TEST(HostileFiles, ProfileStripSurvivesMutatedProfileLists) {
         strip->LoadProfileList();
         strip->AddProfile();
         strip->CopyProfile();
+        // A damaged profile offered for import is refused or taken as a new profile.
+        std::string importHow;
+        folder.Write(L"Imported.json", hostile.Mutate(profile, importHow));
+        strip->ImportProfileAsNew(folder.Path(L"Imported.json"));
         for (int p = strip->GetProfileCount() - 1; p >= -1; --p)
             strip->GetProfilePath(p);
         ASSERT_TRUE(KeptOrCopied(folder.PathOf(L"dev\\ProfileList.ini"), bytes));
