@@ -585,3 +585,15 @@ TEST_F(HeadsetListenerTest, AStopBeforeOrDuringTheReadJoinsAtOnce) {
 }
 
 } // namespace
+
+TEST_F(MousePadDeviceTest, AResyncEndsTheSynchronousLighting) {
+    EmuMousePad pad;
+    pad.Firmware().SetRecord(0, Record(6, 1));
+    const std::wstring path = pad.Plug(m_Bus);
+    ASSERT_NE(nullptr, BuildPage(kPadPage, COlvaneMousePadDevice::kLedCount)) << m_Host.ErrorText();
+    ASSERT_TRUE(Attach(path));
+    Connect();
+    CheckSyncLightHold(
+        *m_Device, 0, [&] { m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME); },
+        [&](uint32_t ms) { m_Now += ms; }, [&] { m_Device->OnSyncRequest(); });
+}

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -521,4 +522,188 @@ TEST_P(KeyboardDeviceTest, TheSynchronousLightingHoldsTheFrameAndTheStreamWhileI
     ASSERT_FALSE(live.empty());
     EXPECT_EQ((KeyboardFirmware::Rgb{uint8_t(0x12 * 200 >> 8), uint8_t(0x34 * 200 >> 8), uint8_t(0x56 * 200 >> 8)}),
               live[0]);
+}
+
+TEST_P(KeyboardDeviceTest, AResyncEndsTheSynchronousLighting) {
+    Connect();
+    CheckSyncLightHold(
+        *m_Device, 21, [&] { m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME); },
+        [&](uint32_t ms) { m_Now += ms; }, [&] { m_Device->OnSyncRequest(); });
+}
+
+namespace {
+
+// Requests of the read-out before the lighting record: the information block takes two packets
+// through the receiver's 24-byte chunks, one by cable.
+unsigned InfoPackets(bool receiver) {
+    return receiver ? 2u : 1u;
+}
+
+// Through the receiver the tab asks for the link before the read-out.
+unsigned ConnectQueries(bool receiver) {
+    return receiver ? 1u : 0u;
+}
+
+bool LogHas(const std::string& log, const std::string& entry) {
+    const std::string padded = ", " + log + ",";
+    return padded.find(", " + entry + ",") != std::string::npos;
+}
+
+} // namespace
+
+TEST_P(KeyboardDeviceTest, KeyTablesGoOnlyOverATableReadWholeForTheKeyboardsKeyCount) {
+    const auto written = [&] {
+        const CommandLog log = Firmware().GetCommandLog();
+        return log.Count(0x09) + log.Count(0x27) + log.Count(0x28);
+    };
+    // No read-out yet: the page was attached but never connected.
+    ASSERT_TRUE(m_Device->AttachCommandChannel(m_CommandPath.c_str(), Receiver()));
+    Firmware().ClearReceived();
+    EXPECT_EQ(0, m_Device->WriteProfileKeyTable(0));
+    EXPECT_EQ(0, m_Device->WriteFnTable(0));
+    EXPECT_EQ(0u, written()) << Log();
+
+    // A read-out whose information read failed.
+    Firmware().InjectFault(2 + ConnectQueries(Receiver()), {FirmwareFault::Status});
+    Connect();
+    ASSERT_EQ(KeyboardKeyMaps::kNone, m_Device->GetKeyMaps().PositionOf(21));
+    Firmware().ClearReceived();
+    EXPECT_EQ(0, m_Device->WriteProfileKeyTable(0));
+    EXPECT_EQ(0, m_Device->WriteFnTable(0));
+    EXPECT_EQ(0u, written()) << Log();
+
+    // A whole read-out, then the keyboard reports another key count.
+    Connect();
+    Firmware().ClearReceived();
+    EXPECT_EQ(1, m_Device->WriteProfileKeyTable(0));
+    EXPECT_EQ(2u, written());
+    Firmware().SetKeys({{0x20, 0, 0x29}, {0x20, 0, 0x3A}}, {0, 1});
+    Firmware().ClearReceived();
+    EXPECT_EQ(0, m_Device->WriteProfileKeyTable(0));
+    EXPECT_EQ(0, m_Device->WriteFnTable(0));
+    EXPECT_EQ(0u, written()) << Log();
+}
+
+TEST_P(KeyboardDeviceTest, MacrosAreWrittenOnlyWhenTheDeviceTookBeginAndTheImage) {
+    m_Folder.Copy("macro/macro.config", L"macro.config");
+    m_Folder.Copy("macro/2024_01_02_03_04_05_006.mac", L"2024_01_02_03_04_05_006.mac");
+    m_Folder.Copy("macro/2024_01_02_03_04_05_007.mac", L"2024_01_02_03_04_05_007.mac");
+    Connect();
+    const unsigned begin = InfoPackets(Receiver()) + 1;
+    const struct {
+        const char* name;
+        unsigned nth;
+        FirmwareFaultSpec fault;
+    } cases[] = {
+        {"BEGIN refused", begin, {FirmwareFault::Status, HID_STATUS_ERROR_FF}},
+        {"image refused", begin + 1, {FirmwareFault::Status, HID_STATUS_ERROR_FE}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Firmware().InjectFault(c.nth, c.fault);
+        EXPECT_EQ(-1, m_Device->WriteMacros({1}));
+        Firmware().ClearFaults();
+    }
+    EXPECT_EQ(0, m_Device->WriteMacros({1}));
+}
+
+TEST_P(KeyboardDeviceTest, TheRecordIsReadBeforeItsDeviceBytesAreWrittenBack) {
+    // The read-out reads the tables but not the record: the first READ_CONFIG is refused.
+    Firmware().InjectFault(ConnectQueries(Receiver()) + InfoPackets(Receiver()) + 5, {FirmwareFault::Status});
+    Connect();
+    ASSERT_NE(KeyboardKeyMaps::kNone, m_Device->GetKeyMaps().PositionOf(21));
+    LightInfoRecord light = m_Device->GetLightInfo();
+    light.Red = 0x33;
+    m_Device->SetLightInfo(light);
+
+    // It cannot be read now either: nothing goes.
+    Firmware().ClearReceived();
+    Firmware().InjectFault(1, {FirmwareFault::Status});
+    EXPECT_EQ(0, m_Device->WriteConfig(0, 0, 1, 0, 0));
+    EXPECT_EQ("READ_CONFIG 1@0", Log());
+
+    Firmware().ClearReceived();
+    EXPECT_EQ(1, m_Device->WriteConfig(0, 0, 1, 0, 0));
+    EXPECT_EQ("READ_CONFIG 1@0, READ_CONFIG 40@0, BEGIN, WRITE_CONFIG 40@0, END", Log());
+    const KeyboardFirmware::ParsedRecord sent = Firmware().ParseRecord(0);
+    const std::array<uint8_t, 40> device = DeviceRecord();
+    EXPECT_EQ(0x33, sent.red);
+    for (size_t i : {9u, 15u, 17u, 23u, 25u, 28u, 39u}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(device[i], sent.bytes[i]);
+    }
+}
+
+TEST_P(KeyboardDeviceTest, OutOfRangeRecordValuesAreBoundedBeforeTheProfileAndThePageTakeThem) {
+    std::array<uint8_t, 40> record = DeviceRecord();
+    record[1] = 200; // no such effect
+    record[2] = 9;   // brightness
+    record[3] = 200; // 4 - speed
+    Firmware().SetRecord(0, record);
+    Connect();
+    const LightInfoRecord saved = SavedLightInfo();
+    EXPECT_GE(saved.SelectItem, 0);
+    EXPECT_LT(saved.SelectItem, COlvaneKeyboardDevice::kEffectCount);
+    EXPECT_EQ(4, saved.Light);
+    EXPECT_EQ(0, saved.Speed);
+    auto* light = Page<CLightControlUI>(L"LightControlItem");
+    EXPECT_EQ(4, light->GetBrightness());
+
+    // Group 130 would address 130 x 512 = 0x10400, whose low 16 bits are group 2's block.
+    auto* groups = Page<CComboUI>(L"light_combo_custommodeSelect");
+    const struct {
+        int items, group, used;
+    } cases[] = {{0, 130, 0}, {0, 127, 127}, {4, 3, 3}, {4, 5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.items << " groups, group " << c.group);
+        groups->RemoveAll();
+        for (int i = 0; i < c.items; ++i)
+            groups->Add(new CListLabelElementUI);
+        record = DeviceRecord();
+        record[1] = 20;
+        record[26] = uint8_t(c.group);
+        Firmware().SetRecord(0, record);
+        Firmware().ClearReceived();
+        m_Device->OnSyncRequest();
+        EXPECT_TRUE(LogHas(Log(), "READ_KEY_COLORS 15@" + std::to_string(c.used * 512))) << Log();
+        EXPECT_EQ(c.used, m_Device->GetLightInfo().CustomGroup);
+    }
+}
+
+TEST_P(KeyboardDeviceTest, AResyncKeepsTheRunningEffectsPhase) {
+    std::array<uint8_t, 40> record = DeviceRecord();
+    record[1] = 5; // breathing
+    Firmware().SetRecord(0, record);
+    Connect();
+    for (int i = 0; i < 20; ++i) {
+        m_Now += 50;
+        m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
+    }
+    const uint8_t phase = m_Device->GetLightEngine().GetPhase();
+    ASSERT_NE(0, phase);
+    m_Device->OnSyncRequest();
+    EXPECT_EQ(phase, m_Device->GetLightEngine().GetPhase());
+}
+
+TEST_P(KeyboardDeviceTest, AReadOutThatCannotReadTheKeyTableStopsWithoutEnd) {
+    std::vector<KeyboardFirmware::KeyCode> many(171, {0x20, 0, 0x04});
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"information refused",
+         [&] { Firmware().InjectFault(2 + ConnectQueries(Receiver()), {FirmwareFault::Status}); }},
+        {"171 key positions", [&] { Firmware().SetKeys(many); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        Connect();
+        const std::string log = Log();
+        EXPECT_EQ(0u, log.find("BEGIN, READ_INFO ")) << log;
+        EXPECT_EQ(std::string::npos, log.find("READ_KEYMAP")) << log;
+        EXPECT_EQ(std::string::npos, log.find("END")) << log;
+        EXPECT_EQ(KeyboardKeyMaps::kNone, m_Device->GetKeyMaps().PositionOf(21));
+        Firmware().ClearFaults();
+    }
 }

@@ -122,6 +122,13 @@ protected:
             light->SetUserData(data.GetData());
             picture->Add(light);
         }
+        // The group that shows the LEDs whatever the host lighting, and the logo.
+        for (int i : {2, 0, 1})
+            picture->Add(Named(new CDeviceKeyButtonUI, L"light_0_", i));
+        auto* logo = new CDeviceKeyButtonUI;
+        logo->SetToolTip(L"logo");
+        picture->Add(logo);
+        m_Logo = logo;
         tabs->Add(picture);
         auto* settings = new CVerticalLayoutUI;
         for (int i = 0; i < COlvaneMouseDevice::kDpiStageCount; ++i) {
@@ -204,6 +211,7 @@ protected:
     COlvaneMouseDevice* m_Device = nullptr;
     CMpDevicePowerUI* m_Power = nullptr;
     CDeviceOptionUI* m_Tab = nullptr;
+    CDeviceKeyButtonUI* m_Logo = nullptr;
 };
 
 TEST_F(MouseDeviceTest, ConnectReadsTheMouseIntoTheProfileAndThePageOnBothLinks) {
@@ -563,4 +571,168 @@ TEST_F(MouseDeviceTest, AnUnseenPictureIsNotPaintedAndIsPaintedAgainOnceShown) {
         frame();
         EXPECT_EQ(0x0000FFu, led->GetLightColour() & 0xFFFFFF);
     }
+}
+
+TEST_F(MouseDeviceTest, AResyncEndsTheSynchronousLighting) {
+    uint32_t now = 1000;
+    m_Device->SetClock([&] { return now; });
+    Attach(false);
+    Connect();
+    m_Mouse.Wired().SetRecord(1, [] {
+        auto r = DeviceRecord();
+        r[1] = CMouseLightEngine::ModeStatic;
+        r[2] = 4;
+        return r;
+    }());
+    m_Device->OnSyncRequest();
+    CheckSyncLightHold(
+        *m_Device, 0, [&] { m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME); },
+        [&](uint32_t ms) { now += ms; }, [&] { m_Device->OnSyncRequest(); });
+}
+
+TEST_F(MouseDeviceTest, TheKeyTableGoesOnlyOverATableReadWholeForTheMousesKeyCount) {
+    const auto written = [&] { return m_Mouse.Wired().GetCommandLog().Count(CMD_WRITE_KEYMAP); };
+    // Attached, never read out.
+    Attach(false);
+    m_Mouse.Wired().ClearReceived();
+    EXPECT_EQ(0, m_Device->WriteProfileKeyTable(0));
+    EXPECT_EQ(0u, written());
+
+    // The read-out's key table read was refused: BEGIN, READ_INFO, READ_KEYMAP.
+    m_Mouse.Wired().InjectFault(3, {FirmwareFault::Status});
+    Connect();
+    m_Mouse.Wired().ClearReceived();
+    EXPECT_EQ(0, m_Device->WriteProfileKeyTable(0));
+    EXPECT_EQ(0u, written());
+
+    // Read whole, then the mouse reports another key count.
+    Connect();
+    m_Mouse.Wired().ClearReceived();
+    EXPECT_EQ(1, m_Device->WriteProfileKeyTable(0));
+    EXPECT_EQ(1u, written());
+    m_Mouse.Wired().SetKeys({{0x10, 0x01, 0}, {0x10, 0x02, 0}});
+    m_Mouse.Wired().ClearReceived();
+    EXPECT_EQ(0, m_Device->WriteProfileKeyTable(0));
+    EXPECT_EQ(0u, written());
+}
+
+TEST_F(MouseDeviceTest, TheReadOutClosesItsBracketOnlyOnceTheTableWasAskedFor) {
+    Attach(false);
+    std::vector<MouseFirmware::KeyCode> many(171, {0x10, 0x01, 0});
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* log;
+    } cases[] = {
+        {"information refused", [&] { m_Mouse.Wired().InjectFault(2, {FirmwareFault::Status}); },
+         "BEGIN, READ_INFO 34@0, READ_CONFIG"},
+        {"key table refused", [&] { m_Mouse.Wired().InjectFault(3, {FirmwareFault::Status}); },
+         "BEGIN, READ_INFO 34@0, READ_KEYMAP 21@0, END, READ_CONFIG"},
+        {"171 key positions", [&] { m_Mouse.Wired().SetKeys(many); }, "BEGIN, READ_INFO 34@0, READ_CONFIG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Mouse.Wired().ClearReceived();
+        c.arrange();
+        Connect();
+        const std::string log = m_Mouse.Wired().GetCommandLog().Text();
+        EXPECT_EQ(0u, log.find(c.log)) << log;
+        m_Mouse.Wired().ClearFaults();
+    }
+}
+
+TEST_F(MouseDeviceTest, OutOfRangeRecordValuesAreBoundedBeforeTheProfileAndThePageTakeThem) {
+    Attach(false);
+    Connect();
+    ASSERT_EQ(2, m_Device->GetDeviceRecord().ActiveStage);
+    std::array<uint8_t, MouseFirmware::kRecordSize> r = DeviceRecord();
+    r[1] = 0x80; // no such mode
+    r[2] = 9;    // brightness
+    r[3] = 200;  // 4 - speed
+    r[12] = 7;   // DPI stage
+    m_Mouse.Wired().SetRecord(1, r);
+    m_Device->OnSyncRequest();
+
+    CMouseProfiledata saved;
+    saved.SetDefaultProfilePath((ResourceDir() + L"Keyboard.json").c_str());
+    saved.LoadProfile(m_Device->GetProfilePath());
+    const LightInfoRecord light = saved.GetLightInfo();
+    EXPECT_EQ(5, light.SelectItem) << "the mode shown before is kept";
+    EXPECT_EQ(4, light.Light);
+    EXPECT_EQ(0, light.Speed);
+    saved.GetDPIStages(); // reads the stage list with its active stage
+    EXPECT_EQ(2, saved.GetStageActive());
+    EXPECT_EQ(2, m_Device->GetDeviceRecord().ActiveStage);
+}
+
+TEST_F(MouseDeviceTest, TheLedGroupAndTheLogoShowTheEffectWhileTheHostLightingIsOff) {
+    uint32_t now = 1000;
+    m_Device->SetClock([&] { return now; });
+    m_Device->SetLogoLightIndex(1);
+    Attach(false);
+    Connect();
+    LightInfoRecord light = m_Device->GetLightInfo();
+    light.SelectItem = CMouseLightEngine::ModeStatic;
+    light.Light = 4;
+    light.Red = 0xFF;
+    light.Green = 0;
+    light.Blue = 0;
+    m_Device->SetLightInfo(light);
+    m_Device->ApplyProfile();
+    m_Device->SetLightControl(0);
+    CDeviceKeyButtonUI* picture = m_Device->GetLightButton(0);
+    ASSERT_NE(nullptr, picture);
+    picture->SetLight(0x00ABCDEF, 1, true);
+    for (int i = 0; i < 3; ++i) {
+        now += 100;
+        m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
+    }
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto* group = Control<CDeviceKeyButtonUI>(L"light_0_", i);
+        ASSERT_NE(nullptr, group);
+        EXPECT_EQ(0x0000FFu, group->GetLightColour() & 0xFFFFFF);
+        EXPECT_GT(group->GetLightLevel(), 0);
+    }
+    EXPECT_EQ(0x0000FFu, m_Logo->GetLightColour() & 0xFFFFFF);
+    EXPECT_EQ(0x00ABCDEFu, picture->GetLightColour()) << "the host-lit buttons wait for the host";
+}
+
+TEST_F(MouseDeviceTest, ASparkleReportOnTheMousesOwnInterfaceFlashesEveryLed) {
+    uint32_t now = 1000;
+    m_Device->SetClock([&] { return now; });
+    Attach(false);
+    Connect();
+    LightInfoRecord light = m_Device->GetLightInfo();
+    light.SelectItem = CMouseLightEngine::ModeSparkle;
+    m_Device->SetLightInfo(light);
+    m_Device->ApplyProfile();
+    const auto sparkling = [&] {
+        int n = 0;
+        for (int i = 0; i < CMouseLightEngine::kLedCount; ++i)
+            n += m_Device->GetLightEngine().GetSparkleState(i) != CMouseLightEngine::SparkleIdle ? 1 : 0;
+        return n;
+    };
+    const auto framesFor = [&](DWORD ms, const std::function<bool()>& done) {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < ms) {
+            now += 50;
+            m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
+            if (done())
+                return true;
+            Sleep(10);
+        }
+        return false;
+    };
+
+    // The receiver's interface has no sparkle report: its 0x0403 changes nothing.
+    ASSERT_TRUE(
+        m_Device->OpenListener(COlvaneUSBDevice::kReceiverListener, m_Mouse.GetReceiverListenerPath().c_str()));
+    EmuMouse::SendInputCode(*m_Mouse.ReceiverListener(), 0x0403);
+    EXPECT_FALSE(framesFor(300, [&] { return sparkling() > 0; }));
+
+    ASSERT_TRUE(m_Device->OpenListener(COlvaneUSBDevice::kOwnListener, m_Mouse.GetWiredListenerPath().c_str()));
+    EmuMouse::SendInputCode(*m_Mouse.WiredListener(), 0x0403);
+    EXPECT_TRUE(framesFor(3000, [&] { return sparkling() == CMouseLightEngine::kLedCount; }));
+    m_Device->StopListeners();
 }

@@ -326,7 +326,6 @@ TEST_F(HidChannelTest, SetUpDefaultsModesAndBlockLength) {
     EXPECT_EQ(m_Channel.m_BlockLength, 512);
     EXPECT_EQ(m_Channel.m_Open, 0);
     EXPECT_EQ(m_Channel.m_Receiver, 0);
-    EXPECT_EQ(m_Channel.m_SyncLighting, 0);
     EXPECT_FALSE(m_Channel.IsBusy());
 
     const struct {

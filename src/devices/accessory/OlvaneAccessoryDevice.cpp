@@ -191,7 +191,8 @@ void COlvaneAccessoryDevice::LoadNameLists() {
 }
 
 int COlvaneAccessoryDevice::ReadConfig(uint8_t* slotOut) {
-    m_CommandChannel.m_SyncLighting = 0;
+    // A re-read ends the synchronous lighting of this device: its own effect runs again.
+    SetSyncLightFlag(0);
     if (!IsCommandChannelOpen())
         return 0;
     uint8_t slot = 0;

@@ -177,6 +177,13 @@ void CKeyboardLightEngine::OnFamilyEvent(LightEvent& event) {
 }
 
 void CKeyboardLightEngine::ApplyProfileLight(const LightInfoRecord& record) {
+    ApplyDeviceLight(record);
+    if (record.SelectItem == 19)
+        m_hues.fill(0);
+    m_phase = 0;
+}
+
+void CKeyboardLightEngine::ApplyDeviceLight(const LightInfoRecord& record) {
     const uint8_t before = m_info.SelectItem;
     SetLightInfo(record);
     const uint8_t effect = record.SelectItem;
@@ -203,9 +210,6 @@ void CKeyboardLightEngine::ApplyProfileLight(const LightInfoRecord& record) {
             break;
         }
     }
-    if (effect == 19)
-        m_hues.fill(0);
-    m_phase = 0;
 }
 
 void CKeyboardLightEngine::SetKeyPositions(const std::vector<int32_t>& positions) {

@@ -27,6 +27,9 @@ public:
     // The effect initialisation of a profile application: the record becomes the engine's, the effect
     // state restarts when the effect number changed (or is 20), and the phase goes back to 0.
     void ApplyProfileLight(const LightInfoRecord& record);
+    // The settings read back from the device: the record becomes the engine's and the effect state
+    // restarts only as above; the running effect keeps its phase.
+    void ApplyDeviceLight(const LightInfoRecord& record);
     void SetAudioLightColors(const AudioLightColors& colors) { m_audio = colors; }
     const AudioLightColors& GetAudioLightColors() const { return m_audio; }
     // Device key position of each UI key (index = UI key), kNone (0xFF) where it has none.

@@ -6,6 +6,7 @@
 #include "devices/keyboard/KeyColorBlock.h"
 #include "devices/keyboard/KeyNameTables.h"
 #include "devices/keyboard/MacroImage.h"
+#include "devices/lighting/LightTables.h"
 #include "link/files/DebugLog.h"
 #include "link/files/JsonAccess.h"
 #include "link/files/JsonFileHelper.h"
@@ -454,16 +455,14 @@ bool COlvaneKeyboardDevice::ReadDevice(int /*unused*/) {
     TraceResult(L"BEGIN", result);
     DeviceInfoBlock info;
     result = m_CommandChannel.ReadDeviceInfo(info);
+    // Without a usable information block the read-out stops here, as the mouse's does.
     if (result != HID_RESULT_OK) {
         TraceResult(L"READ_INFO", result);
-        m_CommandChannel.SendEnd();
         return false;
     }
     if (info.GetKeyCount() > KeyboardKeyMaps::kMaxKeyPositions ||
         !m_CommandChannel.SetBlockLength(uint16_t(info.GetKeyCount() * 3))) {
         DebugLogF(L"COlvaneKeyboardDevice: %u key positions do not fit a key table\n", info.GetKeyCount());
-        // The bracket is closed all the same, so that the device does not wait in it.
-        TraceResult(L"END", m_CommandChannel.SendEnd());
         return false;
     }
     std::array<uint8_t, kTableSize> keys{};
@@ -478,6 +477,7 @@ bool COlvaneKeyboardDevice::ReadDevice(int /*unused*/) {
     m_DeviceInfo = info;
     m_DeviceKeyTable = keys;
     m_LedIndexTable = leds;
+    m_KeyTableKeys = int(info.GetKeyCount());
     BuildKeyMaps();
     return true;
 }
@@ -495,41 +495,31 @@ void COlvaneKeyboardDevice::BuildKeyMaps() {
 }
 
 int COlvaneKeyboardDevice::ReadLightRecord(int& slot, int /*unused*/) {
-    m_CommandChannel.m_SyncLighting = 0;
-    if (!IsCommandChannelOpen())
-        return 0;
+    // A re-read ends the synchronous lighting of this device: its own effect runs again.
+    SetSyncLightFlag(0);
     uint8_t active = 0;
-    int result = m_CommandChannel.ReadConfig(&active, 1, 0);
-    uint8_t bytes[KeyboardLightRecord::kSize] = {};
-    if (result == HID_RESULT_OK)
-        result = m_CommandChannel.ReadConfig(bytes, sizeof(bytes),
-                                             unsigned(KeyboardLightRecord::SlotOffset(active)));
-    if (result != HID_RESULT_OK) {
-        TraceResult(L"READ_CONFIG", result);
+    KeyboardLightRecord record;
+    if (!ReadDeviceRecord(active, record))
         return 0;
-    }
     m_LightState[kStateSlot] = active;
-    bytes[0] = active;
     slot = active;
-    KeyboardLightRecord record = KeyboardLightRecord::Decode(bytes);
-    if (record.EffectCode != KeyboardLightRecord::kHostEffectCode)
-        record.EffectCode =
-            uint8_t(KeyboardLightRecord::EffectNumberOfCode(record.EffectCode, m_DeviceModeCodes));
-    record.Cleared16 = 0;
-    m_LastRecord = record;
 
-    m_LightState[kStateEffect] = record.EffectCode;
-    m_LightState[kStateBrightness] = record.Brightness;
-    m_LightState[kStateSpeed] = KeyboardLightRecord::SpeedFromDevice(record.SpeedCode);
+    // The device's values are bounded before the profile and the page see them.
+    const bool hostEffect = record.EffectCode == KeyboardLightRecord::kHostEffectCode;
+    m_LightState[kStateEffect] = hostEffect || !IsKnownEffect(record.EffectCode) ? m_LightInfo.SelectItem
+                                                                                 : record.EffectCode;
+    if (!hostEffect && !IsKnownEffect(record.EffectCode))
+        DebugLogF(L"COlvaneKeyboardDevice: effect %u from the keyboard is not known\n", record.EffectCode);
+    m_LightState[kStateBrightness] = CLightTables::ClampBrightness(record.Brightness);
+    m_LightState[kStateSpeed] =
+        KeyboardLightRecord::SpeedFromDevice(uint8_t(std::min<unsigned>(record.SpeedCode, 4)));
     m_LightState[kStateDirection] = record.Direction;
     m_LightState[kStateMultiColor] = record.MultiColor;
     m_LightState[kStateRed] = record.Red;
     m_LightState[kStateGreen] = record.Green;
     m_LightState[kStateBlue] = record.Blue;
     m_LightState[kStateWkpxMode] = record.WKPXLedMode;
-    m_LightState[kStateCustomGroup] = record.CustomGroup;
-    if (m_LightState[kStateEffect] == KeyboardLightRecord::kHostEffectCode)
-        m_LightState[kStateEffect] = m_LightInfo.SelectItem;
+    m_LightState[kStateCustomGroup] = uint8_t(BoundedCustomGroup(record.CustomGroup));
     m_LightInfo.SelectItem = m_LightState[kStateEffect];
     m_LightInfo.Light = m_LightState[kStateBrightness];
     m_LightInfo.Speed = m_LightState[kStateSpeed];
@@ -543,7 +533,7 @@ int COlvaneKeyboardDevice::ReadLightRecord(int& slot, int /*unused*/) {
     // Effect 20 shows the device's own colour group, which then replaces the profile's.
     if (m_LightInfo.SelectItem == 20)
         ReadCustomColors();
-    m_Engine.ApplyProfileLight(m_LightInfo);
+    m_Engine.ApplyDeviceLight(m_LightInfo);
 
     KeyboardSystemStages stages = m_SystemOptions;
     stages.Word[1] = KeyboardSystemStages::Pack(stages.PollingRate(), record.Key6Flag);
@@ -554,11 +544,44 @@ int COlvaneKeyboardDevice::ReadLightRecord(int& slot, int /*unused*/) {
     return 1;
 }
 
+bool COlvaneKeyboardDevice::ReadDeviceRecord(uint8_t& active, KeyboardLightRecord& record) {
+    if (!IsCommandChannelOpen())
+        return false;
+    int result = m_CommandChannel.ReadConfig(&active, 1, 0);
+    uint8_t bytes[KeyboardLightRecord::kSize] = {};
+    if (result == HID_RESULT_OK)
+        result = m_CommandChannel.ReadConfig(bytes, sizeof(bytes),
+                                             unsigned(KeyboardLightRecord::SlotOffset(active)));
+    if (result != HID_RESULT_OK) {
+        TraceResult(L"READ_CONFIG", result);
+        return false;
+    }
+    bytes[0] = active;
+    record = KeyboardLightRecord::Decode(bytes);
+    if (record.EffectCode != KeyboardLightRecord::kHostEffectCode)
+        record.EffectCode =
+            uint8_t(KeyboardLightRecord::EffectNumberOfCode(record.EffectCode, m_DeviceModeCodes));
+    record.Cleared16 = 0;
+    m_LastRecord = record;
+    m_RecordRead = true;
+    return true;
+}
+
 int COlvaneKeyboardDevice::WriteConfig(int slot, int value, int /*flag*/, int /*screenWidth*/,
                                        int /*screenHeight*/) {
     if (slot < 0) {
         DebugLogF(L"COlvaneKeyboardDevice: no configuration slot %d\n", slot);
         return 1;
+    }
+    // The bytes the program does not interpret go back as the device holds them, so they must
+    // have been read; the settings read here are not taken, the user's are being written.
+    if (!m_RecordRead) {
+        uint8_t active = 0;
+        KeyboardLightRecord unused;
+        if (!ReadDeviceRecord(active, unused)) {
+            DebugLog(L"COlvaneKeyboardDevice: the keyboard's record could not be read, none is written\n");
+            return 0;
+        }
     }
     const KeyboardLightRecord record = KeyboardLightRecord::ComposeForWrite(
         m_LastRecord, m_Profile.GetLightInfo(), m_Profile.GetSystemStages(), m_DeviceModeCodes, value);
@@ -596,6 +619,27 @@ int COlvaneKeyboardDevice::CheckLink() {
     return IsCommandChannelOpen() && IsReceiverAttached() && m_CommandChannel.CheckDongleLink() ? 1 : 0;
 }
 
+bool COlvaneKeyboardDevice::RereadKeyCount() {
+    // Positions no key reaches go back as the device reported them: without the device's whole
+    // table every such key would become type 0.
+    if (m_KeyTableKeys < 0) {
+        DebugLog(L"COlvaneKeyboardDevice: no key table was read, none is written\n");
+        return false;
+    }
+    DeviceInfoBlock info;
+    const int result = m_CommandChannel.ReadDeviceInfo(info);
+    TraceResult(L"READ_INFO", result);
+    if (result == HID_RESULT_OK)
+        m_DeviceInfo = info;
+    if (int(m_DeviceInfo.GetKeyCount()) != m_KeyTableKeys) {
+        DebugLogF(L"COlvaneKeyboardDevice: the keyboard now has %u key positions, its table was read for "
+                  L"%d; none is written\n",
+                  m_DeviceInfo.GetKeyCount(), m_KeyTableKeys);
+        return false;
+    }
+    return true;
+}
+
 int COlvaneKeyboardDevice::MacroCountOnDisk() {
     Json::Value config = JsonFileHelper::ReadJsonFile(GetProfileDir() + L"macro.config");
     if (config.isNull())
@@ -626,11 +670,8 @@ std::vector<int> COlvaneKeyboardDevice::GetUsedMacros() {
 int COlvaneKeyboardDevice::WriteKeyTable(int block, std::vector<KeyAssignmentRecord> records) {
     if (!IsCommandChannelOpen())
         return 0;
-    DeviceInfoBlock info;
-    const int infoResult = m_CommandChannel.ReadDeviceInfo(info);
-    TraceResult(L"READ_INFO", infoResult);
-    if (infoResult == HID_RESULT_OK && info.GetKeyCount() <= KeyboardKeyMaps::kMaxKeyPositions)
-        m_DeviceInfo = info;
+    if (!RereadKeyCount())
+        return 0;
     const int k = KeyPositionCount();
     records = PadKeyRecords(std::move(records));
     const int n = std::max(0, MacroCountOnDisk());
@@ -682,10 +723,8 @@ int COlvaneKeyboardDevice::WriteKeyTable(int block, std::vector<KeyAssignmentRec
 int COlvaneKeyboardDevice::WriteFnTable(int block, std::vector<KeyAssignmentRecord> records) {
     if (!IsCommandChannelOpen())
         return 0;
-    DeviceInfoBlock info;
-    if (m_CommandChannel.ReadDeviceInfo(info) == HID_RESULT_OK &&
-        info.GetKeyCount() <= KeyboardKeyMaps::kMaxKeyPositions)
-        m_DeviceInfo = info;
+    if (!RereadKeyCount())
+        return 0;
     const int k = KeyPositionCount();
     std::array<uint8_t, kTableSize> table{};
     std::copy_n(m_FnTableImage.begin(), size_t(k) * 3, table.begin());
@@ -735,13 +774,15 @@ int COlvaneKeyboardDevice::WriteMacros(const std::vector<int>& used) {
     const int built = image.Encode(m_DeviceInfo.GetMacroMemoryBytes(), bytes);
     if (built != MacroImage::kBuilt)
         return built;
-    TraceResult(L"BEGIN", m_CommandChannel.SendBegin());
-    const int result = m_CommandChannel.WriteMacroImage(bytes.data(), unsigned(bytes.size()));
+    const int begun = m_CommandChannel.SendBegin();
+    TraceResult(L"BEGIN", begun);
+    const int result = begun == HID_RESULT_OK
+                           ? m_CommandChannel.WriteMacroImage(bytes.data(), unsigned(bytes.size()))
+                           : begun;
     TraceResult(L"WRITE_MACROS", result);
     TraceResult(L"END", m_CommandChannel.SendEnd());
-    if (result == HID_RESULT_LINK_LOST || !IsCommandChannelOpen())
-        return MacroImage::kOutOfMemory;
-    return MacroImage::kBuilt;
+    // Only an image the device took is "written": the keys that name its macros depend on it.
+    return begun == HID_RESULT_OK && result == HID_RESULT_OK ? MacroImage::kBuilt : MacroImage::kOutOfMemory;
 }
 
 void COlvaneKeyboardDevice::PushLightFrame() {
@@ -841,8 +882,29 @@ void COlvaneKeyboardDevice::LoadCustomColors() {
         m_LightControl->SetCustomMode(m_Profile.GetCustomLightModeGroupIndex());
 }
 
+bool COlvaneKeyboardDevice::IsKnownEffect(int effect) const {
+    const int count = m_DeviceModeCodes.empty() ? kEffectCount : int(m_DeviceModeCodes.size());
+    return effect >= 0 && effect < std::max(count, kEffectCount);
+}
+
+int COlvaneKeyboardDevice::BoundedCustomGroup(int group) {
+    // A group's block lies at group x 512 on the device, addressed with a 16-bit offset.
+    int limit = int(0x10000 / KeyColorBlock::kSize);
+    if (m_LightControl && m_pManager) {
+        auto* groups = dynamic_cast<CComboUI*>(
+            m_pManager->FindSubControlByName(m_LightControl, L"light_combo_custommodeSelect"));
+        if (groups && groups->GetCount() > 0)
+            limit = std::min(limit, groups->GetCount());
+    }
+    if (group >= 0 && group < limit)
+        return group;
+    DebugLogF(L"COlvaneKeyboardDevice: colour group %d is not one of the %d groups, group 0 is used\n", group,
+              limit);
+    return 0;
+}
+
 void COlvaneKeyboardDevice::ReadCustomColors() {
-    const unsigned group = m_LightInfo.CustomGroup;
+    const unsigned group = unsigned(BoundedCustomGroup(m_LightInfo.CustomGroup));
     uint8_t block[kTableSize] = {};
     const int result = m_CommandChannel.ReadKeyColorTable(
         block, unsigned(KeyColorBlock::SendLength(m_DeviceInfo.GetKeyCount())), group,
@@ -865,8 +927,8 @@ int COlvaneKeyboardDevice::WriteCustomColorBlock(const std::vector<LightColorInf
     uint8_t table[KeyColorBlock::kSize] = {};
     KeyColorBlock::FromFrame(entries.data(), entries.size(), m_KeyMaps, level).Encode(table);
     const int result = m_CommandChannel.WriteKeyColorTable(
-        table, unsigned(KeyColorBlock::SendLength(m_DeviceInfo.GetKeyCount())), m_LightInfo.CustomGroup,
-        unsigned(KeyColorBlock::kSize));
+        table, unsigned(KeyColorBlock::SendLength(m_DeviceInfo.GetKeyCount())),
+        unsigned(BoundedCustomGroup(m_LightInfo.CustomGroup)), unsigned(KeyColorBlock::kSize));
     TraceResult(L"WRITE_KEY_COLORS", result);
     return result;
 }

@@ -30,6 +30,7 @@ class CMacroControlUI;
 class COlvaneKeyboardDevice : public COlvaneUSBDevice {
 public:
     static constexpr int kKeyCount = 170;
+    static constexpr int kEffectCount = 35;
     static constexpr size_t kTableSize = KeyboardKeyMaps::kTableSize;
     // KeyboardLightState: the working copy of the lighting and option settings.
     enum LightStateByte {
@@ -87,13 +88,19 @@ public:
     void OnMacroListChanged() override;
     void ResetToDefaultProfile() override;
     std::vector<int> GetUsedMacros() override;
+    // The key-table writes: 1 sent, 0 nothing sent (channel closed, no whole table read at
+    // connect, or the keyboard's K changed since).
     int WriteKeyTable(int block) override { return WriteKeyTable(block, m_KeyRecords); }
     int WriteKeyTable(int block, std::vector<KeyAssignmentRecord> records);
     int WriteProfileKeyTable(int block) override { return WriteKeyTable(block, m_KeyRecords); }
     int WriteProfileFnTable(int block) override { return WriteFnTable(block, m_FnKeyRecords); }
     int WriteFnTable(int block) override { return WriteFnTable(block, m_FnKeyRecords); }
     int WriteFnTable(int block, std::vector<KeyAssignmentRecord> records);
+    // 0 written or nothing to write, n > 0 the image exceeds the macro memory, -1 not written
+    // (closed channel, lost link, or BEGIN or WRITE_MACROS not taken by the device).
     int WriteMacros(const std::vector<int>& used) override;
+    // 1 sent (or the channel is closed), 0 nothing sent: no record of the device could be read
+    // for the bytes it keeps.
     int WriteConfig(int slot, int value, int flag, int screenWidth, int screenHeight) override;
     void LoadNameLists() override;
     void ShowFunctionPage(int type) override;
@@ -108,6 +115,7 @@ public:
 
     // Protocol.
     // The connect read-out; false (tables and maps unchanged) when a read failed or K is above 170.
+    // Only a failed or refused information read leaves the BEGIN without its END.
     bool ReadDevice(int unused = 0);
     void BuildKeyMaps();
     // 1 when the record was read and taken, 0 when a read failed (settings and profile unchanged).
@@ -170,6 +178,7 @@ public:
     uint8_t GetLightStateByte(int i) const { return i >= 0 && i < kStateSize ? m_LightState[size_t(i)] : 0; }
     KeyboardLightRecord GetLastDeviceRecord() const { return m_LastRecord; }
     const KeyboardKeyMaps& GetKeyMaps() const { return m_KeyMaps; }
+    const CKeyboardLightEngine& GetLightEngine() const { return m_Engine; }
     CKeyboardProfiledata& GetProfile() { return m_Profile; }
     const std::vector<int>& GetModeCodes() const { return m_DeviceModeCodes; }
     const std::vector<DuiLib::CDuiString>& GetMacroNames() const { return m_MacroNames; }
@@ -181,6 +190,16 @@ protected:
 
 private:
     int KeyPositionCount() const;
+    // Before a key-table write: K read again. False (nothing may be written) when no complete
+    // read-out gave a table, or the keyboard now reports another K than the table was read for.
+    bool RereadKeyCount();
+    // The active slot and its record, which becomes the last device record (effect code as
+    // effect number, byte 16 cleared). False when the channel is closed or a read failed.
+    bool ReadDeviceRecord(uint8_t& active, KeyboardLightRecord& record);
+    // Effect numbers the page and the engine know: the mode list's, at least 0 to 34.
+    bool IsKnownEffect(int effect) const;
+    // The group when the lighting panel lists it (and its block is addressable), else 0.
+    int BoundedCustomGroup(int group);
     int MacroCountOnDisk();
     void SendCustomColors();
     void ShowCustomColors(const std::vector<LightColorInfoEntry>& entries);
@@ -207,9 +226,13 @@ private:
     std::array<uint8_t, kTableSize> m_DeviceKeyTable{};
     std::array<uint8_t, kTableSize> m_LedIndexTable{};
     std::array<uint8_t, kTableSize> m_FnTableImage{};
+    // The K the device key table was read whole for; -1 until a connect read-out completes.
+    int m_KeyTableKeys = -1;
     KeyboardKeyMaps m_KeyMaps;
     std::array<uint8_t, kStateSize> m_LightState{};
     KeyboardLightRecord m_LastRecord;
+    // Set once m_LastRecord holds a record read from the device.
+    bool m_RecordRead = false;
 
     CKeyboardLightEngine m_Engine;
     std::function<uint32_t()> m_Clock;

@@ -1,10 +1,13 @@
 #include "devices/mouse/OlvaneMouseDevice.h"
 
+#include "devices/lighting/LightTables.h"
+
 #include <algorithm>
 #include <cwchar>
 
 #include "devices/keyboard/KeyNameTables.h"
 #include "devices/keyboard/MacroImage.h"
+#include "devices/lighting/LightTables.h"
 #include "devices/mouse/RecoilImage.h"
 #include "link/files/DebugLog.h"
 #include "link/files/JsonAccess.h"
@@ -178,6 +181,9 @@ void COlvaneMouseDevice::BindPageControls() {
         m_LightButtons.clear();
         return;
     }
+    m_SecondLights.clear();
+    m_SecondLightPanel = nullptr;
+    m_LogoButton = nullptr;
     auto* layout = Find<CContainerUI>(L"mouse_device_seting_layout");
     if (!layout)
         return;
@@ -201,11 +207,11 @@ void COlvaneMouseDevice::BindPageControls() {
                     m_LightButtons[size_t(n)] = button;
                     lit = true;
                 }
-                if (_wcsicmp(head.GetData(), L"light_0_") == 0) {
-                    if (size_t(n) < m_SecondLights.size())
-                        m_SecondLights[size_t(n)] = button;
-                    else
-                        m_SecondLights.push_back(button);
+                if (_wcsicmp(head.GetData(), L"light_0_") == 0 && n >= 0 && n < CMouseLightEngine::kLedCount) {
+                    // The button at position n of the group shows LED n, in whatever order they come.
+                    if (size_t(n) >= m_SecondLights.size())
+                        m_SecondLights.resize(size_t(n) + 1, nullptr);
+                    m_SecondLights[size_t(n)] = button;
                     if (!m_SecondLightPanel)
                         m_SecondLightPanel = item;
                     lit = true;
@@ -490,12 +496,14 @@ void COlvaneMouseDevice::ReadDevice() {
     }
     std::array<uint8_t, MouseKeyTable::kTableSize> table{};
     got = m_CommandChannel.ReadKeyTable(table.data());
+    // The bracket opened for the table read is closed whatever the read gave, as the keyboard's.
+    m_CommandChannel.SendEnd();
     if (got != 1) {
         DebugLogF(L"COlvaneMouseDevice: key table read answered %d\n", got);
         return;
     }
     m_DeviceKeyTable = table;
-    m_CommandChannel.SendEnd();
+    m_KeyTableKeys = int(info.GetKeyCount());
     DecodeKeyTable();
     const MouseDpiScale scale = Scale();
     for (int i = 0; i < kDpiStageCount; ++i) {
@@ -516,7 +524,8 @@ void COlvaneMouseDevice::DecodeKeyTable() {
 }
 
 int COlvaneMouseDevice::ReadConfig(int* activeProfile) {
-    m_CommandChannel.m_SyncLighting = 0;
+    // A re-read ends the synchronous lighting of this device: its own effect runs again.
+    SetSyncLightFlag(0);
     if (m_DeviceModeCodes.empty())
         LoadNameLists();
     if (!m_CommandChannel.m_Open.load() || !Gate())
@@ -546,6 +555,19 @@ int COlvaneMouseDevice::ReadConfig(int* activeProfile) {
             record.EffectCode = uint8_t(m);
             break;
         }
+    }
+    // The mouse's values are bounded before the profile and the page take them.
+    if (record.EffectCode >= MouseConfigRecord::kModeLimit) {
+        DebugLogF(L"COlvaneMouseDevice: mode %u from the mouse is not known\n", record.EffectCode);
+        record.EffectCode = m_LightInfo.SelectItem < MouseConfigRecord::kModeLimit ? m_LightInfo.SelectItem : 0;
+    }
+    record.Brightness = CLightTables::ClampBrightness(record.Brightness);
+    record.SpeedCode = uint8_t(std::min<unsigned>(record.SpeedCode, 4));
+    if (record.ActiveStage >= kDpiStageCount) {
+        DebugLogF(L"COlvaneMouseDevice: DPI stage %u from the mouse is not one of its stages\n",
+                  record.ActiveStage);
+        const int kept = m_Profile.GetStageActive();
+        record.ActiveStage = uint8_t(kept >= 0 && kept < kDpiStageCount ? kept : 0);
     }
     m_DeviceRecord = record;
     m_LightState[1] = record.EffectCode;
@@ -621,6 +643,13 @@ int COlvaneMouseDevice::WriteKeyTable(int block, std::vector<KeyAssignmentRecord
         return 0;
     }
     m_DeviceInfo = info;
+    // Positions no button reaches go back as read: without the mouse's whole table (or with one
+    // read for another key count) they would all become type 0, the left click among them.
+    if (m_KeyTableKeys < 0 || int(info.GetKeyCount()) != m_KeyTableKeys) {
+        DebugLogF(L"COlvaneMouseDevice: no key table read for %u key positions, none is written\n",
+                  info.GetKeyCount());
+        return 0;
+    }
     const std::vector<uint8_t> table = m_KeyMap.Encode(m_DeviceKeyTable.data(), m_DeviceKeyTable.size(),
                                                        info.GetKeyCount(), records, CountMacros());
     std::array<uint8_t, MouseKeyTable::kTableSize> out{};
@@ -691,6 +720,15 @@ void COlvaneMouseDevice::WriteRecoilTables() {
     TraceWrite(L"END", m_CommandChannel.SendEnd());
 }
 
+void COlvaneMouseDevice::OnListenerCode(int slot, uint16_t code) {
+    if (ListenerCode::Classify(code).kind == ListenerCode::Sparkle) {
+        if (slot == kOwnListener)
+            m_Engine.Events().Push(LightEvent::Sparkle());
+        return;
+    }
+    COlvaneUSBDevice::OnListenerCode(slot, code);
+}
+
 // ---- lighting frame ----
 
 void COlvaneMouseDevice::PushLightFrame() {
@@ -699,10 +737,8 @@ void COlvaneMouseDevice::PushLightFrame() {
         m_Engine.SkipTo(now);
         m_EngineStarted = true;
     }
-    if (!m_HostLighting) {
-        m_Engine.SkipTo(now);
-        return;
-    }
+    // The "light_0_" group and the logo show the effect whether or not the host drives the
+    // lighting; only the picture's own light buttons follow the host-lighting flag.
     const bool shown = IsPictureShown();
     if (!SyncLightIdles(m_Engine, now)) {
         // The mouse takes nothing from the frame: unseen, the engine waits for the next frame
@@ -715,7 +751,8 @@ void COlvaneMouseDevice::PushLightFrame() {
     if (!shown)
         return;
     const std::vector<LedColor> frame = GetFrame();
-    PaintFrame(frame);
+    if (m_HostLighting)
+        PaintFrame(frame);
     RECT logo = {};
     if (m_LogoLightIndex >= 0 && size_t(m_LogoLightIndex) < frame.size())
         SetButtonLight(m_LogoButton, frame[size_t(m_LogoLightIndex)], logo);

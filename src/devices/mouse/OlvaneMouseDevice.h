@@ -54,6 +54,7 @@ public:
     void OnMacroListChanged() override;
     void ResetToDefaultProfile() override;
     std::vector<int> GetUsedMacros() override;
+    // 1 sent; 0 nothing sent: no link, no whole key table read at connect, or another K now.
     int WriteKeyTable(int block) override { return WriteKeyTable(block, m_KeyRecords); }
     int WriteKeyTable(int block, std::vector<KeyAssignmentRecord> records);
     int WriteProfileKeyTable(int block) override { return WriteKeyTable(block, m_KeyRecords); }
@@ -115,6 +116,7 @@ public:
     const MouseConfigRecord& GetDeviceRecord() const { return m_DeviceRecord; }
     const MouseKeyTable& GetKeyPositionMap() const { return m_KeyMap; }
     const DeviceInfoBlock& GetDeviceInfo() const { return m_DeviceInfo; }
+    const CMouseLightEngine& GetLightEngine() const { return m_Engine; }
     uint8_t GetLightState(int i) const { return i >= 0 && i < 9 ? m_LightState[size_t(i)] : 0; }
     int GetActiveProfile() const { return m_LightState[0]; }
     // The folder of "default_light.json" (the program's default data by default).
@@ -129,6 +131,9 @@ public:
 
 protected:
     CBasicProfiledata* ProfileDocument() override { return &m_Profile; }
+    // On a listener thread: the mouse's own interface flashes the sparkle effect on 0x0403; the
+    // receiver's interface has no such report.
+    void OnListenerCode(int slot, uint16_t code) override;
 
 private:
     // The receiver gate: on the cable it passes without a command.
@@ -157,6 +162,8 @@ private:
     DuiLib::CDeviceKeyButtonUI* m_LogoButton = nullptr;
     DuiLib::CControlUI* m_SecondLightPanel = nullptr;
     MouseKeyTable m_KeyMap;
+    // The K the device key table was read whole for; -1 until a connect read-out completes.
+    int m_KeyTableKeys = -1;
     DuiLib::CDuiString m_DefaultDataDir;
     CMouseLightEngine m_Engine;
     std::function<uint32_t()> m_Clock;

@@ -66,7 +66,7 @@ private:
 } // namespace
 
 CHidChannel::CHidChannel()
-    : m_BlockLength(kMaxBlockLength), m_Busy(0), m_Open(0), m_SyncLighting(0), m_Receiver(0), m_ChunkSize(24) {}
+    : m_BlockLength(kMaxBlockLength), m_Busy(0), m_Open(0), m_Receiver(0), m_ChunkSize(24) {}
 
 CHidChannel::~CHidChannel() { m_Open = 0; }
 

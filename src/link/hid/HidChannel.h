@@ -62,8 +62,6 @@ public:
     // Set by the users once the interface this channel sends through is open; cleared before
     // they close it (under the I/O lock), and checked again under that lock by each transaction.
     std::atomic<int> m_Open;
-    // Kept for the users (synchronised lighting); the transport never reads it.
-    int m_SyncLighting;
     CHidDevice m_WiredDevice;
     CHidDevice m_ReceiverDevice;
     // Held around each transaction's report I/O, and by users while they open or close
