@@ -736,3 +736,36 @@ TEST_F(MouseDeviceTest, ASparkleReportOnTheMousesOwnInterfaceFlashesEveryLed) {
     EXPECT_TRUE(framesFor(3000, [&] { return sparkling() == CMouseLightEngine::kLedCount; }));
     m_Device->StopListeners();
 }
+
+TEST(DeviceTabBinding, UnbindingOrDestroyingEitherSideClearsBothPointers) {
+    const struct {
+        const char* name;
+        bool destroyTab; // else the device goes; nullptr-unbinding is checked first in each case
+    } cases[] = {{"tab destroyed", true}, {"device destroyed", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* device = new COlvaneMouseDevice;
+        auto* other = new COlvaneMouseDevice;
+        auto* tab = new CDeviceOptionUI;
+        tab->SetDevice(device);
+        ASSERT_EQ(tab, device->GetDeviceOption());
+        tab->SetDevice(nullptr);
+        EXPECT_EQ(nullptr, device->GetDeviceOption());
+        EXPECT_EQ(nullptr, tab->GetDevice());
+
+        tab->SetDevice(device);
+        tab->SetDevice(other);
+        EXPECT_EQ(nullptr, device->GetDeviceOption()) << "rebinding leaves the first device";
+        EXPECT_EQ(tab, other->GetDeviceOption());
+        if (c.destroyTab) {
+            delete tab;
+            EXPECT_EQ(nullptr, other->GetDeviceOption());
+            delete other;
+        } else {
+            delete other;
+            EXPECT_EQ(nullptr, tab->GetDevice());
+            delete tab;
+        }
+        delete device;
+    }
+}

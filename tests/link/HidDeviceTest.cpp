@@ -11,6 +11,7 @@
 #include "emu/EmuBus.h"
 #include "emu/EmuInterface.h"
 #include "link/hid/HidDevice.h"
+#include "link/TraceCapture.h"
 
 namespace {
 
@@ -137,8 +138,12 @@ TEST_F(HidDeviceTest, CloseOpenAndDestructorWaitForACancelledReadThatEndsLate) {
         {"Open", [&](std::unique_ptr<CHidDevice>& d) { EXPECT_TRUE(d->Open(path.c_str(), 1, 1, 1, 0)); }},
         {"destructor", [](std::unique_ptr<CHidDevice>& d) { d.reset(); }},
     };
+    // The wait goes on past the trace delay, and says so once, naming the interface.
+    CHidDevice::SetCancelTraceDelay(500);
+    std::string ansiPath = TraceCapture::ToAnsi(path);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        TraceCapture traces;
         auto device = std::make_unique<CHidDevice>();
         ASSERT_TRUE(device->Open(path.c_str(), 1, 1, 1, 0));
         CHidDevice* raw = device.get();
@@ -166,7 +171,33 @@ TEST_F(HidDeviceTest, CloseOpenAndDestructorWaitForACancelledReadThatEndsLate) {
         device.reset();
         EXPECT_EQ(0u, m_Bus.GetOpenHandleCount());
         EXPECT_EQ(0u, m_Bus.GetPreparsedCount());
+        EXPECT_EQ(1u, traces.CountContaining("has not ended")) << "one trace per wait";
+        EXPECT_EQ(1u, traces.CountContaining(ansiPath));
     }
+    CHidDevice::SetCancelTraceDelay(3000);
+}
+
+TEST_F(HidDeviceTest, AReadThatTimesOutWaitsForItsCancelAndTracesTheWait) {
+    const std::wstring path = m_Bus.Plug(CommandInterface());
+    CHidDevice::SetCancelTraceDelay(300);
+    TraceCapture traces;
+    CHidDevice device;
+    ASSERT_TRUE(device.Open(path.c_str(), 1, 1, 1, 0));
+    m_Bus.HoldCancels(true);
+    std::atomic<bool> ended{false};
+    std::thread reader([&] {
+        uint8_t buffer[64];
+        DWORD got = 0;
+        EXPECT_EQ(0, device.ReadReport(buffer, 64, &got, 50));
+        ended = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_FALSE(ended) << "the buffer is the transfer's until it ends";
+    EXPECT_EQ(1u, traces.CountContaining(TraceCapture::ToAnsi(path)));
+    m_Bus.HoldCancels(false);
+    reader.join();
+    EXPECT_EQ(1u, traces.CountContaining("has not ended"));
+    CHidDevice::SetCancelTraceDelay(3000);
 }
 
 TEST_F(HidDeviceTest, UnplugInTheMiddleOfAReadEndsIt) {

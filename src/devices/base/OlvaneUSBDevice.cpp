@@ -43,6 +43,9 @@ COlvaneUSBDevice::COlvaneUSBDevice() : m_EventId(g_NextEventId.fetch_add(1)) {
 }
 
 COlvaneUSBDevice::~COlvaneUSBDevice() {
+    // The tab would otherwise drive a destroyed device on its next timer.
+    if (m_DeviceOption && m_DeviceOption->GetDevice() == this)
+        m_DeviceOption->SetDevice(nullptr);
     StopListeners();
     if (m_EventManager)
         m_EventManager->RemoveMessageFilter(this);

@@ -1,5 +1,6 @@
 #include "link/hid/HidDevice.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,13 @@ namespace {
 constexpr int kFirstPathCapacity = 8;
 // How often Close repeats the cancel signal while a transfer of another thread has not ended.
 constexpr DWORD kCancelRepeatMs = 20;
+// After this long a cancelled transfer that has not ended is traced, once per wait.
+std::atomic<DWORD> g_CancelTraceMs{3000};
+
+void TraceCancelWait(const wchar_t* path, DWORD waitedMs) {
+    DebugLogF(L"CHidDevice: a cancelled transfer on %ls has not ended after %lu ms; still waiting for it\n",
+              path && *path ? path : L"(no path)", static_cast<unsigned long>(waitedMs));
+}
 // A device-information set that fails this many members in a row will not list the rest.
 constexpr int kMaxConsecutiveEnumErrors = 64;
 
@@ -215,6 +223,10 @@ bool CHidDevice::Reopen() {
     return true;
 }
 
+void CHidDevice::SetCancelTraceDelay(DWORD ms) {
+    g_CancelTraceMs = ms;
+}
+
 void CHidDevice::CancelTransfers() {
     CancelPending();
 }
@@ -227,10 +239,19 @@ void CHidDevice::CancelPending() {
     // request, so the caller may free nothing before that. One signal ends one transfer; a read
     // and a write may both be waiting, so the signal is repeated until both are over.
     SetEvent(m_Cancel);
+    const DWORD start = GetTickCount();
+    bool traced = false;
     while (m_ReadPending || m_WritePending) {
         WaitForSingleObject(m_TransferEnded, kCancelRepeatMs);
-        if (m_ReadPending || m_WritePending)
+        if (m_ReadPending || m_WritePending) {
             SetEvent(m_Cancel);
+            const DWORD waited = GetTickCount() - start;
+            if (!traced && waited >= g_CancelTraceMs.load()) {
+                traced = true;
+                if (!m_CancelWaitTraced.exchange(true))
+                    TraceCancelWait(m_Path, waited);
+            }
+        }
     }
     // A transfer that completed just as it was signalled leaves the signal unused; the next
     // transfer must not end on it.
@@ -397,6 +418,7 @@ int CHidDevice::Transfer(bool write, void* buffer, DWORD length, DWORD* transfer
     std::atomic<LONG>& pending = write ? m_WritePending : m_ReadPending;
     HANDLE done = write ? m_WriteDone : m_ReadDone;
     pending = 1;
+    m_CancelWaitTraced = false;
     if (transferred)
         *transferred = 0;
 
@@ -417,8 +439,12 @@ int CHidDevice::Transfer(bool write, void* buffer, DWORD length, DWORD* transfer
                     *transferred = count;
             }
         } else {
-            // The transfer writes into buffer and overlapped: it must be over before they go.
+            // The transfer writes into buffer and overlapped: it must be over before they go,
+            // however long the driver takes.
             os.CancelIo(file);
+            const DWORD limit = g_CancelTraceMs.load();
+            if (WaitForSingleObject(done, limit) == WAIT_TIMEOUT && !m_CancelWaitTraced.exchange(true))
+                TraceCancelWait(m_Path, limit);
             os.GetOverlappedResult(file, &overlapped, &count, TRUE);
         }
     }

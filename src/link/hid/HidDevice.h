@@ -35,6 +35,9 @@ public:
     // Ends the transfers waiting on another thread as Close does, and returns once they are
     // over; the interface stays open. A transfer that starts after the call is not ended.
     void CancelTransfers();
+    // A cancelled transfer that has not ended after this long (3 s unless set) is traced once,
+    // with the interface's path; the wait for it goes on. Any thread.
+    static void SetCancelTraceDelay(DWORD ms);
 
     // One report each; 1 when it completed, 0 on time-out, cancel or error.
     int ReadReport(void* buffer, DWORD length, DWORD* bytesRead, DWORD timeoutMs);
@@ -104,6 +107,8 @@ private:
     // Read by Close on another thread; cleared only once the transfer has ended.
     std::atomic<LONG> m_ReadPending;
     std::atomic<LONG> m_WritePending;
+    // Set once the slow end of a cancelled transfer was traced; cleared as a transfer starts.
+    std::atomic<bool> m_CancelWaitTraced{false};
 
     struct ReportKind {
         uint8_t*& report;

@@ -73,7 +73,7 @@ CDeviceOptionUI::CDeviceOptionUI()
 CDeviceOptionUI::~CDeviceOptionUI() {
     if (m_pManager)
         m_pManager->KillTimer(this);
-    m_Device = nullptr;
+    SetDevice(nullptr);
 }
 
 LPCTSTR CDeviceOptionUI::GetClass() const {
@@ -200,7 +200,11 @@ void CDeviceOptionUI::SetDeviceName(LPCTSTR name) {
 }
 
 void CDeviceOptionUI::SetDevice(IDeviceOperations* device) {
+    // The tab and its device point at each other: the one left must not keep pointing here.
+    IDeviceOperations* previous = m_Device;
     m_Device = device;
+    if (previous && previous != device && previous->GetDeviceOption() == this)
+        previous->SetDeviceOption(nullptr);
     if (device)
         device->SetDeviceOption(this);
 }

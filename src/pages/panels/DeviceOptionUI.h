@@ -62,6 +62,8 @@ public:
     bool IsOptionVisible() const { return m_OptionVisible; }
     void SetDeviceName(LPCTSTR name);
 
+    // Binds the tab and the device to each other; nullptr (or another device) unbinds the one
+    // bound before on both sides. The destructors of both unbind.
     void SetDevice(IDeviceOperations* device);
     IDeviceOperations* GetDevice() const { return m_Device; }
     void SetPreviewControl(DuiLib::CControlUI* control) { m_Preview = control; }
