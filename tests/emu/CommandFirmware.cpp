@@ -121,46 +121,46 @@ void CommandFirmware::SetRequestHook(RequestHook hook) {
 
 bool CommandFirmware::RouteCommand(uint8_t command, CommandRoute& route) const {
     switch (command) {
-    case CMD_READ_INFO:
+    case EmuCmd::ReadInfo:
         route = {FirmwareRegion::Info, false};
         return true;
-    case CMD_READ_CONFIG:
+    case EmuCmd::ReadConfig:
         route = {FirmwareRegion::Config, false};
         return true;
-    case CMD_WRITE_CONFIG:
+    case EmuCmd::WriteConfig:
         route = {FirmwareRegion::Config, true};
         return true;
-    case CMD_READ_KEYMAP:
+    case EmuCmd::ReadKeymap:
         route = {FirmwareRegion::KeyTable, false};
         return true;
-    case CMD_WRITE_KEYMAP:
+    case EmuCmd::WriteKeymap:
         route = {FirmwareRegion::KeyTable, true};
         return true;
-    case CMD_WRITE_KEYMAP_B:
+    case EmuCmd::WriteKeymapB:
         route = {FirmwareRegion::KeyTableB, true};
         return true;
-    case CMD_WRITE_KEYMAP_FN:
+    case EmuCmd::WriteKeymapFn:
         route = {FirmwareRegion::KeyTableFn, true};
         return true;
-    case CMD_READ_KEY_COLORS:
+    case EmuCmd::ReadKeyColors:
         route = {FirmwareRegion::KeyColors, false};
         return true;
-    case CMD_WRITE_KEY_COLORS:
+    case EmuCmd::WriteKeyColors:
         route = {FirmwareRegion::KeyColors, true};
         return true;
-    case CMD_STREAM_KEY_COLORS:
+    case EmuCmd::StreamKeyColors:
         route = {FirmwareRegion::LiveColors, true};
         return true;
-    case CMD_WRITE_MACROS:
+    case EmuCmd::WriteMacros:
         route = {FirmwareRegion::Macros, true};
         return true;
-    case CMD_WRITE_RECOIL:
+    case EmuCmd::WriteRecoil:
         route = {FirmwareRegion::Recoil, true};
         return true;
-    case CMD_READ_STATUS:
+    case EmuCmd::ReadStatus:
         route = {FirmwareRegion::Status, false};
         return true;
-    case CMD_READ_LED_MAP:
+    case EmuCmd::ReadLedMap:
         route = {FirmwareRegion::LedMap, false};
         return true;
     default:
@@ -168,13 +168,13 @@ bool CommandFirmware::RouteCommand(uint8_t command, CommandRoute& route) const {
     }
 }
 
-bool CommandFirmware::HandleRequest(const HidCommandPacket& request, HidCommandPacket& reply) {
+bool CommandFirmware::HandleRequest(const EmuPacket& request, EmuPacket& reply) {
     switch (request.command) {
-    case CMD_BEGIN:
-    case CMD_END:
-    case CMD_LIGHT_CONTROL:
+    case EmuCmd::Begin:
+    case EmuCmd::End:
+    case EmuCmd::LightControl:
         return true;
-    case CMD_LINK_QUERY:
+    case EmuCmd::LinkQuery:
         // The cable always reaches the device; the receiver answers for it only while linked
         // (the unlinked case never gets here).
         reply.data[0] = 0xFF;
@@ -184,22 +184,20 @@ bool CommandFirmware::HandleRequest(const HidCommandPacket& request, HidCommandP
     }
     CommandRoute route;
     if (!RouteCommand(request.command, route)) {
-        reply.status = HID_STATUS_ERROR_FF;
+        reply.status = EmuPacket::kStatusFF;
         return true;
     }
-    const size_t length = request.length < HidCommandPacket::kMaxData ? request.length : HidCommandPacket::kMaxData;
+    const size_t length = request.length < EmuPacket::kMaxData ? request.length : EmuPacket::kMaxData;
     bool ok = route.write ? m_Memory->Write(route.region, request.offset, request.data.data(), length)
                           : m_Memory->Read(route.region, request.offset, reply.data.data(), length);
     if (!ok) {
-        reply.status = HID_STATUS_ERROR_FF;
+        reply.status = EmuPacket::kStatusFF;
     }
     return true;
 }
 
-std::vector<uint8_t> CommandFirmware::EncodeReply(HidCommandPacket& reply) {
-    uint8_t raw[HidCommandPacket::kSize];
-    reply.Encode(raw);
-    return std::vector<uint8_t>(raw, raw + HidCommandPacket::kSize);
+std::vector<uint8_t> CommandFirmware::EncodeReply(EmuPacket& reply) {
+    return reply.EncodeReply();
 }
 
 void CommandFirmware::OnOutputReport(const uint8_t* data, size_t length) {
@@ -227,18 +225,17 @@ void CommandFirmware::OnOutputReport(const uint8_t* data, size_t length) {
         hook(report);
     }
 
-    HidCommandPacket request;
-    if (!request.Decode(report.data(), report.size()) || report.size() < HidCommandPacket::kSize ||
-        request.reportId != HID_COMMAND_REPORT_ID) {
+    EmuPacket request;
+    if (!EmuPacket::Parse(report.data(), report.size(), request) || request.reportId != EmuPacket::kReportId) {
         return; // not a command report: devices ignore it
     }
-    HidCommandPacket reply;
+    EmuPacket reply;
     reply.command = request.command;
     reply.length = request.length;
     reply.offset = request.offset;
     reply.status = 0;
 
-    const bool checksumOk = HidCommandPacket::ComputeChecksum(report.data()) == request.checksum;
+    const bool checksumOk = request.ChecksumMatches(report.data());
     if (!checksumOk) {
         std::lock_guard<std::mutex> lock(m_StateLock);
         ++m_BadChecksumCount;
@@ -254,12 +251,12 @@ void CommandFirmware::OnOutputReport(const uint8_t* data, size_t length) {
 
     bool answer = true;
     if (!linked || (faulted && fault.kind == FirmwareFault::LinkLost)) {
-        reply.command = HID_REPLY_LINK_LOST;
+        reply.command = EmuPacket::kLinkLost;
     } else if (!checksumOk && policy != BadChecksumPolicy::Accept) {
         if (policy == BadChecksumPolicy::NoAnswer) {
             return;
         }
-        reply.status = HID_STATUS_ERROR_FF;
+        reply.status = EmuPacket::kStatusFF;
     } else {
         answer = HandleRequest(request, reply);
     }
@@ -273,7 +270,7 @@ void CommandFirmware::OnOutputReport(const uint8_t* data, size_t length) {
     std::vector<uint8_t> bytes = EncodeReply(reply);
     if (faulted && fault.kind == FirmwareFault::ForeignReply) {
         for (int i = 0; i < fault.times; ++i) {
-            HidCommandPacket foreign = reply;
+            EmuPacket foreign = reply;
             foreign.command = fault.command;
             QueueInput(EncodeReply(foreign));
         }

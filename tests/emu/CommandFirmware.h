@@ -11,7 +11,7 @@
 
 #include "emu/EmuInterface.h"
 #include "emu/FirmwareMemory.h"
-#include "link/hid/HidCommandPacket.h"
+#include "emu/EmuWire.h"
 
 // What a firmware does to one request instead of answering it normally.
 enum class FirmwareFault {
@@ -26,7 +26,7 @@ enum class FirmwareFault {
 
 struct FirmwareFaultSpec {
     FirmwareFault kind = FirmwareFault::NoAnswer;
-    uint8_t status = HID_STATUS_ERROR_FF;
+    uint8_t status = EmuPacket::kStatusFF;
     int times = 1;
     uint8_t command = 0x55;
     size_t length = 4;
@@ -72,7 +72,7 @@ public:
     FirmwareMemory& Memory() { return *m_Memory; }
     std::shared_ptr<FirmwareMemory> SharedMemory() const { return m_Memory; }
 
-    // The status bytes that CMD_READ_STATUS reads.
+    // The status bytes that EmuCmd::ReadStatus reads.
     void SetStatus(const std::array<uint8_t, kStatusSize>& status);
 
     // Receiver only: whether the wireless device answers.
@@ -111,7 +111,7 @@ protected:
 
     // Fills the reply (command, length and offset are preset from the request, status 0)
     // for a request with a sound checksum; false leaves it unanswered.
-    virtual bool HandleRequest(const HidCommandPacket& request, HidCommandPacket& reply);
+    virtual bool HandleRequest(const EmuPacket& request, EmuPacket& reply);
 
     // A family's firmware on the vendor command collection (see MakeWired).
     template <class Family>
@@ -142,7 +142,7 @@ protected:
     }
 
 private:
-    static std::vector<uint8_t> EncodeReply(HidCommandPacket& reply);
+    static std::vector<uint8_t> EncodeReply(EmuPacket& reply);
 
     const Link m_Link;
     std::shared_ptr<FirmwareMemory> m_Memory;

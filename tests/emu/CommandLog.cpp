@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "link/hid/HidCommandPacket.h"
+#include "emu/EmuWire.h"
 
 namespace {
 
@@ -15,20 +15,20 @@ bool IsChunkSize(unsigned length) {
 
 // Commands sent as one packet whatever their length byte says.
 bool IsSinglePacket(uint8_t command) {
-    return command == CMD_BEGIN || command == CMD_END || command == CMD_LIGHT_CONTROL ||
-           command == CMD_LINK_QUERY || command == CMD_READ_STATUS;
+    return command == EmuCmd::Begin || command == EmuCmd::End || command == EmuCmd::LightControl ||
+           command == EmuCmd::LinkQuery || command == EmuCmd::ReadStatus;
 }
 
 bool IsWrite(uint8_t command) {
     switch (command) {
-    case CMD_WRITE_CONFIG:
-    case CMD_WRITE_KEYMAP:
-    case CMD_WRITE_KEYMAP_B:
-    case CMD_WRITE_KEYMAP_FN:
-    case CMD_WRITE_KEY_COLORS:
-    case CMD_STREAM_KEY_COLORS:
-    case CMD_WRITE_MACROS:
-    case CMD_WRITE_RECOIL:
+    case EmuCmd::WriteConfig:
+    case EmuCmd::WriteKeymap:
+    case EmuCmd::WriteKeymapB:
+    case EmuCmd::WriteKeymapFn:
+    case EmuCmd::WriteKeyColors:
+    case EmuCmd::StreamKeyColors:
+    case EmuCmd::WriteMacros:
+    case EmuCmd::WriteRecoil:
         return true;
     default:
         return false;
@@ -37,7 +37,7 @@ bool IsWrite(uint8_t command) {
 
 // Writes that change the device's settings must come between BEGIN and END.
 bool NeedsBracket(uint8_t command) {
-    return IsWrite(command) && command != CMD_WRITE_KEY_COLORS && command != CMD_STREAM_KEY_COLORS;
+    return IsWrite(command) && command != EmuCmd::WriteKeyColors && command != EmuCmd::StreamKeyColors;
 }
 
 } // namespace
@@ -48,16 +48,16 @@ CommandLog::CommandLog(const std::vector<std::vector<uint8_t>>& reports) {
             ++m_LightReports;
             continue;
         }
-        HidCommandPacket p;
-        if (!p.Decode(report.data(), report.size()) || p.reportId != HID_COMMAND_REPORT_ID) {
+        EmuPacket p;
+        if (!EmuPacket::Parse(report.data(), report.size(), p) || p.reportId != EmuPacket::kReportId) {
             continue;
         }
-        if (p.command == CMD_LINK_QUERY) {
+        if (p.command == EmuCmd::LinkQuery) {
             m_LinkQueryAt.push_back(m_Transfers.size());
             continue;
         }
         const unsigned dataLength =
-            p.length < HidCommandPacket::kMaxData ? p.length : HidCommandPacket::kMaxData;
+            p.length < EmuPacket::kMaxData ? p.length : EmuPacket::kMaxData;
         const uint8_t* data = p.data.data();
         const bool queriedSince = !m_LinkQueryAt.empty() && m_LinkQueryAt.back() == m_Transfers.size();
         if (!m_Transfers.empty() && !IsSinglePacket(p.command) && !queriedSince) {
@@ -89,41 +89,41 @@ CommandLog::CommandLog(const std::vector<std::vector<uint8_t>>& reports) {
 
 std::string CommandLog::CommandName(uint8_t command) {
     switch (command) {
-    case CMD_BEGIN:
+    case EmuCmd::Begin:
         return "BEGIN";
-    case CMD_END:
+    case EmuCmd::End:
         return "END";
-    case CMD_READ_INFO:
+    case EmuCmd::ReadInfo:
         return "READ_INFO";
-    case CMD_READ_CONFIG:
+    case EmuCmd::ReadConfig:
         return "READ_CONFIG";
-    case CMD_WRITE_CONFIG:
+    case EmuCmd::WriteConfig:
         return "WRITE_CONFIG";
-    case CMD_READ_KEYMAP:
+    case EmuCmd::ReadKeymap:
         return "READ_KEYMAP";
-    case CMD_WRITE_KEYMAP:
+    case EmuCmd::WriteKeymap:
         return "WRITE_KEYMAP";
-    case CMD_READ_KEY_COLORS:
+    case EmuCmd::ReadKeyColors:
         return "READ_KEY_COLORS";
-    case CMD_WRITE_KEY_COLORS:
+    case EmuCmd::WriteKeyColors:
         return "WRITE_KEY_COLORS";
-    case CMD_STREAM_KEY_COLORS:
+    case EmuCmd::StreamKeyColors:
         return "STREAM_KEY_COLORS";
-    case CMD_WRITE_MACROS:
+    case EmuCmd::WriteMacros:
         return "WRITE_MACROS";
-    case CMD_WRITE_RECOIL:
+    case EmuCmd::WriteRecoil:
         return "WRITE_RECOIL";
-    case CMD_READ_STATUS:
+    case EmuCmd::ReadStatus:
         return "READ_STATUS";
-    case CMD_READ_LED_MAP:
+    case EmuCmd::ReadLedMap:
         return "READ_LED_MAP";
-    case CMD_LIGHT_CONTROL:
+    case EmuCmd::LightControl:
         return "LIGHT_CONTROL";
-    case CMD_WRITE_KEYMAP_B:
+    case EmuCmd::WriteKeymapB:
         return "WRITE_KEYMAP_B";
-    case CMD_WRITE_KEYMAP_FN:
+    case EmuCmd::WriteKeymapFn:
         return "WRITE_KEYMAP_FN";
-    case CMD_LINK_QUERY:
+    case EmuCmd::LinkQuery:
         return "LINK_QUERY";
     default: {
         char text[16];
@@ -137,7 +137,7 @@ namespace {
 
 std::string Describe(const CommandLog::Transfer& t) {
     std::string text = CommandLog::CommandName(t.command);
-    if (t.command != CMD_BEGIN && t.command != CMD_END && t.command != CMD_LIGHT_CONTROL) {
+    if (t.command != EmuCmd::Begin && t.command != EmuCmd::End && t.command != EmuCmd::LightControl) {
         text += " " + std::to_string(t.length) + "@" + std::to_string(t.offset);
     }
     return text;
@@ -175,7 +175,7 @@ std::string CommandLog::TextWithLinkQueries() const {
 }
 
 unsigned CommandLog::Count(uint8_t command) const {
-    if (command == CMD_LINK_QUERY) {
+    if (command == EmuCmd::LinkQuery) {
         return GetLinkQueryCount();
     }
     unsigned n = 0;
@@ -199,12 +199,12 @@ std::string CommandLog::CheckBracketing() const {
     for (size_t i = 0; i < m_Transfers.size(); ++i) {
         const Transfer& t = m_Transfers[i];
         const std::string where = " (transfer " + std::to_string(i) + ")";
-        if (t.command == CMD_BEGIN) {
+        if (t.command == EmuCmd::Begin) {
             if (open) {
                 return "BEGIN inside a bracket" + where;
             }
             open = true;
-        } else if (t.command == CMD_END) {
+        } else if (t.command == EmuCmd::End) {
             if (!open) {
                 return "END without BEGIN" + where;
             }

@@ -8,7 +8,7 @@
 // The memory areas a device of the command protocol keeps. A wired interface and a
 // receiver interface of the same device share one FirmwareMemory.
 enum class FirmwareRegion {
-    Info,       // the 34 bytes of CMD_READ_INFO
+    Info,       // the 34 bytes the information read returns
     Config,     // configuration memory (profile slot at offset 0)
     KeyTable,   // normal key table
     KeyTableB,  // second key table

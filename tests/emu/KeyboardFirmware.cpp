@@ -101,9 +101,9 @@ KeyboardFirmware::ParsedMacroImage KeyboardFirmware::ParseMacroImage() const {
     return ParsedMemoryImage::Parse(SharedMemory()->Get(FirmwareRegion::Macros));
 }
 
-bool KeyboardFirmware::HandleRequest(const HidCommandPacket& request, HidCommandPacket& reply) {
+bool KeyboardFirmware::HandleRequest(const EmuPacket& request, EmuPacket& reply) {
     const bool answered = CommandFirmware::HandleRequest(request, reply);
-    if (request.command == CMD_STREAM_KEY_COLORS && reply.status != HID_STATUS_ERROR_FF) {
+    if (request.command == EmuCmd::StreamKeyColors && reply.status != EmuPacket::kStatusFF) {
         const unsigned frameLength = 3u * (GetKeyCount() < 170 ? GetKeyCount() : 170);
         if (frameLength && request.offset < frameLength && request.offset + request.length >= frameLength) {
             std::lock_guard<std::mutex> lock(m_StreamLock);

@@ -69,7 +69,7 @@ public:
     CommandLog GetCommandLog() const { return CommandLog(GetReceived()); }
 
 protected:
-    bool HandleRequest(const HidCommandPacket& request, HidCommandPacket& reply) override;
+    bool HandleRequest(const EmuPacket& request, EmuPacket& reply) override;
 
 private:
     std::vector<Rgb> ColorsAt(FirmwareRegion region, size_t offset) const;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "emu/EmuWire.h"
 #include "link/hid/DeviceInfoBlock.h"
 #include "link/hid/HidCommandPacket.h"
 
@@ -100,4 +101,35 @@ TEST(DeviceInfoBlock, KeyCountAndMacroMemoryAreBytes5And6) {
 
     EXPECT_FALSE(info.Decode(raw, 33));
     EXPECT_EQ(info.GetKeyCount(), 104);
+}
+
+// The emulated firmware reads requests with a parser of its own; it must read the layout the
+// protocol describes, byte for byte, whatever the program's codec does.
+TEST(EmuPacket, ParsesTheDescribedLayoutAndRefusesShortReports) {
+    std::vector<uint8_t> report(64, 0);
+    report[0] = 0x04;
+    report[3] = 0x06; // write configuration
+    report[4] = 3;
+    report[5] = 0x28; // offset 0x0128, low byte first
+    report[6] = 0x01;
+    report[8] = 1;
+    report[9] = 2;
+    report[10] = 3;
+    report[1] = 0x06 + 3 + 0x28 + 0x01 + 1 + 2 + 3;
+    EmuPacket p;
+    ASSERT_TRUE(EmuPacket::Parse(report.data(), report.size(), p));
+    EXPECT_EQ(EmuCmd::WriteConfig, p.command);
+    EXPECT_EQ(3, p.length);
+    EXPECT_EQ(0x0128, p.offset);
+    EXPECT_EQ(2, p.data[1]);
+    EXPECT_TRUE(p.ChecksumMatches(report.data()));
+    report[2] = 1; // the checksum's high byte
+    ASSERT_TRUE(EmuPacket::Parse(report.data(), report.size(), p));
+    EXPECT_FALSE(p.ChecksumMatches(report.data()));
+    EXPECT_FALSE(EmuPacket::Parse(report.data(), 63, p));
+
+    const std::vector<uint8_t> reply = p.EncodeReply();
+    ASSERT_EQ(64u, reply.size());
+    EXPECT_EQ(0x28, reply[5]);
+    EXPECT_EQ(0x01, reply[6]);
 }
