@@ -2,6 +2,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "emu/EmuBus.h"
 #include "emu/EmuKeyboard.h"
 #include "link/profiles/KeyboardProfiledata.h"
+#include "devices/HostileInput.h"
 #include "devices/SyncLightCheck.h"
 #include "link/ProfileTestFolder.h"
 #include "pages/widgets/DeviceKeyButtonUI.h"
@@ -685,7 +688,7 @@ TEST_P(KeyboardDeviceTest, AResyncKeepsTheRunningEffectsPhase) {
     EXPECT_EQ(phase, m_Device->GetLightEngine().GetPhase());
 }
 
-TEST_P(KeyboardDeviceTest, AReadOutThatCannotReadTheKeyTableStopsWithoutEnd) {
+TEST_P(KeyboardDeviceTest, AReadOutThatCannotReadTheKeyTableClosesItsBracket) {
     std::vector<KeyboardFirmware::KeyCode> many(171, {0x20, 0, 0x04});
     const struct {
         const char* name;
@@ -702,8 +705,62 @@ TEST_P(KeyboardDeviceTest, AReadOutThatCannotReadTheKeyTableStopsWithoutEnd) {
         const std::string log = Log();
         EXPECT_EQ(0u, log.find("BEGIN, READ_INFO ")) << log;
         EXPECT_EQ(std::string::npos, log.find("READ_KEYMAP")) << log;
-        EXPECT_EQ(std::string::npos, log.find("END")) << log;
+        EXPECT_NE(std::string::npos, log.find(", END")) << log;
+        EXPECT_EQ("", Firmware().GetCommandLog().CheckBracketing());
         EXPECT_EQ(KeyboardKeyMaps::kNone, m_Device->GetKeyMaps().PositionOf(21));
         Firmware().ClearFaults();
+    }
+}
+
+TEST_P(KeyboardDeviceTest, AFloodOfHostileInputReportsLeavesTheListenerWorking) {
+    Connect();
+    const std::shared_ptr<EmuInterface> listener = Receiver() ? m_Keyboard.ReceiverListener() : m_Keyboard.WiredListener();
+    const int slot = Receiver() ? COlvaneUSBDevice::kReceiverListener : COlvaneUSBDevice::kOwnListener;
+    ASSERT_TRUE(m_Device->OpenListener(slot, listener->GetPath().c_str()));
+    HostileReports reports(Receiver() ? 0xB0A2D1u : 0xB0A2D0u, listener->GetDescriptor().inputReportLength);
+    FloodListener(reports, 1500, [&](std::vector<uint8_t> r) { listener->QueueInput(std::move(r)); });
+    ASSERT_TRUE(m_Device->IsListenerRunning(slot));
+    // Whatever came before, a sound report is still heard.
+    EmuKeyboard::SendInputCode(*listener, 0x1103);
+    EXPECT_TRUE(
+        PumpUntil([&] { return m_Device->GetLightStateByte(COlvaneKeyboardDevice::kStateSlot) == 3; }));
+    m_Device->CloseListener(slot);
+}
+
+TEST_P(KeyboardDeviceTest, HostileDeviceMemoryIsReadBoundedAndWrittenBackWithoutHarm) {
+    std::mt19937 random(Receiver() ? 0xD3u : 0xD2u);
+    const auto bytes = [&](size_t n) {
+        std::vector<uint8_t> b(n);
+        for (uint8_t& x : b)
+            x = uint8_t(random());
+        return b;
+    };
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        FirmwareMemory& memory = Firmware().Memory();
+        std::vector<uint8_t> info = bytes(34);
+        info[5] = uint8_t(i % 3 == 0 ? random() : random() % 8); // mostly a K that fits
+        memory.Set(FirmwareRegion::Info, info);
+        memory.Set(FirmwareRegion::KeyTable, bytes(512));
+        memory.Set(FirmwareRegion::LedMap, bytes(512));
+        std::vector<uint8_t> config = bytes(40 * 4);
+        config[0] = uint8_t(i % 4 == 0 ? random() : random() % 4);
+        memory.Set(FirmwareRegion::Config, config);
+        Connect();
+        m_Device->OnSyncRequest();
+        const LightInfoRecord light = m_Device->GetLightInfo();
+        EXPECT_LE(light.Light, 4);
+        EXPECT_LE(light.Speed, 4);
+        EXPECT_LT(light.SelectItem, 0xFE);
+        EXPECT_LT(light.CustomGroup, 128);
+        for (int k = 0; k < COlvaneKeyboardDevice::kKeyCount; ++k)
+            EXPECT_TRUE(m_Device->GetKeyMaps().PositionOf(k) == KeyboardKeyMaps::kNone ||
+                        m_Device->GetKeyMaps().PositionOf(k) < 170);
+        m_Device->WriteConfig(0, 0, 1, 0, 0);
+        m_Device->WriteProfileKeyTable(0);
+        m_Now += 50;
+        m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
+        EXPECT_EQ("", Firmware().GetCommandLog().CheckBracketing());
+        Firmware().ClearReceived();
     }
 }

@@ -616,7 +616,7 @@ TEST_F(MouseDeviceTest, TheKeyTableGoesOnlyOverATableReadWholeForTheMousesKeyCou
     EXPECT_EQ(0u, written());
 }
 
-TEST_F(MouseDeviceTest, TheReadOutClosesItsBracketOnlyOnceTheTableWasAskedFor) {
+TEST_F(MouseDeviceTest, TheReadOutClosesItsBracketWhereverItStops) {
     Attach(false);
     std::vector<MouseFirmware::KeyCode> many(171, {0x10, 0x01, 0});
     const struct {
@@ -625,18 +625,19 @@ TEST_F(MouseDeviceTest, TheReadOutClosesItsBracketOnlyOnceTheTableWasAskedFor) {
         const char* log;
     } cases[] = {
         {"information refused", [&] { m_Mouse.Wired().InjectFault(2, {FirmwareFault::Status}); },
-         "BEGIN, READ_INFO 34@0, READ_CONFIG"},
+         "BEGIN, READ_INFO 34@0, END, READ_CONFIG"},
         {"key table refused", [&] { m_Mouse.Wired().InjectFault(3, {FirmwareFault::Status}); },
          "BEGIN, READ_INFO 34@0, READ_KEYMAP 21@0, END, READ_CONFIG"},
-        {"171 key positions", [&] { m_Mouse.Wired().SetKeys(many); }, "BEGIN, READ_INFO 34@0, READ_CONFIG"},
+        {"171 key positions", [&] { m_Mouse.Wired().SetKeys(many); }, "BEGIN, READ_INFO 34@0, END, READ_CONFIG"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_Mouse.Wired().ClearReceived();
         c.arrange();
         Connect();
-        const std::string log = m_Mouse.Wired().GetCommandLog().Text();
-        EXPECT_EQ(0u, log.find(c.log)) << log;
+        const CommandLog log = m_Mouse.Wired().GetCommandLog();
+        EXPECT_EQ(0u, log.Text().find(c.log)) << log.Text();
+        EXPECT_EQ("", log.CheckBracketing());
         m_Mouse.Wired().ClearFaults();
     }
 }

@@ -1,8 +1,11 @@
 #include "devices/accessory/OlvaneAccessoryDevice.h"
 
+#include "devices/lighting/LightTables.h"
+
 #include <algorithm>
 #include <array>
 
+#include "devices/lighting/LightTables.h"
 #include "link/files/DebugLog.h"
 #include "link/files/JsonAccess.h"
 #include "link/files/JsonFileHelper.h"
@@ -210,6 +213,15 @@ int COlvaneAccessoryDevice::ReadConfig(uint8_t* slotOut) {
     const auto found = std::find(m_DeviceModeCodes.begin(), m_DeviceModeCodes.end(), int(read.ModeIndex));
     if (found != m_DeviceModeCodes.end())
         read.ModeIndex = uint8_t(found - m_DeviceModeCodes.begin());
+    // The device's values are bounded before the engine and the page take them.
+    if (!m_DeviceModeCodes.empty() && read.ModeIndex >= m_DeviceModeCodes.size()) {
+        DebugLogF(L"ReadConfig: mode %u from the device is not known, mode %u stays\n", read.ModeIndex,
+                  m_Config.ModeIndex);
+        read.ModeIndex = m_Config.ModeIndex < m_DeviceModeCodes.size() ? m_Config.ModeIndex : 0;
+    }
+    read.Brightness = CLightTables::ClampBrightness(read.Brightness);
+    read.Speed = CLightTables::ClampSpeed(AccessoryConfigRecord::SpeedFromDevice(
+        uint8_t(std::min<unsigned>(record[3], 4))));
     m_Config = read;
     FeedEngine();
     if (slotOut)

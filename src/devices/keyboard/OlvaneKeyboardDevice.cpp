@@ -455,14 +455,17 @@ bool COlvaneKeyboardDevice::ReadDevice(int /*unused*/) {
     TraceResult(L"BEGIN", result);
     DeviceInfoBlock info;
     result = m_CommandChannel.ReadDeviceInfo(info);
-    // Without a usable information block the read-out stops here, as the mouse's does.
+    // The read-out stops without a usable information block, but closes its bracket all the same
+    // (as the mouse's does): a device left inside one would take the next BEGIN as a fault.
     if (result != HID_RESULT_OK) {
         TraceResult(L"READ_INFO", result);
+        TraceResult(L"END", m_CommandChannel.SendEnd());
         return false;
     }
     if (info.GetKeyCount() > KeyboardKeyMaps::kMaxKeyPositions ||
         !m_CommandChannel.SetBlockLength(uint16_t(info.GetKeyCount() * 3))) {
         DebugLogF(L"COlvaneKeyboardDevice: %u key positions do not fit a key table\n", info.GetKeyCount());
+        TraceResult(L"END", m_CommandChannel.SendEnd());
         return false;
     }
     std::array<uint8_t, kTableSize> keys{};

@@ -115,7 +115,7 @@ public:
 
     // Protocol.
     // The connect read-out; false (tables and maps unchanged) when a read failed or K is above 170.
-    // Only a failed or refused information read leaves the BEGIN without its END.
+    // Its BEGIN is always closed with END.
     bool ReadDevice(int unused = 0);
     void BuildKeyMaps();
     // 1 when the record was read and taken, 0 when a read failed (settings and profile unchanged).

@@ -482,21 +482,24 @@ void COlvaneMouseDevice::ReadDevice() {
     if (!m_CommandChannel.m_Open.load() || !Gate())
         return;
     m_CommandChannel.SendBegin();
+    // However the read-out ends, its bracket is closed (as the keyboard's is): a mouse left inside
+    // one would take the next BEGIN as a fault.
     DeviceInfoBlock info;
     int got = m_CommandChannel.ReadDeviceInfo(info);
     if (got != 1) {
         DebugLogF(L"COlvaneMouseDevice: information read answered %d\n", got);
+        m_CommandChannel.SendEnd();
         return;
     }
     m_DeviceInfo = info;
     if (!m_CommandChannel.SetBlockLength(uint16_t(info.GetKeyCount() * 3u))) {
         DebugLogF(L"COlvaneMouseDevice: %u key positions are more than a key table holds\n",
                   info.GetKeyCount());
+        m_CommandChannel.SendEnd();
         return;
     }
     std::array<uint8_t, MouseKeyTable::kTableSize> table{};
     got = m_CommandChannel.ReadKeyTable(table.data());
-    // The bracket opened for the table read is closed whatever the read gave, as the keyboard's.
     m_CommandChannel.SendEnd();
     if (got != 1) {
         DebugLogF(L"COlvaneMouseDevice: key table read answered %d\n", got);
