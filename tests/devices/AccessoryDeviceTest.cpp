@@ -2,11 +2,15 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "devices/HostileInput.h"
 #include "devices/SyncLightCheck.h"
 #include "link/ProfileTestFolder.h"
 
@@ -596,4 +600,89 @@ TEST_F(MousePadDeviceTest, AResyncEndsTheSynchronousLighting) {
     CheckSyncLightHold(
         *m_Device, 0, [&] { m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME); },
         [&](uint32_t ms) { m_Now += ms; }, [&] { m_Device->OnSyncRequest(); });
+}
+
+namespace {
+
+// After a flood, the tab's sync timer is run out if the flood armed it; then one sound re-read
+// request must arm it again.
+void CheckResyncStillHeard(CDeviceOptionUI* tab, const std::function<void(uint16_t)>& send) {
+    PumpMessagesFor(100);
+    if (tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_SYNC) != 0)
+        tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_SYNC);
+    ASSERT_EQ(0u, tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_SYNC));
+    send(0x0401);
+    const DWORD start = GetTickCount();
+    while (tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_SYNC) == 0 && GetTickCount() - start < 2000)
+        PumpMessagesFor(10);
+    EXPECT_NE(0u, tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_SYNC));
+}
+
+template <class Device> void CheckConfigBounded(const Device& device) {
+    const AccessoryConfigRecord& c = device.GetConfig();
+    EXPECT_LE(c.Brightness, 4);
+    EXPECT_LE(c.Speed, 4);
+    if (!device.GetModeCodes().empty()) {
+        EXPECT_LT(c.ModeIndex, device.GetModeCodes().size());
+    }
+}
+
+} // namespace
+
+TEST_F(MousePadDeviceTest, HostileInputReportsAndDeviceMemoryLeaveThePadWorking) {
+    EmuMousePad pad;
+    pad.Firmware().SetRecord(0, Record(6, 1));
+    const std::wstring path = pad.Plug(m_Bus);
+    ASSERT_NE(nullptr, BuildPage(kPadPage, COlvaneMousePadDevice::kLedCount)) << m_Host.ErrorText();
+    ASSERT_TRUE(Attach(path));
+    Connect();
+    ASSERT_TRUE(m_Device->OpenListener(COlvaneUSBDevice::kOwnListener, pad.GetListenerPath().c_str()));
+    const std::shared_ptr<EmuInterface> listener = pad.Listener();
+    HostileReports reports(0x9AD0u, listener->GetDescriptor().inputReportLength);
+    FloodListener(reports, 1500, [&](std::vector<uint8_t> r) { listener->QueueInput(std::move(r)); });
+    ASSERT_TRUE(m_Device->IsListenerRunning(COlvaneUSBDevice::kOwnListener));
+    CheckResyncStillHeard(m_Tab, [&](uint16_t code) { pad.SendInputCode(code); });
+    m_Device->StopListeners();
+
+    std::mt19937& random = reports.Random();
+    for (int i = 0; i < 80; ++i) {
+        SCOPED_TRACE(i);
+        std::vector<uint8_t> config(400);
+        for (uint8_t& b : config)
+            b = uint8_t(random());
+        config[0] = uint8_t(i % 4 == 0 ? random() : random() % 4);
+        pad.Firmware().Memory().Set(FirmwareRegion::Config, config);
+        m_Device->OnSyncRequest();
+        CheckConfigBounded(*m_Device);
+        m_Device->WriteConfig(0, 0, 1, 0, 0);
+        m_Now += 50;
+        m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
+    }
+    EXPECT_EQ("", pad.Firmware().GetCommandLog().CheckBracketing());
+}
+
+TEST_F(HeadsetListenerTest, HostileInputReportsAndDeviceMemoryLeaveTheHeadsetWorking) {
+    ASSERT_TRUE(m_Device->OpenSyncChannel(m_Path.c_str(), 7));
+    ASSERT_TRUE(PumpUntil([&] { return m_Bus.GetPendingCount() == 1; }));
+    const std::shared_ptr<HeadsetFirmware> firmware = m_Headset.SharedFirmware();
+    HostileReports reports(0x4EAD5u, EmuHeadset::kReportLength);
+    FloodListener(reports, 1500, [&](std::vector<uint8_t> r) { firmware->QueueInput(std::move(r)); });
+    CheckResyncStillHeard(m_Tab, [&](uint16_t code) { m_Headset.SendInputCode(code); });
+    m_Device->CloseSyncChannel(7);
+
+    std::mt19937& random = reports.Random();
+    for (int i = 0; i < 80; ++i) {
+        SCOPED_TRACE(i);
+        std::vector<uint8_t> config(400);
+        for (uint8_t& b : config)
+            b = uint8_t(random());
+        config[0] = uint8_t(i % 4 == 0 ? random() : random() % 4);
+        firmware->Memory().Set(FirmwareRegion::Config, config);
+        m_Device->OnSyncRequest();
+        CheckConfigBounded(*m_Device);
+        m_Device->WriteConfig(0, 0, 1, 0, 0);
+        m_Now += 50;
+        m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
+    }
+    EXPECT_EQ("", firmware->GetCommandLog().CheckBracketing());
 }

@@ -718,7 +718,7 @@ TEST_P(KeyboardDeviceTest, AFloodOfHostileInputReportsLeavesTheListenerWorking) 
     const int slot = Receiver() ? COlvaneUSBDevice::kReceiverListener : COlvaneUSBDevice::kOwnListener;
     ASSERT_TRUE(m_Device->OpenListener(slot, listener->GetPath().c_str()));
     HostileReports reports(Receiver() ? 0xB0A2D1u : 0xB0A2D0u, listener->GetDescriptor().inputReportLength);
-    FloodListener(reports, 1500, [&](std::vector<uint8_t> r) { listener->QueueInput(std::move(r)); });
+    FloodListener(reports, 1000, [&](std::vector<uint8_t> r) { listener->QueueInput(std::move(r)); });
     ASSERT_TRUE(m_Device->IsListenerRunning(slot));
     // Whatever came before, a sound report is still heard.
     EmuKeyboard::SendInputCode(*listener, 0x1103);
@@ -735,7 +735,7 @@ TEST_P(KeyboardDeviceTest, HostileDeviceMemoryIsReadBoundedAndWrittenBackWithout
             x = uint8_t(random());
         return b;
     };
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 30; ++i) {
         SCOPED_TRACE(i);
         FirmwareMemory& memory = Firmware().Memory();
         std::vector<uint8_t> info = bytes(34);

@@ -4,11 +4,14 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "devices/HostileInput.h"
 #include "devices/SyncLightCheck.h"
 #include "link/ProfileTestFolder.h"
 
@@ -768,5 +771,62 @@ TEST(DeviceTabBinding, UnbindingOrDestroyingEitherSideClearsBothPointers) {
             delete tab;
         }
         delete device;
+    }
+}
+
+TEST_F(MouseDeviceTest, AFloodOfHostileInputReportsLeavesTheListenerWorkingAndTheStageBounded) {
+    Attach(false);
+    Connect();
+    const std::shared_ptr<EmuInterface> listener = m_Mouse.WiredListener();
+    ASSERT_TRUE(m_Device->OpenListener(COlvaneUSBDevice::kOwnListener, listener->GetPath().c_str()));
+    HostileReports reports(0x40E5Eu, listener->GetDescriptor().inputReportLength);
+    FloodListener(reports, 1500, [&](std::vector<uint8_t> r) {
+        listener->QueueInput(std::move(r));
+        ASSERT_LT(m_Device->GetDeviceRecord().ActiveStage, COlvaneMouseDevice::kDpiStageCount);
+    });
+    ASSERT_TRUE(m_Device->IsListenerRunning(COlvaneUSBDevice::kOwnListener));
+    EmuMouse::SendInputCode(*listener, 0x1132);
+    const DWORD start = GetTickCount();
+    while (m_Device->GetActiveProfile() != 2 && GetTickCount() - start < 2000)
+        PumpMessagesFor(10);
+    EXPECT_EQ(2, m_Device->GetActiveProfile());
+    EXPECT_EQ(3, m_Device->GetDeviceRecord().ActiveStage);
+    m_Device->StopListeners();
+}
+
+TEST_F(MouseDeviceTest, HostileDeviceMemoryIsReadBoundedAndWrittenBackWithoutHarm) {
+    uint32_t now = 1000;
+    m_Device->SetClock([&] { return now; });
+    Attach(false);
+    std::mt19937 random(0x3E3u);
+    const auto bytes = [&](size_t n) {
+        std::vector<uint8_t> b(n);
+        for (uint8_t& x : b)
+            x = uint8_t(random());
+        return b;
+    };
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        FirmwareMemory& memory = m_Mouse.Wired().Memory();
+        std::vector<uint8_t> info = bytes(34);
+        info[5] = uint8_t(i % 3 == 0 ? random() : random() % 12);
+        memory.Set(FirmwareRegion::Info, info);
+        memory.Set(FirmwareRegion::KeyTable, bytes(512));
+        std::vector<uint8_t> config = bytes(128 * 4);
+        config[0] = uint8_t(i % 4 == 0 ? random() : random() % 4);
+        memory.Set(FirmwareRegion::Config, config);
+        Connect();
+        m_Device->OnSyncRequest();
+        const LightInfoRecord light = m_Device->GetLightInfo();
+        EXPECT_LE(light.Light, 4);
+        EXPECT_LE(light.Speed, 4);
+        EXPECT_LT(light.SelectItem, MouseConfigRecord::kModeLimit);
+        EXPECT_LT(m_Device->GetDeviceRecord().ActiveStage, COlvaneMouseDevice::kDpiStageCount);
+        m_Device->WriteConfig(0, 0, 1, 1920, 1080);
+        m_Device->WriteProfileKeyTable(0);
+        now += 50;
+        m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
+        EXPECT_EQ("", m_Mouse.Wired().GetCommandLog().CheckBracketing());
+        m_Mouse.Wired().ClearReceived();
     }
 }

@@ -941,8 +941,11 @@ void COlvaneMouseDevice::OnProfileSwitchReport(uint16_t code) {
     if (hi != 0x10 && hi != 0x11)
         return;
     m_LightState[0] = lo & 0x0F;
-    if (hi == 0x11)
+    // The second value names the active DPI stage; one the mouse does not have is not taken.
+    if (hi == 0x11 && (lo >> 4) < kDpiStageCount)
         m_DeviceRecord.ActiveStage = (lo >> 4) & 0x0F;
+    else if (hi == 0x11)
+        DebugLogF(L"COlvaneMouseDevice: DPI stage %u from the mouse is not one of its stages\n", unsigned(lo >> 4));
     RefreshPage();
 }
 
