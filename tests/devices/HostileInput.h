@@ -32,8 +32,8 @@ public:
             r[0] = uint8_t(m_Id + 1 + Pick(254));
             PutCode(r, uint16_t(m_Random()));
             break;
-        case 3: // cut short
-            r.resize(Pick(3));
+        case 3: // cut short (an empty read means the interface went away, and is not sent here)
+            r.resize(1 + Pick(2));
             break;
         case 4: // longer than the report, noise after a valid code
             PutCode(r, uint16_t(m_Random()));
