@@ -720,6 +720,10 @@ TEST_P(KeyboardDeviceTest, AFloodOfHostileInputReportsLeavesTheListenerWorking) 
     HostileReports reports(Receiver() ? 0xB0A2D1u : 0xB0A2D0u, listener->GetDescriptor().inputReportLength);
     FloodListener(reports, 1000, [&](std::vector<uint8_t> r) { listener->QueueInput(std::move(r)); });
     ASSERT_TRUE(m_Device->IsListenerRunning(slot));
+    // A re-read the flood asked for would take the device's own slot again: run it out first.
+    PumpMessagesFor(100);
+    if (m_Tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_SYNC) != 0)
+        m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_SYNC);
     // Whatever came before, a sound report is still heard.
     EmuKeyboard::SendInputCode(*listener, 0x1103);
     EXPECT_TRUE(

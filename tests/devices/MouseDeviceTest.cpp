@@ -785,6 +785,10 @@ TEST_F(MouseDeviceTest, AFloodOfHostileInputReportsLeavesTheListenerWorkingAndTh
         ASSERT_LT(m_Device->GetDeviceRecord().ActiveStage, COlvaneMouseDevice::kDpiStageCount);
     });
     ASSERT_TRUE(m_Device->IsListenerRunning(COlvaneUSBDevice::kOwnListener));
+    // A re-read the flood asked for would take the mouse's own profile again: run it out first.
+    PumpMessagesFor(100);
+    if (m_Tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_SYNC) != 0)
+        m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_SYNC);
     EmuMouse::SendInputCode(*listener, 0x1132);
     const DWORD start = GetTickCount();
     while (m_Device->GetActiveProfile() != 2 && GetTickCount() - start < 2000)
