@@ -1,7 +1,5 @@
 #include "devices/accessory/OlvaneAccessoryDevice.h"
 
-#include "devices/lighting/LightTables.h"
-
 #include <algorithm>
 #include <array>
 

@@ -12,6 +12,7 @@
 #include "link/files/JsonFileHelper.h"
 #include "link/files/TextConvert.h"
 #include "pages/widgets/DeviceKeyButtonUI.h"
+#include "pages/common/ControlLookup.h"
 #include "pages/common/DeviceMessages.h"
 #include "pages/panels/DeviceProfileUI.h"
 #include "pages/panels/KeySetControlUI.h"
@@ -893,9 +894,8 @@ bool COlvaneKeyboardDevice::IsKnownEffect(int effect) const {
 int COlvaneKeyboardDevice::BoundedCustomGroup(int group) {
     // A group's block lies at group x 512 on the device, addressed with a 16-bit offset.
     int limit = int(0x10000 / KeyColorBlock::kSize);
-    if (m_LightControl && m_pManager) {
-        auto* groups = dynamic_cast<CComboUI*>(
-            m_pManager->FindSubControlByName(m_LightControl, L"light_combo_custommodeSelect"));
+    if (m_LightControl) {
+        auto* groups = PageLookup::Find<CComboUI>(m_LightControl, L"light_combo_custommodeSelect");
         if (groups && groups->GetCount() > 0)
             limit = std::min(limit, groups->GetCount());
     }

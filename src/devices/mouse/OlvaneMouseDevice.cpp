@@ -1,7 +1,5 @@
 #include "devices/mouse/OlvaneMouseDevice.h"
 
-#include "devices/lighting/LightTables.h"
-
 #include <algorithm>
 #include <cwchar>
 
