@@ -22,8 +22,8 @@ public:
             PutCode(r, uint16_t(m_Random()));
             break;
         case 1: {
-            const uint16_t families[] = {0x0400, 0x0401, 0x0402, 0x0403, 0x0404, 0x0405, 0x0500,
-                                         0x0600, 0x1000, 0x1100, 0x0000, 0xFFFF};
+            const uint16_t families[] = {0x0400, 0x0401, 0x0402, 0x0403, 0x0404, 0x0405,
+                                         0x0500, 0x0600, 0x1000, 0x1100, 0x0000, 0xFFFF};
             const uint16_t base = families[Pick(std::size(families))];
             PutCode(r, uint16_t(base | ((base & 0xFF) == 0 && base != 0 ? Pick(256) : 0)));
             break;

@@ -654,9 +654,7 @@ TEST_P(KeyboardDeviceTest, OutOfRangeRecordValuesAreBoundedBeforeTheProfileAndTh
 
     // Group 130 would address 130 x 512 = 0x10400, whose low 16 bits are group 2's block.
     auto* groups = Page<CComboUI>(L"light_combo_custommodeSelect");
-    const struct {
-        int items, group, used;
-    } cases[] = {{0, 130, 0}, {0, 127, 127}, {4, 3, 3}, {4, 5, 0}};
+    const struct { int items, group, used; } cases[] = {{0, 130, 0}, {0, 127, 127}, {4, 3, 3}, {4, 5, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.items << " groups, group " << c.group);
         groups->RemoveAll();
@@ -714,7 +712,8 @@ TEST_P(KeyboardDeviceTest, AReadOutThatCannotReadTheKeyTableClosesItsBracket) {
 
 TEST_P(KeyboardDeviceTest, AFloodOfHostileInputReportsLeavesTheListenerWorking) {
     Connect();
-    const std::shared_ptr<EmuInterface> listener = Receiver() ? m_Keyboard.ReceiverListener() : m_Keyboard.WiredListener();
+    const std::shared_ptr<EmuInterface> listener =
+        Receiver() ? m_Keyboard.ReceiverListener() : m_Keyboard.WiredListener();
     const int slot = Receiver() ? COlvaneUSBDevice::kReceiverListener : COlvaneUSBDevice::kOwnListener;
     ASSERT_TRUE(m_Device->OpenListener(slot, listener->GetPath().c_str()));
     HostileReports reports(Receiver() ? 0xB0A2D1u : 0xB0A2D0u, listener->GetDescriptor().inputReportLength);

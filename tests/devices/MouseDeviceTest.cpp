@@ -631,7 +631,8 @@ TEST_F(MouseDeviceTest, TheReadOutClosesItsBracketWhereverItStops) {
          "BEGIN, READ_INFO 34@0, END, READ_CONFIG"},
         {"key table refused", [&] { m_Mouse.Wired().InjectFault(3, {FirmwareFault::Status}); },
          "BEGIN, READ_INFO 34@0, READ_KEYMAP 21@0, END, READ_CONFIG"},
-        {"171 key positions", [&] { m_Mouse.Wired().SetKeys(many); }, "BEGIN, READ_INFO 34@0, END, READ_CONFIG"},
+        {"171 key positions", [&] { m_Mouse.Wired().SetKeys(many); },
+         "BEGIN, READ_INFO 34@0, END, READ_CONFIG"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -730,12 +731,13 @@ TEST_F(MouseDeviceTest, ASparkleReportOnTheMousesOwnInterfaceFlashesEveryLed) {
     };
 
     // The receiver's interface has no sparkle report: its 0x0403 changes nothing.
-    ASSERT_TRUE(
-        m_Device->OpenListener(COlvaneUSBDevice::kReceiverListener, m_Mouse.GetReceiverListenerPath().c_str()));
+    ASSERT_TRUE(m_Device->OpenListener(COlvaneUSBDevice::kReceiverListener,
+                                       m_Mouse.GetReceiverListenerPath().c_str()));
     EmuMouse::SendInputCode(*m_Mouse.ReceiverListener(), 0x0403);
     EXPECT_FALSE(framesFor(300, [&] { return sparkling() > 0; }));
 
-    ASSERT_TRUE(m_Device->OpenListener(COlvaneUSBDevice::kOwnListener, m_Mouse.GetWiredListenerPath().c_str()));
+    ASSERT_TRUE(
+        m_Device->OpenListener(COlvaneUSBDevice::kOwnListener, m_Mouse.GetWiredListenerPath().c_str()));
     EmuMouse::SendInputCode(*m_Mouse.WiredListener(), 0x0403);
     EXPECT_TRUE(framesFor(3000, [&] { return sparkling() == CMouseLightEngine::kLedCount; }));
     m_Device->StopListeners();

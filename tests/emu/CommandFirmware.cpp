@@ -226,7 +226,8 @@ void CommandFirmware::OnOutputReport(const uint8_t* data, size_t length) {
     }
 
     EmuPacket request;
-    if (!EmuPacket::Parse(report.data(), report.size(), request) || request.reportId != EmuPacket::kReportId) {
+    if (!EmuPacket::Parse(report.data(), report.size(), request) ||
+        request.reportId != EmuPacket::kReportId) {
         return; // not a command report: devices ignore it
     }
     EmuPacket reply;

@@ -56,8 +56,7 @@ CommandLog::CommandLog(const std::vector<std::vector<uint8_t>>& reports) {
             m_LinkQueryAt.push_back(m_Transfers.size());
             continue;
         }
-        const unsigned dataLength =
-            p.length < EmuPacket::kMaxData ? p.length : EmuPacket::kMaxData;
+        const unsigned dataLength = p.length < EmuPacket::kMaxData ? p.length : EmuPacket::kMaxData;
         const uint8_t* data = p.data.data();
         const bool queriedSince = !m_LinkQueryAt.empty() && m_LinkQueryAt.back() == m_Transfers.size();
         if (!m_Transfers.empty() && !IsSinglePacket(p.command) && !queriedSince) {

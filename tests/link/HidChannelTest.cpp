@@ -21,7 +21,6 @@
 
 namespace {
 
-
 using Chunk = std::pair<int, int>; // (length, offset)
 
 // Runs of equal chunks, e.g. {{56, 9}, {6, 1}} from base: nine of 56 bytes, then one of 6.

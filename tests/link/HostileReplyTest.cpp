@@ -90,8 +90,8 @@ private:
     std::mt19937 m_Random;
 };
 
-const std::set<int> kResults = {HID_RESULT_OK,         HID_RESULT_TIMEOUT,   HID_RESULT_WRITE_FAILED,
-                                HID_RESULT_LINK_LOST,  HID_RESULT_STATUS_FF, HID_RESULT_STATUS_FE,
+const std::set<int> kResults = {HID_RESULT_OK,        HID_RESULT_TIMEOUT,   HID_RESULT_WRITE_FAILED,
+                                HID_RESULT_LINK_LOST, HID_RESULT_STATUS_FF, HID_RESULT_STATUS_FE,
                                 HID_RESULT_BAD_BLOCK};
 
 // A destination with guard bytes on both sides: a read must fill only what it was asked for.

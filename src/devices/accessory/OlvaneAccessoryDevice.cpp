@@ -218,8 +218,8 @@ int COlvaneAccessoryDevice::ReadConfig(uint8_t* slotOut) {
         read.ModeIndex = m_Config.ModeIndex < m_DeviceModeCodes.size() ? m_Config.ModeIndex : 0;
     }
     read.Brightness = CLightTables::ClampBrightness(read.Brightness);
-    read.Speed = CLightTables::ClampSpeed(AccessoryConfigRecord::SpeedFromDevice(
-        uint8_t(std::min<unsigned>(record[3], 4))));
+    read.Speed = CLightTables::ClampSpeed(
+        AccessoryConfigRecord::SpeedFromDevice(uint8_t(std::min<unsigned>(record[3], 4))));
     m_Config = read;
     FeedEngine();
     if (slotOut)

@@ -510,8 +510,8 @@ int COlvaneKeyboardDevice::ReadLightRecord(int& slot, int /*unused*/) {
 
     // The device's values are bounded before the profile and the page see them.
     const bool hostEffect = record.EffectCode == KeyboardLightRecord::kHostEffectCode;
-    m_LightState[kStateEffect] = hostEffect || !IsKnownEffect(record.EffectCode) ? m_LightInfo.SelectItem
-                                                                                 : record.EffectCode;
+    m_LightState[kStateEffect] =
+        hostEffect || !IsKnownEffect(record.EffectCode) ? m_LightInfo.SelectItem : record.EffectCode;
     if (!hostEffect && !IsKnownEffect(record.EffectCode))
         DebugLogF(L"COlvaneKeyboardDevice: effect %u from the keyboard is not known\n", record.EffectCode);
     m_LightState[kStateBrightness] = CLightTables::ClampBrightness(record.Brightness);

@@ -205,7 +205,8 @@ void COlvaneMouseDevice::BindPageControls() {
                     m_LightButtons[size_t(n)] = button;
                     lit = true;
                 }
-                if (_wcsicmp(head.GetData(), L"light_0_") == 0 && n >= 0 && n < CMouseLightEngine::kLedCount) {
+                if (_wcsicmp(head.GetData(), L"light_0_") == 0 && n >= 0 &&
+                    n < CMouseLightEngine::kLedCount) {
                     // The button at position n of the group shows LED n, in whatever order they come.
                     if (size_t(n) >= m_SecondLights.size())
                         m_SecondLights.resize(size_t(n) + 1, nullptr);
@@ -560,7 +561,8 @@ int COlvaneMouseDevice::ReadConfig(int* activeProfile) {
     // The mouse's values are bounded before the profile and the page take them.
     if (record.EffectCode >= MouseConfigRecord::kModeLimit) {
         DebugLogF(L"COlvaneMouseDevice: mode %u from the mouse is not known\n", record.EffectCode);
-        record.EffectCode = m_LightInfo.SelectItem < MouseConfigRecord::kModeLimit ? m_LightInfo.SelectItem : 0;
+        record.EffectCode =
+            m_LightInfo.SelectItem < MouseConfigRecord::kModeLimit ? m_LightInfo.SelectItem : 0;
     }
     record.Brightness = CLightTables::ClampBrightness(record.Brightness);
     record.SpeedCode = uint8_t(std::min<unsigned>(record.SpeedCode, 4));
@@ -943,7 +945,8 @@ void COlvaneMouseDevice::OnProfileSwitchReport(uint16_t code) {
     if (hi == 0x11 && (lo >> 4) < kDpiStageCount)
         m_DeviceRecord.ActiveStage = (lo >> 4) & 0x0F;
     else if (hi == 0x11)
-        DebugLogF(L"COlvaneMouseDevice: DPI stage %u from the mouse is not one of its stages\n", unsigned(lo >> 4));
+        DebugLogF(L"COlvaneMouseDevice: DPI stage %u from the mouse is not one of its stages\n",
+                  unsigned(lo >> 4));
     RefreshPage();
 }
 
