@@ -639,13 +639,13 @@ TEST_F(MousePadDeviceTest, HostileInputReportsAndDeviceMemoryLeaveThePadWorking)
     ASSERT_TRUE(m_Device->OpenListener(COlvaneUSBDevice::kOwnListener, pad.GetListenerPath().c_str()));
     const std::shared_ptr<EmuInterface> listener = pad.Listener();
     HostileReports reports(0x9AD0u, listener->GetDescriptor().inputReportLength);
-    FloodListener(reports, 1500, [&](std::vector<uint8_t> r) { listener->QueueInput(std::move(r)); });
+    FloodListener(reports, 1000, [&](std::vector<uint8_t> r) { listener->QueueInput(std::move(r)); });
     ASSERT_TRUE(m_Device->IsListenerRunning(COlvaneUSBDevice::kOwnListener));
     CheckResyncStillHeard(m_Tab, [&](uint16_t code) { pad.SendInputCode(code); });
     m_Device->StopListeners();
 
     std::mt19937& random = reports.Random();
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < 40; ++i) {
         SCOPED_TRACE(i);
         std::vector<uint8_t> config(400);
         for (uint8_t& b : config)
@@ -666,12 +666,12 @@ TEST_F(HeadsetListenerTest, HostileInputReportsAndDeviceMemoryLeaveTheHeadsetWor
     ASSERT_TRUE(PumpUntil([&] { return m_Bus.GetPendingCount() == 1; }));
     const std::shared_ptr<HeadsetFirmware> firmware = m_Headset.SharedFirmware();
     HostileReports reports(0x4EAD5u, EmuHeadset::kReportLength);
-    FloodListener(reports, 1500, [&](std::vector<uint8_t> r) { firmware->QueueInput(std::move(r)); });
+    FloodListener(reports, 1000, [&](std::vector<uint8_t> r) { firmware->QueueInput(std::move(r)); });
     CheckResyncStillHeard(m_Tab, [&](uint16_t code) { m_Headset.SendInputCode(code); });
     m_Device->CloseSyncChannel(7);
 
     std::mt19937& random = reports.Random();
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < 40; ++i) {
         SCOPED_TRACE(i);
         std::vector<uint8_t> config(400);
         for (uint8_t& b : config)

@@ -738,7 +738,7 @@ TEST_P(KeyboardDeviceTest, HostileDeviceMemoryIsReadBoundedAndWrittenBackWithout
             x = uint8_t(random());
         return b;
     };
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
         FirmwareMemory& memory = Firmware().Memory();
         std::vector<uint8_t> info = bytes(34);

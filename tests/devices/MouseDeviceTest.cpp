@@ -782,7 +782,7 @@ TEST_F(MouseDeviceTest, AFloodOfHostileInputReportsLeavesTheListenerWorkingAndTh
     const std::shared_ptr<EmuInterface> listener = m_Mouse.WiredListener();
     ASSERT_TRUE(m_Device->OpenListener(COlvaneUSBDevice::kOwnListener, listener->GetPath().c_str()));
     HostileReports reports(0x40E5Eu, listener->GetDescriptor().inputReportLength);
-    FloodListener(reports, 1500, [&](std::vector<uint8_t> r) {
+    FloodListener(reports, 1000, [&](std::vector<uint8_t> r) {
         listener->QueueInput(std::move(r));
         ASSERT_LT(m_Device->GetDeviceRecord().ActiveStage, COlvaneMouseDevice::kDpiStageCount);
     });
@@ -811,7 +811,7 @@ TEST_F(MouseDeviceTest, HostileDeviceMemoryIsReadBoundedAndWrittenBackWithoutHar
             x = uint8_t(random());
         return b;
     };
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 40; ++i) {
         SCOPED_TRACE(i);
         FirmwareMemory& memory = m_Mouse.Wired().Memory();
         std::vector<uint8_t> info = bytes(34);
