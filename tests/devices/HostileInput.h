@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "emu/CommandFirmware.h"
+
 // Input reports as a broken or hostile device could send them on a listener interface, drawn from
 // a seeded generator so that a failing case comes back the same: input codes of every kind the
 // listeners know and many they do not, reports of another id, cut ones, longer ones and noise.
@@ -62,6 +64,22 @@ private:
     size_t m_Length;
     uint8_t m_Id;
 };
+
+// Replies a broken device could give instead of the sound one, for CommandFirmware::InjectFault:
+// error statuses and a reply to another command (then the sound one). None of them waits for a
+// time-out; the receiver's "device away" answer only where it means something.
+template <class Random> FirmwareFaultSpec HostileReply(Random& random, bool receiver) {
+    switch (random() % (receiver ? 4 : 3)) {
+    case 0:
+        return {FirmwareFault::Status, EmuPacket::kStatusFF};
+    case 1:
+        return {FirmwareFault::Status, EmuPacket::kStatusFE};
+    case 2:
+        return {FirmwareFault::ForeignReply, 0, 1, uint8_t(random())};
+    default:
+        return {FirmwareFault::LinkLost};
+    }
+}
 
 // Runs the UI thread's messages (the listeners' posted events) for about `ms` milliseconds.
 inline void PumpMessagesFor(DWORD ms) {

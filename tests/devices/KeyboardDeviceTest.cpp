@@ -749,6 +749,8 @@ TEST_P(KeyboardDeviceTest, HostileDeviceMemoryIsReadBoundedAndWrittenBackWithout
         std::vector<uint8_t> config = bytes(40 * 4);
         config[0] = uint8_t(i % 4 == 0 ? random() : random() % 4);
         memory.Set(FirmwareRegion::Config, config);
+        for (int f = 0; f < 3; ++f)
+            Firmware().InjectFault(1 + random() % 14, HostileReply(random, Receiver()));
         Connect();
         m_Device->OnSyncRequest();
         const LightInfoRecord light = m_Device->GetLightInfo();
@@ -765,5 +767,6 @@ TEST_P(KeyboardDeviceTest, HostileDeviceMemoryIsReadBoundedAndWrittenBackWithout
         m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
         EXPECT_EQ("", Firmware().GetCommandLog().CheckBracketing());
         Firmware().ClearReceived();
+        Firmware().ClearFaults();
     }
 }

@@ -821,6 +821,8 @@ TEST_F(MouseDeviceTest, HostileDeviceMemoryIsReadBoundedAndWrittenBackWithoutHar
         std::vector<uint8_t> config = bytes(128 * 4);
         config[0] = uint8_t(i % 4 == 0 ? random() : random() % 4);
         memory.Set(FirmwareRegion::Config, config);
+        for (int f = 0; f < 3; ++f)
+            m_Mouse.Wired().InjectFault(1 + random() % 10, HostileReply(random, false));
         Connect();
         m_Device->OnSyncRequest();
         const LightInfoRecord light = m_Device->GetLightInfo();
@@ -834,5 +836,6 @@ TEST_F(MouseDeviceTest, HostileDeviceMemoryIsReadBoundedAndWrittenBackWithoutHar
         m_Tab->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_FRAME);
         EXPECT_EQ("", m_Mouse.Wired().GetCommandLog().CheckBracketing());
         m_Mouse.Wired().ClearReceived();
+        m_Mouse.Wired().ClearFaults();
     }
 }
