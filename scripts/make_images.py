@@ -461,7 +461,7 @@ CAP = (2, 2, 46, 46, 6)
 
 
 def face(pushed):
-    return rrect(5, 5, 43, 44, 3) if pushed else rrect(5, 4, 43, 43, 3)
+    return rrect(4, 5, 44, 44, 3) if pushed else rrect(4, 4, 44, 43, 3)
 
 
 def keycap(edge, skirt, top, bottom, shadow, pushed=False, highlight=0.07):

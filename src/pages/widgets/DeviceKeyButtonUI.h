@@ -1,7 +1,18 @@
 #pragma once
+#include <functional>
+
 #include "dui/UIlib.h"
 
 namespace DuiLib {
+
+// How a key's legend is set inside its cap: the font size (skin pixels), the text with a line
+// break where it is split in two, and its measured extent.
+struct KeyLegendLayout {
+    int size = 0;
+    CDuiString text;
+    SIZE extent = {0, 0};
+    bool fits = false;
+};
 
 // A key cap or LED zone of the device picture. Over its button images it draws its light image
 // tinted with the key's colour while lit, then the key-unset and key-set marks while their flags
@@ -49,6 +60,23 @@ public:
     // The button's own visibility flag (the skin's "visible"), whatever its parents show.
     bool IsShown() const { return m_bVisible; }
 
+    // The extent of a text (lines split at '\n') in the button's font face at a size.
+    using LegendMeasure = std::function<SIZE(const CDuiString& text, int size)>;
+    // Sets a legend inside a box: one line at the full size or one smaller, else two lines split
+    // where a printed cap would split them (a space, a change of case, of script or from letters
+    // to digits), else two lines split between Chinese characters, else one line down to the
+    // smallest size. `fits` is false when even that overflows; the layout is then the smallest
+    // single line.
+    static KeyLegendLayout FitLegend(const CDuiString& text, SIZE box, int fullSize, int minSize,
+                                     const LegendMeasure& measure);
+    // The legend's box: the text rectangle less a margin that keeps it off the cap's edge.
+    RECT GetLegendBox() const;
+    // The current text fitted to the legend box in the button's font; `font` receives the id of
+    // the manager's font at the chosen size (-1 without a manager).
+    KeyLegendLayout LayoutLegend(int& font);
+    // The text style that draws a layout as LayoutLegend measured it.
+    static UINT LegendStyle(const KeyLegendLayout& layout);
+
 protected:
     // The label is drawn once into an image and blended from there on every later paint.
     void DrawTextIn(HDC hDC, DWORD dwColor) override;
@@ -68,8 +96,13 @@ private:
     int m_iEditingFlag = 0;
     int m_iSelected = 0;
 
+    // The manager's font id for the button's face at a size, added when the manager has none.
+    int FontIdForSize(int size);
+
     // What the label image was drawn from.
     TImageInfo* m_pLabelImage = nullptr;
+    SIZE m_szLabelBox = {0, 0};
+    RECT m_rcLabel = {0, 0, 0, 0}; // where the image lies in the legend box
     CDuiString m_sLabelText;
     DWORD m_dwLabelColour = 0;
     HFONT m_hLabelFont = nullptr;

@@ -1,0 +1,180 @@
+#include <windows.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pages/PanelHost.h"
+#include "pages/SkinPreview.h"
+#include "pages/widgets/DeviceKeyButtonUI.h"
+
+using namespace DuiLib;
+
+namespace {
+
+std::string Narrow(const std::wstring& s) {
+    std::string out;
+    for (wchar_t c : s) {
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            char buf[12];
+            snprintf(buf, sizeof(buf), "\\u%04X", unsigned(c));
+            out += buf;
+        }
+    }
+    return out;
+}
+
+// A measure in which an ASCII character is 0.6 of the size wide, any other one a whole size,
+// and each line 1.2 sizes high.
+SIZE FakeMeasure(const CDuiString& text, int size) {
+    const std::wstring t = text.GetData();
+    double line = 0, widest = 0;
+    int lines = 1;
+    for (wchar_t c : t) {
+        if (c == L'\n') {
+            ++lines;
+            line = 0;
+            continue;
+        }
+        line += c < 0x80 ? 0.6 * size : size;
+        widest = std::max(widest, line);
+    }
+    return {LONG(widest + 0.999), LONG(lines * 1.2 * size + 0.999)};
+}
+
+} // namespace
+
+TEST(KeyLegend, FitsOnOneLineThenSplitsWhereACapWouldThenShrinks) {
+    struct Case {
+        const wchar_t* text;
+        SIZE box;
+        int size;
+        const wchar_t* laidOut;
+        bool fits;
+    };
+    const Case cases[] = {
+        {L"A", {30, 30}, 11, L"A", true},
+        // A little too wide: one size smaller, still one line.
+        {L"Mute", {25, 30}, 10, L"Mute", true},
+        // No split point in a word: one line, as small as needed.
+        {L"Mute", {20, 30}, 8, L"Mute", true},
+        {L"ScrLk", {20, 30}, 11, L"Scr\nLk", true},
+        {L"Vol-", {20, 30}, 11, L"Vol\n-", true},
+        {L"Num Lock", {28, 30}, 11, L"Num\nLock", true},
+        // Chinese splits anywhere before it shrinks, the longer half first.
+        {L"\u9759\u97F3", {19, 30}, 11, L"\u9759\n\u97F3", true},
+        {L"\u8BA1\u7B97\u5668", {22, 30}, 11, L"\u8BA1\u7B97\n\u5668", true},
+        // Between the script and the sign before inside the word, even at a smaller size.
+        {L"\u97F3\u91CF+", {20, 30}, 10, L"\u97F3\u91CF\n+", true},
+        // Two lines too high at every size: one line shrinks.
+        {L"ScrLk", {26, 12}, 8, L"ScrLk", true},
+        // Nothing fits: the smallest single line, told as not fitting.
+        {L"WWWWWWWWWW", {10, 10}, 8, L"WWWWWWWWWW", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.text));
+        const KeyLegendLayout layout = CDeviceKeyButtonUI::FitLegend(c.text, c.box, 11, 8, &FakeMeasure);
+        EXPECT_EQ(c.size, layout.size);
+        EXPECT_EQ(Narrow(c.laidOut), Narrow(layout.text.GetData()));
+        EXPECT_EQ(c.fits, layout.fits);
+        if (c.fits) {
+            EXPECT_LE(layout.extent.cx, c.box.cx);
+            EXPECT_LE(layout.extent.cy, c.box.cy);
+        }
+    }
+}
+
+namespace {
+
+// Device pages as the main window builds them, with a plain container for the device object.
+class LegendHost : public PanelHost {
+public:
+    CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        for (LPCTSTR tag : {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice", L"OlvaneHS6533Device"})
+            if (_wcsicmp(pstrClass, tag) == 0)
+                return new CVerticalLayoutUI;
+        return PanelHost::CreateControl(pstrClass);
+    }
+};
+
+void ForEachKey(CControlUI* c, const std::function<void(CDeviceKeyButtonUI*)>& visit) {
+    if (!c)
+        return;
+    if (auto* key = dynamic_cast<CDeviceKeyButtonUI*>(c))
+        visit(key);
+    auto* container = static_cast<IContainerUI*>(c->GetInterface(L"IContainer"));
+    if (!container)
+        return;
+    for (int i = 0; i < container->GetCount(); ++i)
+        ForEachKey(container->GetItemAt(i), visit);
+}
+
+// The legend without the line break (and the space it replaced).
+std::wstring Joined(const std::wstring& laidOut) {
+    std::wstring out;
+    for (wchar_t c : laidOut)
+        if (c != L'\n')
+            out += c;
+    return out;
+}
+std::wstring WithoutSpaces(const std::wstring& s) {
+    std::wstring out;
+    for (wchar_t c : s)
+        if (c != L' ')
+            out += c;
+    return out;
+}
+
+} // namespace
+
+// Every legend of every device picture, in both languages, measured as the renderer draws it,
+// lies inside its cap's legend box and keeps all its characters.
+TEST(KeyLegend, EveryDevicePictureLegendFitsItsCapInBothLanguages) {
+    std::vector<std::wstring> files;
+    const std::filesystem::path root = PanelHost::SkinFolder();
+    for (const auto& e : std::filesystem::directory_iterator(root / L"XML" / L"DeviceXml"))
+        if (e.path().extension() == L".xml")
+            files.push_back(std::filesystem::relative(e.path(), root).wstring());
+    ASSERT_FALSE(files.empty());
+    int legends = 0;
+    for (const wchar_t* language : {L"lan_en.xml", L"lan_cn.xml"}) {
+        SCOPED_TRACE(Narrow(language));
+        for (const std::wstring& file : files) {
+            SCOPED_TRACE(Narrow(file));
+            LegendHost host;
+            ASSERT_TRUE(CResourceManager::GetInstance()->LoadLanguage(language));
+            ASSERT_NE(nullptr, host.Build(file.c_str()));
+            host.PaintOnce();
+            SaveSkinPreview(host, std::wstring(language) + L"_" + file);
+            HDC dc = CreateCompatibleDC(nullptr);
+            ForEachKey(host.Root(), [&](CDeviceKeyButtonUI* key) {
+                const std::wstring text = key->GetText().GetData();
+                if (WithoutSpaces(text).empty())
+                    return;
+                ++legends;
+                SCOPED_TRACE(Narrow(key->GetName().GetData()) + " \"" + Narrow(text) + "\"");
+                int font = -1;
+                const KeyLegendLayout layout = key->LayoutLegend(font);
+                const RECT box = key->GetLegendBox();
+                const SIZE measured = CRenderEngine::GetTextSize(dc, &host.Manager(), layout.text, font,
+                                                                 CDeviceKeyButtonUI::LegendStyle(layout));
+                EXPECT_TRUE(layout.fits);
+                EXPECT_LE(measured.cx, box.right - box.left);
+                EXPECT_LE(measured.cy, box.bottom - box.top);
+                EXPECT_EQ(Narrow(WithoutSpaces(text)), Narrow(WithoutSpaces(Joined(layout.text.GetData()))));
+                // The box keeps a margin inside the cap.
+                const RECT cap = key->GetPos();
+                EXPECT_GE(box.left - cap.left, 3);
+                EXPECT_GE(cap.right - box.right, 3);
+            });
+            DeleteDC(dc);
+        }
+    }
+    EXPECT_GT(legends, 0);
+    CResourceManager::GetInstance()->LoadLanguage(L"lan_en.xml");
+}
