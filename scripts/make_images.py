@@ -699,6 +699,223 @@ def save_all(out, folder, imgs):
         im.save(os.path.join(d, name + ".png"))
 
 
+# ---- device/: the pictures of the mouse, the mouse pad and the headset ----
+# Each is drawn in the coordinates of its device page's picture panel (less the offset the
+# skin places it at), so that the key and light controls of the page lie on their parts.
+
+
+def soft_shadow(im, shape, strength=0.55, spread=6.0, dy=3.0):
+    im.paint(lambda x, y: shape(x, y - dy), BLACK, strength, soft=spread)
+
+
+def egg(cx, cy, a, b, taper, n=72):
+    """A mouse seen from above: an oval narrower at the front (top) by `taper`."""
+    pts = []
+    for i in range(n):
+        t = 2 * math.pi * i / n
+        c, s_ = math.cos(t), math.sin(t)
+        pts.append((cx + a * s_ * (1.0 - taper * c), cy - b * c))
+    return polygon(pts), pts
+
+
+# Panel coordinates of the mouse: the body's centre and half sizes (see mousedevice.xml).
+MOUSE_OFFSET = (20, 2)
+MOUSE_SIZE = (270, 262)
+MOUSE_BODY = (155, 139, 96, 122, 0.13)
+MOUSE_SPLIT_Y = 124  # where the two buttons end on the body
+
+
+def mouse_shape(ox=0, oy=0):
+    cx, cy, a, b, k = MOUSE_BODY
+    f, _ = egg(cx - ox, cy - oy, a, b, k)
+    return f
+
+
+def mouse_light_spots():
+    """Seven light zones down each flank, just inside the body's edge, front to back."""
+    cx, cy, a, b, k = MOUSE_BODY
+    spots = []
+    for side in (-1, 1):
+        col = []
+        for i in range(7):
+            y = 78 + i * 25.0
+            c = (cy - y) / b
+            s_ = math.sqrt(max(0.0, 1 - c * c))
+            x = cx + side * (a * s_ * (1.0 - k * c) - 12)
+            col.append((round(x), round(y)))
+        spots.append(col)
+    return spots
+
+
+def mouse_pictures():
+    ox, oy = MOUSE_OFFSET
+    w, h = MOUSE_SIZE
+    body = mouse_shape(ox, oy)
+    im = Image(w, h)
+    # The cable leaves the front.
+    cx = MOUSE_BODY[0] - ox
+    im.paint(polyline([(cx, 0), (cx, 10), (cx + 2, 18)], 5), LINE)
+    soft_shadow(im, body)
+    im.paint(body, vgrad(10, FIELD, 250, PANEL))
+    im.paint(outline(body, 1.2), LINE_HOT)
+    # The light channel round the flanks, where the zones shine.
+    im.paint(sub(outline(grow(body, -5), 8), lambda x, y: (oy + 56) - y), WINDOW, 0.75)
+    # Seam between the two buttons and the line where they end.
+    seam_y = MOUSE_SPLIT_Y - oy
+    im.paint(inter(body, polyline([(cx, 8), (cx, seam_y)], 1.6)), WINDOW)
+    im.paint(inter(body, polyline([(0, seam_y), (w, seam_y)], 1.6)), WINDOW, 0.9)
+    # Logo plate and the tail light's window.
+    im.paint(outline(rrect(140 - ox, 192 - oy, 170 - ox, 228 - oy, 10), 1.2), LINE_HOT)
+    im.paint(rrect(141 - ox, 236 - oy, 169 - ox, 256 - oy, 8), WINDOW, 0.8)
+    # The side buttons sit on the flanks; their caps beside the body are joined to their places.
+    bx, by, ba, bb, bk = MOUSE_BODY
+
+    def edge(y, side):
+        c = (by - y) / bb
+        return bx + side * ba * math.sqrt(max(0.0, 1 - c * c)) * (1.0 - bk * c)
+
+    for y, side, cap_x in ((79, -1, 64), (117, -1, 64), (155, -1, 64), (117, 1, 246), (155, 1, 246)):
+        e = edge(y, side)
+        im.paint(polyline([(cap_x - ox, y - oy), (e - ox, y - oy)], 1.4), LINE_HOT)
+        im.paint(rrect(e - 3 - ox, y - 11 - oy, e + 3 - ox, y + 11 - oy, 3), LINE_HOT)
+    imgs = {"mouse_body": im}
+
+    # The two buttons are the front of the shell, cut at the seam; each control's image is the
+    # part of the body its rectangle covers.
+    def shell(x0, y0, x1, y1, left, fill, line, highlight):
+        b = mouse_shape(x0, y0)
+        seam = (cx + ox) - x0
+        half = (lambda x, y: x - (seam - 1.5)) if left else (lambda x, y: (seam + 1.5) - x)
+        cut = inter(b, half, lambda x, y: y - (MOUSE_SPLIT_Y - y0 - 1.5))
+        cut = sub(cut, rrect(seam - 13, 16 - y0 + 20, seam + 13, MOUSE_SPLIT_Y - y0 + 20, 10))
+        im = Image(x1 - x0, y1 - y0)
+        im.paint(cut, fill)
+        im.paint(outline(cut, 1.2), line)
+        im.paint(top_edge(cut), WHITE, highlight)
+        return im
+
+    for left, (x0, y0, x1, y1), name in ((True, (74, 22, 150, 124), "mouse_left"),
+                                        (False, (160, 22, 236, 124), "mouse_right")):
+        imgs[name] = shell(x0, y0, x1, y1, left, vgrad(0, FIELD_HOT, 100, FIELD), LINE, 0.08)
+        imgs[name + "_hot"] = shell(x0, y0, x1, y1, left, vgrad(0, mix(FIELD_HOT, LINE, 0.5), 100, FIELD_HOT),
+                                    LINE_HOT, 0.1)
+        imgs[name + "_pushed"] = shell(x0, y0, x1, y1, left, RAISED, ACCENT_PRESSED, 0.0)
+
+    def wheel(fill, ridge):
+        im = Image(28, 40)
+        im.paint(rrect(3, 1, 25, 39, 8), WINDOW)
+        im.paint(rrect(7, 4, 21, 36, 6), fill)
+        for y in range(9, 34, 5):
+            im.paint(polyline([(9, y), (19, y)], 1.2), ridge)
+        return im
+
+    imgs["mouse_wheel"] = wheel(LINE, FIELD)
+    imgs["mouse_wheel_hot"] = wheel(LINE_HOT, LINE)
+    imgs["mouse_wheel_pushed"] = wheel(ACCENT_PRESSED, LINE_HOT)
+    return imgs
+
+
+PAD_SIZE = (860, 240)
+PAD_RIM = (20, 20, 840, 220, 26)  # the mat's edge, where the light strip runs
+
+
+def pad_picture():
+    w, h = PAD_SIZE
+    x0, y0, x1, y1, r = PAD_RIM
+    mat = rrect(x0 - 6, y0 - 6, x1 + 6, y1 + 6, r + 6)
+    surface = rrect(x0 + 8, y0 + 8, x1 - 8, y1 - 8, r - 8)
+    im = Image(w, h)
+    soft_shadow(im, mat, 0.6, 8.0, 4.0)
+    # The lit rim: a translucent strip round the cloth.
+    im.paint(mat, mix(PANEL, RAISED, 0.5))
+    im.paint(outline(mat, 1.2), LINE_HOT)
+    im.paint(outline(rrect(x0 - 3, y0 - 3, x1 + 3, y1 + 3, r + 3), 6), WINDOW, 0.7)
+
+    # Cloth: a fine weave, darker towards the bottom right.
+    def cloth(x, y):
+        t = clamp((x / w + y / h) / 2.0)
+        base = mix(mix(RAISED, PANEL, 0.2), PANEL, t)
+        return base if ((int(x) + int(y)) // 2) % 2 else mix(base, WINDOW, 0.18)
+
+    im.paint(surface, cloth)
+    im.paint(outline(surface, 1.0), LINE)
+    # Stitching inside the edge.
+    sx0, sy0, sx1, sy1 = x0 + 14, y0 + 14, x1 - 14, y1 - 14
+    stitch = outline(rrect(sx0, sy0, sx1, sy1, r - 14), 1.0)
+    im.paint(inter(stitch, lambda x, y: -math.sin((x + y) * 0.55)), LINE_HOT, 0.8)
+    # The logo corner, where the last zone lights.
+    im.paint(rrect(752, 152, 804, 192, 12), WINDOW, 0.7)
+    im.paint(outline(rrect(752, 152, 804, 192, 12), 1.0), LINE_HOT)
+    im.paint(polygon([(778, 160), (792, 184), (764, 184)]), LINE_HOT)
+    return im
+
+
+HEADSET_SIZE = (560, 260)
+HEADSET_CUPS = ((145, 175), (415, 175))
+
+
+def headset_picture():
+    w, h = HEADSET_SIZE
+    im = Image(w, h)
+    (lx, ly), (rx, ry) = HEADSET_CUPS
+    # Headband: an arch over both cups with a cushion under it.
+    band = arc(280, 190, 165, 200, 340, 18)
+    cushion = arc(280, 196, 150, 206, 334, 10)
+    soft_shadow(im, band, 0.5)
+    im.paint(band, vgrad(20, FIELD_HOT, 120, RAISED))
+    im.paint(outline(band, 1.2), LINE_HOT)
+    im.paint(cushion, PANEL)
+    # Yokes holding the cups.
+    for cx in (lx, rx):
+        yoke = sub(outline(rrect(cx - 62, 88, cx + 62, 230, 50), 7), rrect(0, 150, w, h, 0))
+        im.paint(yoke, LINE)
+        im.paint(outline(yoke, 1.0), LINE_HOT)
+    # Microphone boom from the left cup, its capsule where the microphone light sits.
+    boom = polyline([(lx - 60, 205), (lx - 85, 212), (lx - 110, 204), (28, 196)], 6)
+    im.paint(boom, LINE)
+    for cx, cy in HEADSET_CUPS:
+        cup = rrect(cx - 82, cy - 72, cx + 82, cy + 72, 66)
+        soft_shadow(im, cup)
+        im.paint(cup, vgrad(cy - 72, FIELD, cy + 72, PANEL))
+        im.paint(outline(cup, 1.2), LINE_HOT)
+        # The ring of light round the cup's face, then the grille inside it.
+        im.paint(outline(circle(cx, cy, 62), 12), WINDOW, 0.8)
+        im.paint(circle(cx, cy, 40), mix(PANEL, WINDOW, 0.4))
+        im.paint(outline(circle(cx, cy, 40), 1.0), LINE)
+        for i in range(-3, 4):
+            for j in range(-3, 4):
+                px, py = cx + i * 9, cy + j * 9
+                if math.hypot(px - cx, py - cy) < 32:
+                    im.paint(circle(px, py, 2.0), LINE)
+    im.paint(rrect(4, 184, 30, 208, 10), RAISED)
+    im.paint(outline(rrect(4, 184, 30, 208, 10), 1.2), LINE_HOT)
+    return im
+
+
+def zone_light(horizontal):
+    """The light of one zone of a strip: a bar with a soft glow, white so that it takes a tint."""
+    def alpha(x, y):
+        u, v = (x - 14) / 14.0, (y - 14) / 14.0
+        if not horizontal:
+            u, v = v, u
+        bar = clamp(1.0 - max(0.0, abs(u) - 0.55) / 0.45) * math.exp(-(v / 0.22) ** 2)
+        halo = 0.35 * clamp(1.0 - math.hypot(u * 0.8, v)) ** 2
+        return bar * 0.95 + halo - bar * halo
+
+    im = Image(28, 28)
+    im.field(WHITE, alpha)
+    return im
+
+
+def devices(out):
+    imgs = mouse_pictures()
+    imgs["mousepad"] = pad_picture()
+    imgs["headset"] = headset_picture()
+    imgs["zone_h"] = zone_light(True)
+    imgs["zone_v"] = zone_light(False)
+    save_all(out, "device", imgs)
+
+
 # ---- preview: the images as the UI layer draws them (9-slice, tint), for checking the look ----
 
 
@@ -1011,6 +1228,10 @@ def main():
     if sys.argv[1] == "--preview":
         preview(sys.argv[2], sys.argv[3])
         return
+    if sys.argv[1] == "--mouse-lights":
+        for col in mouse_light_spots():
+            print(col)
+        return
     out = sys.argv[1]
     common(out)
     device_icons(out)
@@ -1019,6 +1240,7 @@ def main():
     macro(out)
     title_bar(out)
     backgrounds(out)
+    devices(out)
     if len(sys.argv) > 2:
         program_icons(sys.argv[2])
 
