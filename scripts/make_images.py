@@ -1138,17 +1138,25 @@ def glow(cx, cy, r, color, strength):
 BAYER4 = ((0, 8, 2, 10), (12, 4, 14, 6), (3, 11, 1, 9), (15, 7, 13, 5))
 
 
-def backdrop(w, h, base, lights):
+def backdrop(w, h, base, lights, pattern=None, scale=1.0):
+    """A dark field lit by soft lights, with an optional pattern over it; the pattern takes the
+    point and a pixel's size on the half-size canvas and gives (colour, alpha) or None."""
     im = Image(w, h)
     p = im.p
     b = rgb(base)
     lit = [(rgb(c), f) for c, f in ((l(0, 0)[0], l) for l in lights)]
+    px = 1.0 / scale
     for y in range(h):
         for x in range(w):
             r, g, bl = b
             for c, f in lit:
                 a = f(x + 0.5, y + 0.5)[1]
                 r, g, bl = r + (c[0] - r) * a, g + (c[1] - g) * a, bl + (c[2] - bl) * a
+            if pattern:
+                over = pattern((x + 0.5) * px, (y + 0.5) * px, px)
+                if over:
+                    c, a = rgb(over[0]), clamp(over[1])
+                    r, g, bl = r + (c[0] - r) * a, g + (c[1] - g) * a, bl + (c[2] - bl) * a
             # A 4x4 ordered dither keeps the dark gradients free of bands.
             d = (BAYER4[y % 4][x % 4] + 0.5) / 16.0 - 0.5
             i = (y * w + x) * 4
@@ -1156,24 +1164,90 @@ def backdrop(w, h, base, lights):
     return im
 
 
+def falloff(cx, cy, r):
+    return lambda x, y: clamp(1.0 - math.hypot(x - cx, y - cy) / r) ** 2
+
+
+def dot_grid(x, y, px):
+    """Dots on a square grid, brighter where the light from the lower right reaches them."""
+    gx, gy = (x % 10.0) - 5.0, (y % 10.0) - 5.0
+    cov = clamp(0.5 - (math.hypot(gx, gy) - 0.8) / px)
+    if cov <= 0.0:
+        return None
+    return (ACCENT, cov * (0.10 + 0.45 * falloff(500, 320, 430)(x, y)))
+
+
+def carbon(x, y, px):
+    """A twill weave of dark fibre, its sheen fading towards the bottom."""
+    u, v = (x + y) / 5.0, (x - y) / 5.0
+    fu, fv = u - math.floor(u), v - math.floor(v)
+    over = (int(math.floor(u)) + int(math.floor(v))) % 2
+    t = fu if over else fv
+    sheen = math.sin(math.pi * t) ** 2
+    fade = clamp(1.0 - y / 360.0)
+    return (LINE_HOT, (0.08 + 0.24 * sheen) * fade)
+
+
+STREAKS = [(-40, 210, 560, 40, 0.7), (-40, 250, 560, 95, 0.5), (60, 330, 540, 150, 0.4),
+           (-40, 150, 380, 10, 0.3), (200, 340, 560, 230, 0.35)]
+
+
+def streaks(x, y, px):
+    """Thin light trails rising to the right, each brightest at its head."""
+    best = None
+    for x0, y0, x1, y1, k in STREAKS:
+        ex, ey = x1 - x0, y1 - y0
+        t = clamp(((x - x0) * ex + (y - y0) * ey) / (ex * ex + ey * ey))
+        d = math.hypot(x - (x0 + ex * t), y - (y0 + ey * t))
+        line = clamp(0.5 - (d - 0.45) / px) + 0.25 * math.exp(-(d / 6.0) ** 2)
+        a = k * line * t ** 1.5
+        if best is None or a > best:
+            best = a
+    return (ACCENT, best) if best and best > 0.002 else None
+
+
+def hex_mesh(x, y, px):
+    """A honeycomb of fine lines that glows under the device picture."""
+    r = 12.0
+    w3 = math.sqrt(3.0) * r
+    # The nearest of the two offset lattices of hexagon centres.
+    best = None
+    for ox, oy in ((0.0, 0.0), (w3 / 2.0, 1.5 * r)):
+        qx = (x - ox) - w3 * round((x - ox) / w3)
+        qy = (y - oy) - 3.0 * r * round((y - oy) / (3.0 * r))
+        d = math.hypot(qx, qy)
+        if best is None or d < best[0]:
+            best = (d, qx, qy)
+    _, qx, qy = best
+    ax, ay = abs(qx), abs(qy)
+    # Distance to the edge of the hexagon (pointy top, apothem w3 / 2) from inside.
+    edge = max(ax, 0.5 * ax + math.sqrt(3.0) / 2.0 * ay) - w3 / 2.0
+    cov = clamp(0.5 - (abs(edge) - 0.35) / px)
+    if cov <= 0.0:
+        return None
+    return (ACCENT, cov * (0.05 + 0.30 * falloff(250, 110, 300)(x, y)))
+
+
 # Backgrounds are drawn at half size (the window stretches them to 1000 x 640), and again at the
 # size of the picker's tiles, which would show bands if the UI shrank the big ones. Lights are
-# (x, y, radius, colour, strength) on the half-size canvas.
+# (x, y, radius, colour, strength) on the half-size canvas. Each image has a look of its own in
+# the one palette: the plain default, a dot grid, a fibre weave, light trails and a honeycomb.
 BACKGROUNDS = {
-    "background": (WINDOW, [(40, -40, 420, ACCENT, 0.10), (520, 360, 300, PANEL, 0.9)]),
-    "bg_1": (WINDOW, [(500, 320, 460, ACCENT, 0.16)]),
-    "bg_2": (PANEL, [(250, 420, 460, WINDOW, 0.95), (250, -60, 260, ACCENT_PRESSED, 0.12)]),
-    "bg_3": (WINDOW, [(0, 320, 380, DANGER, 0.08), (500, 0, 380, ACCENT, 0.10)]),
-    "bg_4": (RAISED, [(250, 440, 500, WINDOW, 0.95)]),
+    "background": (WINDOW, [(40, -40, 420, ACCENT, 0.10), (520, 360, 300, PANEL, 0.9)], None),
+    "bg_1": (WINDOW, [(500, 320, 460, ACCENT, 0.12)], dot_grid),
+    "bg_2": (PANEL, [(250, 420, 460, WINDOW, 0.95)], carbon),
+    "bg_3": (WINDOW, [(500, 60, 380, ACCENT_PRESSED, 0.10)], streaks),
+    "bg_4": (mix(WINDOW, PANEL, 0.5), [(250, 440, 500, WINDOW, 0.95), (250, 110, 260, ACCENT_PRESSED, 0.08)],
+             hex_mesh),
 }
 TILE = (84, 52)
 
 
 def render_background(name, w, h):
-    base, lights = BACKGROUNDS[name]
+    base, lights, pattern = BACKGROUNDS[name]
     sx, sy = w / 500.0, h / 320.0
     sr = (sx + sy) / 2.0
-    return backdrop(w, h, base, [glow(x * sx, y * sy, r * sr, c, k) for x, y, r, c, k in lights])
+    return backdrop(w, h, base, [glow(x * sx, y * sy, r * sr, c, k) for x, y, r, c, k in lights], pattern, sx)
 
 
 def backgrounds(out):
