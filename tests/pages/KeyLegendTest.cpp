@@ -56,6 +56,8 @@ TEST(KeyLegend, FitsOnOneLineThenSplitsWhereACapWouldThenShrinks) {
         int size;
         const wchar_t* laidOut;
         bool fits;
+        bool splitChinese = true;
+        int lineMin = 8;
     };
     const Case cases[] = {
         {L"A", {30, 30}, 11, L"A", true},
@@ -68,6 +70,9 @@ TEST(KeyLegend, FitsOnOneLineThenSplitsWhereACapWouldThenShrinks) {
         {L"Num Lock", {28, 30}, 11, L"Num\nLock", true},
         // Chinese splits anywhere before it shrinks, the longer half first.
         {L"\u9759\u97F3", {19, 30}, 11, L"\u9759\n\u97F3", true},
+        {L"\u9759\u97F3", {19, 30}, 9, L"\u9759\u97F3", true, false},
+        // Two lines may be smaller than one line is allowed to be.
+        {L"\u97F3\u91CF-", {19, 30}, 9, L"\u97F3\u91CF\n-", true, false, 10},
         {L"\u8BA1\u7B97\u5668", {22, 30}, 11, L"\u8BA1\u7B97\n\u5668", true},
         // Between the script and the sign before inside the word, even at a smaller size.
         {L"\u97F3\u91CF+", {20, 30}, 10, L"\u97F3\u91CF\n+", true},
@@ -78,7 +83,8 @@ TEST(KeyLegend, FitsOnOneLineThenSplitsWhereACapWouldThenShrinks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.text));
-        const KeyLegendLayout layout = CDeviceKeyButtonUI::FitLegend(c.text, c.box, 11, 8, &FakeMeasure);
+        const KeyLegendLayout layout = CDeviceKeyButtonUI::FitLegend(c.text, c.box, {11, 8, c.lineMin}, c.splitChinese,
+                                                                     &FakeMeasure);
         EXPECT_EQ(c.size, layout.size);
         EXPECT_EQ(Narrow(c.laidOut), Narrow(layout.text.GetData()));
         EXPECT_EQ(c.fits, layout.fits);
@@ -160,17 +166,19 @@ TEST(KeyLegend, EveryDevicePictureLegendFitsItsCapInBothLanguages) {
                 SCOPED_TRACE(Narrow(key->GetName().GetData()) + " \"" + Narrow(text) + "\"");
                 int font = -1;
                 const KeyLegendLayout layout = key->LayoutLegend(font);
-                const RECT box = key->GetLegendBox();
+                const RECT box = key->GetLegendBox(layout.margin);
                 const SIZE measured = CRenderEngine::GetTextSize(dc, &host.Manager(), layout.text, font,
                                                                  CDeviceKeyButtonUI::LegendStyle(layout));
                 EXPECT_TRUE(layout.fits);
                 EXPECT_LE(measured.cx, box.right - box.left);
                 EXPECT_LE(measured.cy, box.bottom - box.top);
                 EXPECT_EQ(Narrow(WithoutSpaces(text)), Narrow(WithoutSpaces(Joined(layout.text.GetData()))));
-                // The box keeps a margin inside the cap.
+                // The box keeps the legend off the cap's bevel (its face starts 4 pixels in).
                 const RECT cap = key->GetPos();
-                EXPECT_GE(box.left - cap.left, 3);
-                EXPECT_GE(cap.right - box.right, 3);
+                EXPECT_GE(box.left - cap.left, 4);
+                EXPECT_GE(cap.right - box.right, 4);
+                EXPECT_GE(box.top - cap.top, 3);
+                EXPECT_GE(cap.bottom - box.bottom, 3);
             });
             DeleteDC(dc);
         }

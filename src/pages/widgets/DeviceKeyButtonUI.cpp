@@ -28,10 +28,13 @@ bool IsHexColour(LPCTSTR value) {
 }
 
 // The legend keeps this far (skin pixels) inside the text rectangle: the cap's sides are a
-// bevel, and a legend that reaches it reads as cut.
-constexpr int kLegendMarginX = 4;
+// bevel, and a legend that reaches it reads as cut. The first margin leaves air between the
+// legend and the cap's face; a legend that fits no other way may reach the face's edge.
+constexpr int kLegendMargins[] = {5, 4};
 constexpr int kLegendMarginY = 3;
-// Below this size a legend stops being readable on the picture.
+// Legends shrink to this size before they may reach the face's edge, and to the smallest size
+// (which the text renderer draws unhinted) only after that.
+constexpr int kLegendSmallSize = 9;
 constexpr int kLegendMinSize = 8;
 // One line may shrink this many sizes before the legend is split in two.
 constexpr int kLegendShrinkSteps = 1;
@@ -110,14 +113,15 @@ void CDeviceKeyButtonUI::FreeLabelImage() {
     m_pLabelImage = nullptr;
 }
 
-KeyLegendLayout CDeviceKeyButtonUI::FitLegend(const CDuiString& text, SIZE box, int fullSize, int minSize,
-                                              const LegendMeasure& measure) {
+KeyLegendLayout CDeviceKeyButtonUI::FitLegend(const CDuiString& text, SIZE box, const LegendSizes& sizes,
+                                              bool splitChinese, const LegendMeasure& measure) {
     KeyLegendLayout layout;
     layout.text = text;
-    layout.size = fullSize;
+    layout.size = sizes.full;
     if (text.IsEmpty() || !measure)
         return layout;
-    minSize = std::min(minSize, fullSize);
+    const int splitMin = std::min(sizes.splitMin, sizes.full);
+    const int lineMin = std::min(sizes.lineMin, sizes.full);
     const auto inside = [&](SIZE e) { return e.cx <= box.cx && e.cy <= box.cy; };
     const auto tryLine = [&](const CDuiString& t, int size) {
         const SIZE e = measure(t, size);
@@ -129,14 +133,14 @@ KeyLegendLayout CDeviceKeyButtonUI::FitLegend(const CDuiString& text, SIZE box, 
         layout.fits = true;
         return true;
     };
-    const int shrunk = std::max(minSize, fullSize - kLegendShrinkSteps);
-    for (int size = fullSize; size >= shrunk; --size)
+    const int shrunk = std::max(lineMin, sizes.full - kLegendShrinkSteps);
+    for (int size = sizes.full; size >= shrunk; --size)
         if (tryLine(text, size))
             return layout;
     const std::wstring t = text.GetData();
     const std::vector<LegendSplit> splits = LegendSplits(t);
     const auto trySplits = [&](bool insideCjk) {
-        for (int size = fullSize; size >= minSize; --size) {
+        for (int size = sizes.full; size >= splitMin; --size) {
             for (const LegendSplit& s : splits) {
                 if (s.insideCjk != insideCjk)
                     continue;
@@ -147,15 +151,14 @@ KeyLegendLayout CDeviceKeyButtonUI::FitLegend(const CDuiString& text, SIZE box, 
         }
         return false;
     };
-    // Chinese glyphs blur below the full size sooner than Latin ones, so they split first.
-    if (trySplits(false) || trySplits(true))
+    if (trySplits(false) || (splitChinese && trySplits(true)))
         return layout;
-    for (int size = shrunk - 1; size >= minSize; --size)
+    for (int size = shrunk - 1; size >= lineMin; --size)
         if (tryLine(text, size))
             return layout;
-    layout.size = minSize;
+    layout.size = lineMin;
     layout.text = text;
-    layout.extent = measure(text, minSize);
+    layout.extent = measure(text, lineMin);
     return layout;
 }
 
@@ -164,9 +167,9 @@ UINT CDeviceKeyButtonUI::LegendStyle(const KeyLegendLayout& layout) {
     return twoLines ? DT_CENTER | DT_NOCLIP : DT_SINGLELINE | DT_CENTER | DT_NOCLIP;
 }
 
-RECT CDeviceKeyButtonUI::GetLegendBox() const {
+RECT CDeviceKeyButtonUI::GetLegendBox(int margin) const {
     RECT rc = GetTextRect();
-    const int mx = m_pManager ? m_pManager->GetDPIObj()->Scale(kLegendMarginX) : kLegendMarginX;
+    const int mx = m_pManager ? m_pManager->GetDPIObj()->Scale(margin) : margin;
     const int my = m_pManager ? m_pManager->GetDPIObj()->Scale(kLegendMarginY) : kLegendMarginY;
     rc.left += mx;
     rc.right -= mx;
@@ -201,16 +204,39 @@ KeyLegendLayout CDeviceKeyButtonUI::LayoutLegend(int& font) {
     TFontInfo* base = m_pManager ? m_pManager->GetFontInfo(m_iFont) : nullptr;
     if (!base)
         return KeyLegendLayout{};
-    const RECT box = GetLegendBox();
-    // Sizes are skin pixels and the box is window pixels: the fonts are made at the window's DPI.
-    const SIZE space = {box.right - box.left, box.bottom - box.top};
     HDC dc = ::CreateCompatibleDC(nullptr);
     const LegendMeasure measure = [&](const CDuiString& t, int size) {
         KeyLegendLayout probe;
         probe.text = t;
         return CRenderEngine::GetTextSize(dc, m_pManager, t, FontIdForSize(size), LegendStyle(probe));
     };
-    KeyLegendLayout layout = FitLegend(GetText(), space, base->iSize, std::min(kLegendMinSize, base->iSize), measure);
+    // A split between the words of a legend reads better than one inside a Chinese word, and
+    // either better than a legend that reaches the face's edge or the smallest size; Chinese
+    // glyphs blur below the full size sooner than Latin ones, so they split before they shrink.
+    const std::wstring text = GetText().GetData();
+    const bool chinese = std::any_of(text.begin(), text.end(), [](wchar_t c) { return KindOf(c) == CharKind::Cjk; });
+    const int full = base->iSize;
+    const int lineMin = chinese ? full - kLegendShrinkSteps : kLegendSmallSize;
+    struct Try {
+        int margin;
+        LegendSizes sizes;
+        bool splitChinese;
+    };
+    const Try tries[] = {{kLegendMargins[0], {full, kLegendSmallSize, lineMin}, false},
+                         {kLegendMargins[1], {full, kLegendSmallSize, lineMin}, false},
+                         {kLegendMargins[0], {full, kLegendSmallSize, kLegendSmallSize}, true},
+                         {kLegendMargins[1], {full, kLegendSmallSize, kLegendSmallSize}, true},
+                         {kLegendMargins[1], {full, kLegendMinSize, kLegendMinSize}, true}};
+    KeyLegendLayout layout;
+    for (const Try& t : tries) {
+        // Sizes are skin pixels and the box is window pixels: the fonts are made at the window's DPI.
+        const RECT box = GetLegendBox(t.margin);
+        const SIZE space = {box.right - box.left, box.bottom - box.top};
+        layout = FitLegend(GetText(), space, t.sizes, t.splitChinese, measure);
+        layout.margin = t.margin;
+        if (layout.fits)
+            break;
+    }
     ::DeleteDC(dc);
     font = FontIdForSize(layout.size);
     return layout;
@@ -222,25 +248,23 @@ void CDeviceKeyButtonUI::DrawTextIn(HDC hDC, DWORD dwColor) {
     const CDuiString text = GetText();
     if (text.IsEmpty())
         return;
-    const RECT box = GetLegendBox();
-    const int cx = box.right - box.left, cy = box.bottom - box.top;
+    // The image spans the whole text rectangle so that glyphs overhanging their measured width
+    // are not cut; the fit keeps the measured text inside the legend box.
+    const RECT area = GetTextRect();
+    const int cx = area.right - area.left, cy = area.bottom - area.top;
     if (cx <= 0 || cy <= 0)
         return;
-    // The image spans the whole text rectangle so that glyphs overhanging their measured width
-    // are not cut; the fit keeps the measured text inside the box.
-    const RECT area = GetTextRect();
-    const int areaCx = area.right - area.left;
     HFONT font = m_pManager->GetFont(m_iFont);
-    if (!m_pLabelImage || m_szLabelBox.cx != cx || m_szLabelBox.cy != cy || m_pLabelImage->nX != areaCx ||
-        m_sLabelText != text || m_dwLabelColour != dwColor || m_hLabelFont != font || m_uLabelStyle != m_uTextStyle) {
+    if (!m_pLabelImage || m_szLabelBox.cx != cx || m_szLabelBox.cy != cy || m_sLabelText != text ||
+        m_dwLabelColour != dwColor || m_hLabelFont != font || m_uLabelStyle != m_uTextStyle) {
         FreeLabelImage();
         int fitFont = m_iFont;
         const KeyLegendLayout layout = LayoutLegend(fitFont);
         const int textCy = std::min(cy, std::max(1, int(layout.extent.cy)));
         const int top = (cy - textCy) / 2;
-        m_pLabelImage = CRenderEngine::CreateTextImage(m_pManager, areaCx, textCy, layout.text, dwColor, fitFont,
+        m_pLabelImage = CRenderEngine::CreateTextImage(m_pManager, cx, textCy, layout.text, dwColor, fitFont,
                                                        LegendStyle(layout));
-        m_rcLabel = {0, top, areaCx, top + textCy};
+        m_rcLabel = {0, top, cx, top + textCy};
         m_szLabelBox = {cx, cy};
         m_sLabelText = text;
         m_dwLabelColour = dwColor;
@@ -251,11 +275,12 @@ void CDeviceKeyButtonUI::DrawTextIn(HDC hDC, DWORD dwColor) {
         CButtonUI::DrawTextIn(hDC, dwColor);
         return;
     }
-    const RECT dest = {area.left, box.top + m_rcLabel.top, area.right, box.top + m_rcLabel.bottom};
+    const RECT dest = {area.left, area.top + m_rcLabel.top, area.right, area.top + m_rcLabel.bottom};
     const RECT part = {0, 0, m_pLabelImage->nX, m_pLabelImage->nY};
     const RECT corners = {0, 0, 0, 0};
     CRenderEngine::DrawImage(hDC, m_pLabelImage->hBitmap, dest, m_rcPaint, part, corners, true);
 }
+
 LPCTSTR CDeviceKeyButtonUI::GetClass() const {
     return L"DeviceKeyButton";
 }
