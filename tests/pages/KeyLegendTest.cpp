@@ -83,8 +83,8 @@ TEST(KeyLegend, FitsOnOneLineThenSplitsWhereACapWouldThenShrinks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.text));
-        const KeyLegendLayout layout = CDeviceKeyButtonUI::FitLegend(c.text, c.box, {11, 8, c.lineMin}, c.splitChinese,
-                                                                     &FakeMeasure);
+        const KeyLegendLayout layout =
+            CDeviceKeyButtonUI::FitLegend(c.text, c.box, {11, 8, c.lineMin}, c.splitChinese, &FakeMeasure);
         EXPECT_EQ(c.size, layout.size);
         EXPECT_EQ(Narrow(c.laidOut), Narrow(layout.text.GetData()));
         EXPECT_EQ(c.fits, layout.fits);
@@ -101,7 +101,8 @@ namespace {
 class LegendHost : public PanelHost {
 public:
     CControlUI* CreateControl(LPCTSTR pstrClass) override {
-        for (LPCTSTR tag : {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice", L"OlvaneHS6533Device"})
+        for (LPCTSTR tag :
+             {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice", L"OlvaneHS6533Device"})
             if (_wcsicmp(pstrClass, tag) == 0)
                 return new CVerticalLayoutUI;
         return PanelHost::CreateControl(pstrClass);

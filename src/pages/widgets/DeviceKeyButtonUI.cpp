@@ -186,7 +186,8 @@ int CDeviceKeyButtonUI::FontIdForSize(int size) {
     TFontInfo* base = m_pManager ? m_pManager->GetFontInfo(m_iFont) : nullptr;
     if (!base || size == base->iSize)
         return m_iFont;
-    if (HFONT have = m_pManager->GetFont(base->sFontName, size, base->bBold, base->bUnderline, base->bItalic)) {
+    if (HFONT have =
+            m_pManager->GetFont(base->sFontName, size, base->bBold, base->bUnderline, base->bItalic)) {
         int id = m_pManager->GetFontIndex(have, false);
         if (id < 0)
             id = m_pManager->GetFontIndex(have, true);
@@ -214,7 +215,8 @@ KeyLegendLayout CDeviceKeyButtonUI::LayoutLegend(int& font) {
     // either better than a legend that reaches the face's edge or the smallest size; Chinese
     // glyphs blur below the full size sooner than Latin ones, so they split before they shrink.
     const std::wstring text = GetText().GetData();
-    const bool chinese = std::any_of(text.begin(), text.end(), [](wchar_t c) { return KindOf(c) == CharKind::Cjk; });
+    const bool chinese =
+        std::any_of(text.begin(), text.end(), [](wchar_t c) { return KindOf(c) == CharKind::Cjk; });
     const int full = base->iSize;
     const int lineMin = chinese ? full - kLegendShrinkSteps : kLegendSmallSize;
     struct Try {

@@ -18,7 +18,8 @@ struct KeyLegendLayout {
 
 // A key cap or LED zone of the device picture. Over its button images it draws its light image
 // tinted with the key's colour while lit, then the key-unset and key-set marks while their flags
-// are 0. Colours are packed red | green << 8 | blue << 16.
+// are 0. Colours are packed red | green << 8 | blue << 16. Its legend is centred in the cap and
+// fitted inside it (smaller, or in two lines), whatever the language.
 class CDeviceKeyButtonUI : public CButtonUI {
     DECLARE_DUICONTROL(CDeviceKeyButtonUI)
 public:
@@ -76,8 +77,8 @@ public:
     // to digits), else (when `splitChinese`) two lines split between Chinese characters, else one
     // line down to its smallest size. `fits` is false when even that overflows; the layout is
     // then the smallest single line.
-    static KeyLegendLayout FitLegend(const CDuiString& text, SIZE box, const LegendSizes& sizes, bool splitChinese,
-                                     const LegendMeasure& measure);
+    static KeyLegendLayout FitLegend(const CDuiString& text, SIZE box, const LegendSizes& sizes,
+                                     bool splitChinese, const LegendMeasure& measure);
     // The legend's box: the text rectangle less a side margin (skin pixels) and a fixed one at
     // the top and bottom, which keep the legend off the cap's edge.
     RECT GetLegendBox(int margin) const;
