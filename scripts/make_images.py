@@ -723,6 +723,9 @@ MOUSE_OFFSET = (20, 2)
 MOUSE_SIZE = (270, 262)
 MOUSE_BODY = (155, 139, 96, 122, 0.13)
 MOUSE_SPLIT_Y = 124  # where the two buttons end on the body
+# The rectangles of the left and right button controls, which their images fill.
+MOUSE_LEFT = (60, 16, 152, 124)
+MOUSE_RIGHT = (158, 16, 250, 124)
 
 
 def mouse_shape(ox=0, oy=0):
@@ -782,24 +785,33 @@ def mouse_pictures():
 
     # The two buttons are the front of the shell, cut at the seam; each control's image is the
     # part of the body its rectangle covers.
-    def shell(x0, y0, x1, y1, left, fill, line, highlight):
+    def shell_shape(x0, y0, left):
         b = mouse_shape(x0, y0)
         seam = (cx + ox) - x0
         half = (lambda x, y: x - (seam - 1.5)) if left else (lambda x, y: (seam + 1.5) - x)
         cut = inter(b, half, lambda x, y: y - (MOUSE_SPLIT_Y - y0 - 1.5))
-        cut = sub(cut, rrect(seam - 13, 16 - y0 + 20, seam + 13, MOUSE_SPLIT_Y - y0 + 20, 10))
+        return sub(cut, rrect(seam - 13, 16 - y0 + 20, seam + 13, MOUSE_SPLIT_Y - y0 + 20, 10))
+
+    def shell(x0, y0, x1, y1, left, fill, line, highlight):
+        cut = shell_shape(x0, y0, left)
         im = Image(x1 - x0, y1 - y0)
         im.paint(cut, fill)
         im.paint(outline(cut, 1.2), line)
         im.paint(top_edge(cut), WHITE, highlight)
         return im
 
-    for left, (x0, y0, x1, y1), name in ((True, (74, 22, 150, 124), "mouse_left"),
-                                        (False, (160, 22, 236, 124), "mouse_right")):
+    def shell_mark(x0, y0, x1, y1, left):
+        """The frame of a button under edit, along the shell's own edge."""
+        im = Image(x1 - x0, y1 - y0)
+        im.paint(outline(shell_shape(x0, y0, left), 2.0), ACCENT)
+        return im
+
+    for left, (x0, y0, x1, y1), name in ((True, MOUSE_LEFT, "mouse_left"), (False, MOUSE_RIGHT, "mouse_right")):
         imgs[name] = shell(x0, y0, x1, y1, left, vgrad(0, FIELD_HOT, 100, FIELD), LINE, 0.08)
         imgs[name + "_hot"] = shell(x0, y0, x1, y1, left, vgrad(0, mix(FIELD_HOT, LINE, 0.5), 100, FIELD_HOT),
                                     LINE_HOT, 0.1)
         imgs[name + "_pushed"] = shell(x0, y0, x1, y1, left, RAISED, ACCENT_PRESSED, 0.0)
+        imgs[name + "_unset"] = shell_mark(x0, y0, x1, y1, left)
 
     def wheel(fill, ridge):
         im = Image(28, 40)
