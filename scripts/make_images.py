@@ -821,6 +821,19 @@ def mouse_pictures():
             im.paint(polyline([(9, y), (19, y)], 1.2), ridge)
         return im
 
+    # The second view: the zones laid out front to back along one light guide, a chip under each.
+    strip = Image(760, 64)
+    tube = rrect(0.5, 0.5, 759.5, 63.5, 31.5)
+    strip.paint(tube, vgrad(0, FIELD, 64, PANEL))
+    strip.paint(outline(tube, 1.0), LINE)
+    guide = rrect(12, 22, 748, 42, 10)
+    strip.paint(guide, WINDOW, 0.8)
+    strip.paint(top_edge(guide), WHITE, 0.05)
+    for i in range(15):
+        x = 36 + 49 * i
+        strip.paint(rrect(x - 4, 30, x + 4, 34, 1), LINE_HOT)
+    imgs["mouse_strip"] = strip
+
     imgs["mouse_wheel"] = wheel(LINE, FIELD)
     imgs["mouse_wheel_hot"] = wheel(LINE_HOT, LINE)
     imgs["mouse_wheel_pushed"] = wheel(ACCENT_PRESSED, LINE_HOT)
