@@ -932,8 +932,31 @@ def zone_light(horizontal):
     return im
 
 
+HEADSET_RING = 56  # radius of the ring of lights on each cup
+HEADSET_ZONES = (-90, -30, 30, 90, 150, 210)  # the six zones' angles, clockwise from the top
+
+
+def ring_zone(angle, size=48):
+    """One sixth of a cup's light ring, white so that it takes a tint, in a box centred on it."""
+    a = math.radians(angle)
+    cx, cy = size / 2.0 - HEADSET_RING * math.cos(a), size / 2.0 - HEADSET_RING * math.sin(a)
+    band = arc(cx, cy, HEADSET_RING, angle - 25, angle + 25, 6)
+
+    def alpha(x, y):
+        d = band(x, y)
+        core = clamp(0.5 - d)
+        halo = 0.4 * math.exp(-(max(d, 0.0) / 3.5) ** 2)
+        return core * 0.95 + halo - core * halo
+
+    im = Image(size, size)
+    im.field(WHITE, alpha)
+    return im
+
+
 def devices(out):
     imgs = mouse_pictures()
+    for i, angle in enumerate(HEADSET_ZONES):
+        imgs["ring_%d" % i] = ring_zone(angle)
     imgs["mousepad"] = pad_picture()
     imgs["headset"] = headset_picture()
     imgs["zone_h"] = zone_light(True)
