@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -186,4 +188,95 @@ TEST(KeyLegend, EveryDevicePictureLegendFitsItsCapInBothLanguages) {
     }
     EXPECT_GT(legends, 0);
     CResourceManager::GetInstance()->LoadLanguage(L"lan_en.xml");
+}
+
+namespace {
+
+// The bounds of the pixels brighter than the black background inside a rectangle of a painted
+// 32-bit top-down surface; empty when there are none.
+RECT LitBounds(const DWORD* bits, int width, const RECT& within) {
+    RECT r = {within.right, within.bottom, within.left, within.top};
+    for (int y = within.top; y < within.bottom; ++y) {
+        for (int x = within.left; x < within.right; ++x) {
+            const DWORD p = bits[y * width + x];
+            if (std::max({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF}) < 48)
+                continue;
+            r.left = std::min(r.left, LONG(x));
+            r.top = std::min(r.top, LONG(y));
+            r.right = std::max(r.right, LONG(x + 1));
+            r.bottom = std::max(r.bottom, LONG(y + 1));
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+// What the button paints, not only what it measures: the legend's pixels stay inside its box
+// (a pixel of overhang allowed), centred, and a split legend shows as two lines.
+TEST(KeyLegend, PaintedLegendStaysInsideItsBox) {
+    struct Case {
+        const wchar_t* text;
+        int cx;
+        bool twoLines;
+    };
+    const Case cases[] = {
+        {L"Esc", 34, false},
+        {L"ScrLk", 34, true},
+        {L"\u8BA1\u7B97\u5668", 27, true},
+        {L"Mute", 27, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.text));
+        PanelHost host(200, 100);
+        const std::wstring xml =
+            L"<VerticalLayout bkcolor=\"#FF000000\"><DeviceKeyButton name=\"cap\" float=\"true\" "
+            L"pos=\"20,20," +
+            std::to_wstring(20 + c.cx) + L",54\" font=\"9\" textcolor=\"#FFFFFFFF\" text=\"" + c.text +
+            L"\"/></VerticalLayout>";
+        ASSERT_NE(nullptr, host.Build(xml.c_str()));
+        auto* key = host.Find<CDeviceKeyButtonUI>(L"cap");
+        ASSERT_NE(nullptr, key);
+
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = 200;
+        bi.bmiHeader.biHeight = -100;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(nullptr, bmp);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        const RECT all = {0, 0, 200, 100};
+        host.Root()->DoPaint(dc, all, nullptr);
+        GdiFlush();
+
+        int font = -1;
+        const KeyLegendLayout layout = key->LayoutLegend(font);
+        const RECT box = key->GetLegendBox(layout.margin);
+        const RECT lit = LitBounds(static_cast<const DWORD*>(bits), 200, all);
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+
+        ASSERT_LT(lit.left, lit.right) << "nothing drawn";
+        EXPECT_GE(lit.left, box.left - 1);
+        EXPECT_LE(lit.right, box.right + 1);
+        EXPECT_GE(lit.top, box.top);
+        EXPECT_LE(lit.bottom, box.bottom);
+        // Centred: the free space on either side differs by little more than the glyphs' own
+        // side bearings.
+        EXPECT_LE(std::abs((lit.left - box.left) - (box.right - lit.right)), 4);
+        EXPECT_LE(std::abs((lit.top - box.top) - (box.bottom - lit.bottom)), 3);
+        const HFONT single = host.Manager().GetFont(font);
+        TEXTMETRICW tm = {};
+        HDC probe = CreateCompatibleDC(nullptr);
+        HGDIOBJ was = SelectObject(probe, single);
+        GetTextMetricsW(probe, &tm);
+        SelectObject(probe, was);
+        DeleteDC(probe);
+        EXPECT_EQ(c.twoLines, lit.bottom - lit.top > tm.tmHeight) << lit.bottom - lit.top << " px high";
+    }
 }
