@@ -70,13 +70,14 @@ TEST(KeyLegend, FitsOnOneLineThenSplitsWhereACapWouldThenShrinks) {
         {L"ScrLk", {20, 30}, 11, L"Scr\nLk", true},
         {L"Vol-", {20, 30}, 11, L"Vol\n-", true},
         {L"Num Lock", {28, 30}, 11, L"Num\nLock", true},
-        // Chinese splits anywhere before it shrinks, the longer half first.
+        // Chinese splits anywhere before it shrinks, the longer half first; not allowed to split
+        // inside a word, it shrinks.
         {L"\u9759\u97F3", {19, 30}, 11, L"\u9759\n\u97F3", true},
         {L"\u9759\u97F3", {19, 30}, 9, L"\u9759\u97F3", true, false},
         // Two lines may be smaller than one line is allowed to be.
         {L"\u97F3\u91CF-", {19, 30}, 9, L"\u97F3\u91CF\n-", true, false, 10},
         {L"\u8BA1\u7B97\u5668", {22, 30}, 11, L"\u8BA1\u7B97\n\u5668", true},
-        // Between the script and the sign before inside the word, even at a smaller size.
+        // Between the script and a sign rather than inside the word, even at a smaller size.
         {L"\u97F3\u91CF+", {20, 30}, 10, L"\u97F3\u91CF\n+", true},
         // Two lines too high at every size: one line shrinks.
         {L"ScrLk", {26, 12}, 8, L"ScrLk", true},
