@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Redraws every PNG of the skin (resources/skin/{common,key,power,macro,skin}) and the program icon from scripts/make_images.py, byte-identical on a re-run.
+# Redraws every PNG of the skin (resources/skin/{common,key,power,macro,skin,device}) and the program icon from scripts/make_images.py, byte-identical on a re-run.
 # Usage: scripts/make-images.sh [--sheet]   (--sheet also writes build/image-sheet.png and build/key-tint.png for review)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"

@@ -461,7 +461,7 @@ CAP = (2, 2, 46, 46, 6)
 
 
 def face(pushed):
-    return rrect(5, 5, 43, 44, 3) if pushed else rrect(5, 4, 43, 43, 3)
+    return rrect(4, 5, 44, 44, 3) if pushed else rrect(4, 4, 44, 43, 3)
 
 
 def keycap(edge, skirt, top, bottom, shadow, pushed=False, highlight=0.07):
@@ -699,6 +699,271 @@ def save_all(out, folder, imgs):
         im.save(os.path.join(d, name + ".png"))
 
 
+# ---- device/: the pictures of the mouse, the mouse pad and the headset ----
+# Each is drawn in the coordinates of its device page's picture panel (less the offset the
+# skin places it at), so that the key and light controls of the page lie on their parts.
+
+
+def soft_shadow(im, shape, strength=0.55, spread=6.0, dy=3.0):
+    im.paint(lambda x, y: shape(x, y - dy), BLACK, strength, soft=spread)
+
+
+def egg(cx, cy, a, b, taper, n=72):
+    """A mouse seen from above: an oval narrower at the front (top) by `taper`."""
+    pts = []
+    for i in range(n):
+        t = 2 * math.pi * i / n
+        c, s_ = math.cos(t), math.sin(t)
+        pts.append((cx + a * s_ * (1.0 - taper * c), cy - b * c))
+    return polygon(pts), pts
+
+
+# Panel coordinates of the mouse: the body's centre and half sizes (see mousedevice.xml).
+MOUSE_OFFSET = (20, 2)
+MOUSE_SIZE = (270, 262)
+MOUSE_BODY = (155, 139, 96, 122, 0.13)
+MOUSE_SPLIT_Y = 124  # where the two buttons end on the body
+# The rectangles of the left and right button controls, which their images fill.
+MOUSE_LEFT = (60, 16, 152, 124)
+MOUSE_RIGHT = (158, 16, 250, 124)
+
+
+def mouse_shape(ox=0, oy=0):
+    cx, cy, a, b, k = MOUSE_BODY
+    f, _ = egg(cx - ox, cy - oy, a, b, k)
+    return f
+
+
+def mouse_light_spots():
+    """Seven light zones down each flank, just inside the body's edge, front to back."""
+    cx, cy, a, b, k = MOUSE_BODY
+    spots = []
+    for side in (-1, 1):
+        col = []
+        for i in range(7):
+            y = 78 + i * 25.0
+            c = (cy - y) / b
+            s_ = math.sqrt(max(0.0, 1 - c * c))
+            x = cx + side * (a * s_ * (1.0 - k * c) - 12)
+            col.append((round(x), round(y)))
+        spots.append(col)
+    return spots
+
+
+def mouse_pictures():
+    ox, oy = MOUSE_OFFSET
+    w, h = MOUSE_SIZE
+    body = mouse_shape(ox, oy)
+    im = Image(w, h)
+    # The cable leaves the front.
+    cx = MOUSE_BODY[0] - ox
+    im.paint(polyline([(cx, 0), (cx, 10), (cx + 2, 18)], 5), LINE)
+    soft_shadow(im, body)
+    im.paint(body, vgrad(10, FIELD, 250, PANEL))
+    im.paint(outline(body, 1.2), LINE_HOT)
+    # The light channel round the flanks, where the zones shine.
+    im.paint(sub(outline(grow(body, -5), 8), lambda x, y: (oy + 56) - y), WINDOW, 0.75)
+    # Seam between the two buttons and the line where they end.
+    seam_y = MOUSE_SPLIT_Y - oy
+    im.paint(inter(body, polyline([(cx, 8), (cx, seam_y)], 1.6)), WINDOW)
+    im.paint(inter(body, polyline([(0, seam_y), (w, seam_y)], 1.6)), WINDOW, 0.9)
+    # Logo plate and the tail light's window.
+    im.paint(outline(rrect(140 - ox, 192 - oy, 170 - ox, 228 - oy, 10), 1.2), LINE_HOT)
+    im.paint(rrect(141 - ox, 236 - oy, 169 - ox, 256 - oy, 8), WINDOW, 0.8)
+    # The side buttons sit on the flanks; their caps beside the body are joined to their places.
+    bx, by, ba, bb, bk = MOUSE_BODY
+
+    def edge(y, side):
+        c = (by - y) / bb
+        return bx + side * ba * math.sqrt(max(0.0, 1 - c * c)) * (1.0 - bk * c)
+
+    for y, side, cap_x in ((79, -1, 64), (117, -1, 64), (155, -1, 64), (117, 1, 246), (155, 1, 246)):
+        e = edge(y, side)
+        im.paint(polyline([(cap_x - ox, y - oy), (e - ox, y - oy)], 1.4), LINE_HOT)
+        im.paint(rrect(e - 3 - ox, y - 11 - oy, e + 3 - ox, y + 11 - oy, 3), LINE_HOT)
+    imgs = {"mouse_body": im}
+
+    # The two buttons are the front of the shell, cut at the seam; each control's image is the
+    # part of the body its rectangle covers.
+    def shell_shape(x0, y0, left):
+        b = mouse_shape(x0, y0)
+        seam = (cx + ox) - x0
+        half = (lambda x, y: x - (seam - 1.5)) if left else (lambda x, y: (seam + 1.5) - x)
+        cut = inter(b, half, lambda x, y: y - (MOUSE_SPLIT_Y - y0 - 1.5))
+        return sub(cut, rrect(seam - 13, 16 - y0 + 20, seam + 13, MOUSE_SPLIT_Y - y0 + 20, 10))
+
+    def shell(x0, y0, x1, y1, left, fill, line, highlight):
+        cut = shell_shape(x0, y0, left)
+        im = Image(x1 - x0, y1 - y0)
+        im.paint(cut, fill)
+        im.paint(outline(cut, 1.2), line)
+        im.paint(top_edge(cut), WHITE, highlight)
+        return im
+
+    def shell_mark(x0, y0, x1, y1, left):
+        """The frame of a button under edit, along the shell's own edge."""
+        im = Image(x1 - x0, y1 - y0)
+        im.paint(outline(shell_shape(x0, y0, left), 2.0), ACCENT)
+        return im
+
+    for left, (x0, y0, x1, y1), name in ((True, MOUSE_LEFT, "mouse_left"), (False, MOUSE_RIGHT, "mouse_right")):
+        imgs[name] = shell(x0, y0, x1, y1, left, vgrad(0, FIELD_HOT, 100, FIELD), LINE, 0.08)
+        imgs[name + "_hot"] = shell(x0, y0, x1, y1, left, vgrad(0, mix(FIELD_HOT, LINE, 0.5), 100, FIELD_HOT),
+                                    LINE_HOT, 0.1)
+        imgs[name + "_pushed"] = shell(x0, y0, x1, y1, left, RAISED, ACCENT_PRESSED, 0.0)
+        imgs[name + "_unset"] = shell_mark(x0, y0, x1, y1, left)
+
+    def wheel(fill, ridge):
+        im = Image(28, 40)
+        im.paint(rrect(3, 1, 25, 39, 8), WINDOW)
+        im.paint(rrect(7, 4, 21, 36, 6), fill)
+        for y in range(9, 34, 5):
+            im.paint(polyline([(9, y), (19, y)], 1.2), ridge)
+        return im
+
+    # The second view: the zones laid out front to back along one light guide, a chip under each.
+    strip = Image(760, 64)
+    tube = rrect(0.5, 0.5, 759.5, 63.5, 31.5)
+    strip.paint(tube, vgrad(0, FIELD, 64, PANEL))
+    strip.paint(outline(tube, 1.0), LINE)
+    guide = rrect(12, 22, 748, 42, 10)
+    strip.paint(guide, WINDOW, 0.8)
+    strip.paint(top_edge(guide), WHITE, 0.05)
+    for i in range(15):
+        x = 36 + 49 * i
+        strip.paint(rrect(x - 4, 30, x + 4, 34, 1), LINE_HOT)
+    imgs["mouse_strip"] = strip
+
+    imgs["mouse_wheel"] = wheel(LINE, FIELD)
+    imgs["mouse_wheel_hot"] = wheel(LINE_HOT, LINE)
+    imgs["mouse_wheel_pushed"] = wheel(ACCENT_PRESSED, LINE_HOT)
+    return imgs
+
+
+PAD_SIZE = (860, 240)
+PAD_RIM = (20, 20, 840, 220, 26)  # the mat's edge, where the light strip runs
+
+
+def pad_picture():
+    w, h = PAD_SIZE
+    x0, y0, x1, y1, r = PAD_RIM
+    mat = rrect(x0 - 6, y0 - 6, x1 + 6, y1 + 6, r + 6)
+    surface = rrect(x0 + 8, y0 + 8, x1 - 8, y1 - 8, r - 8)
+    im = Image(w, h)
+    soft_shadow(im, mat, 0.6, 8.0, 4.0)
+    # The lit rim: a translucent strip round the cloth.
+    im.paint(mat, mix(PANEL, RAISED, 0.5))
+    im.paint(outline(mat, 1.2), LINE_HOT)
+    im.paint(outline(rrect(x0 - 3, y0 - 3, x1 + 3, y1 + 3, r + 3), 6), WINDOW, 0.7)
+
+    # Cloth: a fine weave, darker towards the bottom right.
+    def cloth(x, y):
+        t = clamp((x / w + y / h) / 2.0)
+        base = mix(mix(RAISED, PANEL, 0.2), PANEL, t)
+        return base if ((int(x) + int(y)) // 2) % 2 else mix(base, WINDOW, 0.18)
+
+    im.paint(surface, cloth)
+    im.paint(outline(surface, 1.0), LINE)
+    # Stitching inside the edge.
+    sx0, sy0, sx1, sy1 = x0 + 14, y0 + 14, x1 - 14, y1 - 14
+    stitch = outline(rrect(sx0, sy0, sx1, sy1, r - 14), 1.0)
+    im.paint(inter(stitch, lambda x, y: -math.sin((x + y) * 0.55)), LINE_HOT, 0.8)
+    # The logo corner, where the last zone lights.
+    im.paint(rrect(752, 152, 804, 192, 12), WINDOW, 0.7)
+    im.paint(outline(rrect(752, 152, 804, 192, 12), 1.0), LINE_HOT)
+    im.paint(polygon([(778, 160), (792, 184), (764, 184)]), LINE_HOT)
+    return im
+
+
+HEADSET_SIZE = (560, 260)
+HEADSET_CUPS = ((145, 175), (415, 175))
+
+
+def headset_picture():
+    w, h = HEADSET_SIZE
+    im = Image(w, h)
+    (lx, ly), (rx, ry) = HEADSET_CUPS
+    # Headband: an arch over both cups with a cushion under it.
+    band = arc(280, 190, 165, 200, 340, 18)
+    cushion = arc(280, 196, 150, 206, 334, 10)
+    soft_shadow(im, band, 0.5)
+    im.paint(band, vgrad(20, FIELD_HOT, 120, RAISED))
+    im.paint(outline(band, 1.2), LINE_HOT)
+    im.paint(cushion, PANEL)
+    # Yokes holding the cups.
+    for cx in (lx, rx):
+        yoke = sub(outline(rrect(cx - 62, 88, cx + 62, 230, 50), 7), rrect(0, 150, w, h, 0))
+        im.paint(yoke, LINE)
+        im.paint(outline(yoke, 1.0), LINE_HOT)
+    # Microphone boom from the left cup, its capsule where the microphone light sits.
+    boom = polyline([(lx - 60, 205), (lx - 85, 212), (lx - 110, 204), (28, 196)], 6)
+    im.paint(boom, LINE)
+    for cx, cy in HEADSET_CUPS:
+        cup = rrect(cx - 82, cy - 72, cx + 82, cy + 72, 66)
+        soft_shadow(im, cup)
+        im.paint(cup, vgrad(cy - 72, FIELD, cy + 72, PANEL))
+        im.paint(outline(cup, 1.2), LINE_HOT)
+        # The ring of light round the cup's face, then the grille inside it.
+        im.paint(outline(circle(cx, cy, 62), 12), WINDOW, 0.8)
+        im.paint(circle(cx, cy, 40), mix(PANEL, WINDOW, 0.4))
+        im.paint(outline(circle(cx, cy, 40), 1.0), LINE)
+        for i in range(-3, 4):
+            for j in range(-3, 4):
+                px, py = cx + i * 9, cy + j * 9
+                if math.hypot(px - cx, py - cy) < 32:
+                    im.paint(circle(px, py, 2.0), LINE)
+    im.paint(rrect(4, 184, 30, 208, 10), RAISED)
+    im.paint(outline(rrect(4, 184, 30, 208, 10), 1.2), LINE_HOT)
+    return im
+
+
+def zone_light(horizontal):
+    """The light of one zone of a strip: a bar with a soft glow, white so that it takes a tint."""
+    def alpha(x, y):
+        u, v = (x - 14) / 14.0, (y - 14) / 14.0
+        if not horizontal:
+            u, v = v, u
+        bar = clamp(1.0 - max(0.0, abs(u) - 0.55) / 0.45) * math.exp(-(v / 0.22) ** 2)
+        halo = 0.35 * clamp(1.0 - math.hypot(u * 0.8, v)) ** 2
+        return bar * 0.95 + halo - bar * halo
+
+    im = Image(28, 28)
+    im.field(WHITE, alpha)
+    return im
+
+
+HEADSET_RING = 56  # radius of the ring of lights on each cup
+HEADSET_ZONES = (-90, -30, 30, 90, 150, 210)  # the six zones' angles, clockwise from the top
+
+
+def ring_zone(angle, size=48):
+    """One sixth of a cup's light ring, white so that it takes a tint, in a box centred on it."""
+    a = math.radians(angle)
+    cx, cy = size / 2.0 - HEADSET_RING * math.cos(a), size / 2.0 - HEADSET_RING * math.sin(a)
+    band = arc(cx, cy, HEADSET_RING, angle - 25, angle + 25, 6)
+
+    def alpha(x, y):
+        d = band(x, y)
+        core = clamp(0.5 - d)
+        halo = 0.4 * math.exp(-(max(d, 0.0) / 3.5) ** 2)
+        return core * 0.95 + halo - core * halo
+
+    im = Image(size, size)
+    im.field(WHITE, alpha)
+    return im
+
+
+def devices(out):
+    imgs = mouse_pictures()
+    for i, angle in enumerate(HEADSET_ZONES):
+        imgs["ring_%d" % i] = ring_zone(angle)
+    imgs["mousepad"] = pad_picture()
+    imgs["headset"] = headset_picture()
+    imgs["zone_h"] = zone_light(True)
+    imgs["zone_v"] = zone_light(False)
+    save_all(out, "device", imgs)
+
+
 # ---- preview: the images as the UI layer draws them (9-slice, tint), for checking the look ----
 
 
@@ -921,17 +1186,25 @@ def glow(cx, cy, r, color, strength):
 BAYER4 = ((0, 8, 2, 10), (12, 4, 14, 6), (3, 11, 1, 9), (15, 7, 13, 5))
 
 
-def backdrop(w, h, base, lights):
+def backdrop(w, h, base, lights, pattern=None, scale=1.0):
+    """A dark field lit by soft lights, with an optional pattern over it; the pattern takes the
+    point and a pixel's size on the half-size canvas and gives (colour, alpha) or None."""
     im = Image(w, h)
     p = im.p
     b = rgb(base)
     lit = [(rgb(c), f) for c, f in ((l(0, 0)[0], l) for l in lights)]
+    px = 1.0 / scale
     for y in range(h):
         for x in range(w):
             r, g, bl = b
             for c, f in lit:
                 a = f(x + 0.5, y + 0.5)[1]
                 r, g, bl = r + (c[0] - r) * a, g + (c[1] - g) * a, bl + (c[2] - bl) * a
+            if pattern:
+                over = pattern((x + 0.5) * px, (y + 0.5) * px, px)
+                if over:
+                    c, a = rgb(over[0]), clamp(over[1])
+                    r, g, bl = r + (c[0] - r) * a, g + (c[1] - g) * a, bl + (c[2] - bl) * a
             # A 4x4 ordered dither keeps the dark gradients free of bands.
             d = (BAYER4[y % 4][x % 4] + 0.5) / 16.0 - 0.5
             i = (y * w + x) * 4
@@ -939,24 +1212,90 @@ def backdrop(w, h, base, lights):
     return im
 
 
+def falloff(cx, cy, r):
+    return lambda x, y: clamp(1.0 - math.hypot(x - cx, y - cy) / r) ** 2
+
+
+def dot_grid(x, y, px):
+    """Dots on a square grid, brighter where the light from the lower right reaches them."""
+    gx, gy = (x % 10.0) - 5.0, (y % 10.0) - 5.0
+    cov = clamp(0.5 - (math.hypot(gx, gy) - 0.8) / px)
+    if cov <= 0.0:
+        return None
+    return (ACCENT, cov * (0.10 + 0.45 * falloff(500, 320, 430)(x, y)))
+
+
+def carbon(x, y, px):
+    """A twill weave of dark fibre, its sheen fading towards the bottom."""
+    u, v = (x + y) / 5.0, (x - y) / 5.0
+    fu, fv = u - math.floor(u), v - math.floor(v)
+    over = (int(math.floor(u)) + int(math.floor(v))) % 2
+    t = fu if over else fv
+    sheen = math.sin(math.pi * t) ** 2
+    fade = clamp(1.0 - y / 360.0)
+    return (LINE_HOT, (0.08 + 0.24 * sheen) * fade)
+
+
+STREAKS = [(-40, 210, 560, 40, 0.7), (-40, 250, 560, 95, 0.5), (60, 330, 540, 150, 0.4),
+           (-40, 150, 380, 10, 0.3), (200, 340, 560, 230, 0.35)]
+
+
+def streaks(x, y, px):
+    """Thin light trails rising to the right, each brightest at its head."""
+    best = None
+    for x0, y0, x1, y1, k in STREAKS:
+        ex, ey = x1 - x0, y1 - y0
+        t = clamp(((x - x0) * ex + (y - y0) * ey) / (ex * ex + ey * ey))
+        d = math.hypot(x - (x0 + ex * t), y - (y0 + ey * t))
+        line = clamp(0.5 - (d - 0.45) / px) + 0.25 * math.exp(-(d / 6.0) ** 2)
+        a = k * line * t ** 1.5
+        if best is None or a > best:
+            best = a
+    return (ACCENT, best) if best and best > 0.002 else None
+
+
+def hex_mesh(x, y, px):
+    """A honeycomb of fine lines that glows under the device picture."""
+    r = 12.0
+    w3 = math.sqrt(3.0) * r
+    # The nearest of the two offset lattices of hexagon centres.
+    best = None
+    for ox, oy in ((0.0, 0.0), (w3 / 2.0, 1.5 * r)):
+        qx = (x - ox) - w3 * round((x - ox) / w3)
+        qy = (y - oy) - 3.0 * r * round((y - oy) / (3.0 * r))
+        d = math.hypot(qx, qy)
+        if best is None or d < best[0]:
+            best = (d, qx, qy)
+    _, qx, qy = best
+    ax, ay = abs(qx), abs(qy)
+    # Distance to the edge of the hexagon (pointy top, apothem w3 / 2) from inside.
+    edge = max(ax, 0.5 * ax + math.sqrt(3.0) / 2.0 * ay) - w3 / 2.0
+    cov = clamp(0.5 - (abs(edge) - 0.35) / px)
+    if cov <= 0.0:
+        return None
+    return (ACCENT, cov * (0.05 + 0.30 * falloff(250, 110, 300)(x, y)))
+
+
 # Backgrounds are drawn at half size (the window stretches them to 1000 x 640), and again at the
 # size of the picker's tiles, which would show bands if the UI shrank the big ones. Lights are
-# (x, y, radius, colour, strength) on the half-size canvas.
+# (x, y, radius, colour, strength) on the half-size canvas. Each image has a look of its own in
+# the one palette: the plain default, a dot grid, a fibre weave, light trails and a honeycomb.
 BACKGROUNDS = {
-    "background": (WINDOW, [(40, -40, 420, ACCENT, 0.10), (520, 360, 300, PANEL, 0.9)]),
-    "bg_1": (WINDOW, [(500, 320, 460, ACCENT, 0.16)]),
-    "bg_2": (PANEL, [(250, 420, 460, WINDOW, 0.95), (250, -60, 260, ACCENT_PRESSED, 0.12)]),
-    "bg_3": (WINDOW, [(0, 320, 380, DANGER, 0.08), (500, 0, 380, ACCENT, 0.10)]),
-    "bg_4": (RAISED, [(250, 440, 500, WINDOW, 0.95)]),
+    "background": (WINDOW, [(40, -40, 420, ACCENT, 0.10), (520, 360, 300, PANEL, 0.9)], None),
+    "bg_1": (WINDOW, [(500, 320, 460, ACCENT, 0.12)], dot_grid),
+    "bg_2": (PANEL, [(250, 420, 460, WINDOW, 0.95)], carbon),
+    "bg_3": (WINDOW, [(500, 60, 380, ACCENT_PRESSED, 0.10)], streaks),
+    "bg_4": (mix(WINDOW, PANEL, 0.5), [(250, 440, 500, WINDOW, 0.95), (250, 110, 260, ACCENT_PRESSED, 0.08)],
+             hex_mesh),
 }
 TILE = (84, 52)
 
 
 def render_background(name, w, h):
-    base, lights = BACKGROUNDS[name]
+    base, lights, pattern = BACKGROUNDS[name]
     sx, sy = w / 500.0, h / 320.0
     sr = (sx + sy) / 2.0
-    return backdrop(w, h, base, [glow(x * sx, y * sy, r * sr, c, k) for x, y, r, c, k in lights])
+    return backdrop(w, h, base, [glow(x * sx, y * sy, r * sr, c, k) for x, y, r, c, k in lights], pattern, sx)
 
 
 def backgrounds(out):
@@ -1011,6 +1350,10 @@ def main():
     if sys.argv[1] == "--preview":
         preview(sys.argv[2], sys.argv[3])
         return
+    if sys.argv[1] == "--mouse-lights":
+        for col in mouse_light_spots():
+            print(col)
+        return
     out = sys.argv[1]
     common(out)
     device_icons(out)
@@ -1019,6 +1362,7 @@ def main():
     macro(out)
     title_bar(out)
     backgrounds(out)
+    devices(out)
     if len(sys.argv) > 2:
         program_icons(sys.argv[2])
 

@@ -1,6 +1,9 @@
 #include "pages/widgets/DeviceKeyButtonUI.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 namespace DuiLib {
 
@@ -24,6 +27,78 @@ bool IsHexColour(LPCTSTR value) {
     return true;
 }
 
+// The legend keeps this far (skin pixels) inside the text rectangle: the cap's sides are a
+// bevel, and a legend that reaches it reads as cut. The first margin leaves air between the
+// legend and the cap's face; a legend that fits no other way may reach the face's edge.
+constexpr int kLegendMargins[] = {5, 4};
+constexpr int kLegendMarginY = 3;
+// Legends shrink to this size before they may reach the face's edge, and to the smallest size
+// (which the text renderer draws unhinted) only after that.
+constexpr int kLegendSmallSize = 9;
+constexpr int kLegendMinSize = 8;
+// One line may shrink this many sizes before the legend is split in two.
+constexpr int kLegendShrinkSteps = 1;
+// Own font ids of the smaller legend sizes, clear of the skin's font table.
+constexpr int kLegendFontIds = 9000;
+
+enum class CharKind { Cjk, Upper, Lower, Digit, Other };
+
+CharKind KindOf(wchar_t c) {
+    if (c >= 0x2E80)
+        return CharKind::Cjk;
+    if (c >= L'A' && c <= L'Z')
+        return CharKind::Upper;
+    if (c >= L'a' && c <= L'z')
+        return CharKind::Lower;
+    if (c >= L'0' && c <= L'9')
+        return CharKind::Digit;
+    return CharKind::Other;
+}
+
+bool IsLetter(CharKind k) {
+    return k == CharKind::Upper || k == CharKind::Lower;
+}
+
+// A place where a legend may be split: the second line starts at `at`; a space before it is
+// dropped. A split inside a run of Chinese characters comes after the other splits.
+struct LegendSplit {
+    size_t at;
+    bool space;
+    bool insideCjk;
+};
+
+// Where a printed cap would break the legend, the most even splits first and spaces before all.
+std::vector<LegendSplit> LegendSplits(const std::wstring& t) {
+    std::vector<LegendSplit> splits;
+    for (size_t i = 1; i + 1 <= t.size(); ++i) {
+        if (t[i] == L' ' && i + 1 < t.size()) {
+            splits.push_back({i, true, false});
+            continue;
+        }
+        if (t[i - 1] == L' ')
+            continue;
+        const CharKind a = KindOf(t[i - 1]), b = KindOf(t[i]);
+        const bool insideCjk = a == CharKind::Cjk && b == CharKind::Cjk;
+        const bool camel = a == CharKind::Lower && b == CharKind::Upper;
+        const bool kind = (a == CharKind::Cjk) != (b == CharKind::Cjk) || IsLetter(a) != IsLetter(b) ||
+                          (a == CharKind::Digit) != (b == CharKind::Digit);
+        if (insideCjk || camel || kind)
+            splits.push_back({i, false, insideCjk});
+    }
+    const auto unevenness = [&](const LegendSplit& s) {
+        const size_t first = s.at, second = t.size() - s.at - (s.space ? 1 : 0);
+        return first > second ? first - second : second - first;
+    };
+    std::stable_sort(splits.begin(), splits.end(), [&](const LegendSplit& x, const LegendSplit& y) {
+        if (x.space != y.space)
+            return x.space;
+        if (unevenness(x) != unevenness(y))
+            return unevenness(x) < unevenness(y);
+        return x.at > y.at;
+    });
+    return splits;
+}
+
 } // namespace
 
 CDeviceKeyButtonUI::CDeviceKeyButtonUI() = default;
@@ -38,21 +113,161 @@ void CDeviceKeyButtonUI::FreeLabelImage() {
     m_pLabelImage = nullptr;
 }
 
+KeyLegendLayout CDeviceKeyButtonUI::FitLegend(const CDuiString& text, SIZE box, const LegendSizes& sizes,
+                                              bool splitChinese, const LegendMeasure& measure) {
+    KeyLegendLayout layout;
+    layout.text = text;
+    layout.size = sizes.full;
+    if (text.IsEmpty() || !measure)
+        return layout;
+    const int splitMin = std::min(sizes.splitMin, sizes.full);
+    const int lineMin = std::min(sizes.lineMin, sizes.full);
+    const auto inside = [&](SIZE e) { return e.cx <= box.cx && e.cy <= box.cy; };
+    const auto tryLine = [&](const CDuiString& t, int size) {
+        const SIZE e = measure(t, size);
+        if (!inside(e))
+            return false;
+        layout.size = size;
+        layout.text = t;
+        layout.extent = e;
+        layout.fits = true;
+        return true;
+    };
+    const int shrunk = std::max(lineMin, sizes.full - kLegendShrinkSteps);
+    for (int size = sizes.full; size >= shrunk; --size)
+        if (tryLine(text, size))
+            return layout;
+    const std::wstring t = text.GetData();
+    const std::vector<LegendSplit> splits = LegendSplits(t);
+    const auto trySplits = [&](bool insideCjk) {
+        for (int size = sizes.full; size >= splitMin; --size) {
+            for (const LegendSplit& s : splits) {
+                if (s.insideCjk != insideCjk)
+                    continue;
+                const std::wstring lines = t.substr(0, s.at) + L"\n" + t.substr(s.at + (s.space ? 1 : 0));
+                if (tryLine(lines.c_str(), size))
+                    return true;
+            }
+        }
+        return false;
+    };
+    if (trySplits(false) || (splitChinese && trySplits(true)))
+        return layout;
+    for (int size = shrunk - 1; size >= lineMin; --size)
+        if (tryLine(text, size))
+            return layout;
+    layout.size = lineMin;
+    layout.text = text;
+    layout.extent = measure(text, lineMin);
+    return layout;
+}
+
+UINT CDeviceKeyButtonUI::LegendStyle(const KeyLegendLayout& layout) {
+    const bool twoLines = wcschr(layout.text.GetData(), L'\n') != nullptr;
+    return twoLines ? DT_CENTER | DT_NOCLIP : DT_SINGLELINE | DT_CENTER | DT_NOCLIP;
+}
+
+RECT CDeviceKeyButtonUI::GetLegendBox(int margin) const {
+    RECT rc = GetTextRect();
+    const int mx = m_pManager ? m_pManager->GetDPIObj()->Scale(margin) : margin;
+    const int my = m_pManager ? m_pManager->GetDPIObj()->Scale(kLegendMarginY) : kLegendMarginY;
+    rc.left += mx;
+    rc.right -= mx;
+    rc.top += my;
+    rc.bottom -= my;
+    if (rc.right < rc.left)
+        rc.left = rc.right = (rc.left + rc.right) / 2;
+    if (rc.bottom < rc.top)
+        rc.top = rc.bottom = (rc.top + rc.bottom) / 2;
+    return rc;
+}
+
+int CDeviceKeyButtonUI::FontIdForSize(int size) {
+    TFontInfo* base = m_pManager ? m_pManager->GetFontInfo(m_iFont) : nullptr;
+    if (!base || size == base->iSize)
+        return m_iFont;
+    if (HFONT have =
+            m_pManager->GetFont(base->sFontName, size, base->bBold, base->bUnderline, base->bItalic)) {
+        int id = m_pManager->GetFontIndex(have, false);
+        if (id < 0)
+            id = m_pManager->GetFontIndex(have, true);
+        if (id >= 0)
+            return id;
+    }
+    const int id = kLegendFontIds + size;
+    if (!m_pManager->AddFont(id, base->sFontName, size, base->bBold, base->bUnderline, base->bItalic, false))
+        return m_iFont;
+    return id;
+}
+
+KeyLegendLayout CDeviceKeyButtonUI::LayoutLegend(int& font) {
+    font = -1;
+    TFontInfo* base = m_pManager ? m_pManager->GetFontInfo(m_iFont) : nullptr;
+    if (!base)
+        return KeyLegendLayout{};
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    const LegendMeasure measure = [&](const CDuiString& t, int size) {
+        KeyLegendLayout probe;
+        probe.text = t;
+        return CRenderEngine::GetTextSize(dc, m_pManager, t, FontIdForSize(size), LegendStyle(probe));
+    };
+    // A split between the words of a legend reads better than one inside a Chinese word, and
+    // either better than a legend that reaches the face's edge or the smallest size; Chinese
+    // glyphs blur below the full size sooner than Latin ones, so they split before they shrink.
+    const std::wstring text = GetText().GetData();
+    const bool chinese =
+        std::any_of(text.begin(), text.end(), [](wchar_t c) { return KindOf(c) == CharKind::Cjk; });
+    const int full = base->iSize;
+    const int lineMin = chinese ? full - kLegendShrinkSteps : kLegendSmallSize;
+    struct Try {
+        int margin;
+        LegendSizes sizes;
+        bool splitChinese;
+    };
+    const Try tries[] = {{kLegendMargins[0], {full, kLegendSmallSize, lineMin}, false},
+                         {kLegendMargins[1], {full, kLegendSmallSize, lineMin}, false},
+                         {kLegendMargins[0], {full, kLegendSmallSize, kLegendSmallSize}, true},
+                         {kLegendMargins[1], {full, kLegendSmallSize, kLegendSmallSize}, true},
+                         {kLegendMargins[1], {full, kLegendMinSize, kLegendMinSize}, true}};
+    KeyLegendLayout layout;
+    for (const Try& t : tries) {
+        // Sizes are skin pixels and the box is window pixels: the fonts are made at the window's DPI.
+        const RECT box = GetLegendBox(t.margin);
+        const SIZE space = {box.right - box.left, box.bottom - box.top};
+        layout = FitLegend(GetText(), space, t.sizes, t.splitChinese, measure);
+        layout.margin = t.margin;
+        if (layout.fits)
+            break;
+    }
+    ::DeleteDC(dc);
+    font = FontIdForSize(layout.size);
+    return layout;
+}
+
 void CDeviceKeyButtonUI::DrawTextIn(HDC hDC, DWORD dwColor) {
     if (!m_pManager)
         return;
     const CDuiString text = GetText();
     if (text.IsEmpty())
         return;
-    const RECT rc = GetTextRect();
-    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    // The image spans the whole text rectangle so that glyphs overhanging their measured width
+    // are not cut; the fit keeps the measured text inside the legend box.
+    const RECT area = GetTextRect();
+    const int cx = area.right - area.left, cy = area.bottom - area.top;
     if (cx <= 0 || cy <= 0)
         return;
     HFONT font = m_pManager->GetFont(m_iFont);
-    if (!m_pLabelImage || m_pLabelImage->nX != cx || m_pLabelImage->nY != cy || m_sLabelText != text ||
+    if (!m_pLabelImage || m_szLabelBox.cx != cx || m_szLabelBox.cy != cy || m_sLabelText != text ||
         m_dwLabelColour != dwColor || m_hLabelFont != font || m_uLabelStyle != m_uTextStyle) {
         FreeLabelImage();
-        m_pLabelImage = CRenderEngine::CreateTextImage(m_pManager, cx, cy, text, dwColor, m_iFont, m_uTextStyle);
+        int fitFont = m_iFont;
+        const KeyLegendLayout layout = LayoutLegend(fitFont);
+        const int textCy = std::min(cy, std::max(1, int(layout.extent.cy)));
+        const int top = (cy - textCy) / 2;
+        m_pLabelImage = CRenderEngine::CreateTextImage(m_pManager, cx, textCy, layout.text, dwColor, fitFont,
+                                                       LegendStyle(layout));
+        m_rcLabel = {0, top, cx, top + textCy};
+        m_szLabelBox = {cx, cy};
         m_sLabelText = text;
         m_dwLabelColour = dwColor;
         m_hLabelFont = font;
@@ -62,9 +277,10 @@ void CDeviceKeyButtonUI::DrawTextIn(HDC hDC, DWORD dwColor) {
         CButtonUI::DrawTextIn(hDC, dwColor);
         return;
     }
-    const RECT part = {0, 0, cx, cy};
+    const RECT dest = {area.left, area.top + m_rcLabel.top, area.right, area.top + m_rcLabel.bottom};
+    const RECT part = {0, 0, m_pLabelImage->nX, m_pLabelImage->nY};
     const RECT corners = {0, 0, 0, 0};
-    CRenderEngine::DrawImage(hDC, m_pLabelImage->hBitmap, rc, m_rcPaint, part, corners, true);
+    CRenderEngine::DrawImage(hDC, m_pLabelImage->hBitmap, dest, m_rcPaint, part, corners, true);
 }
 
 LPCTSTR CDeviceKeyButtonUI::GetClass() const {
