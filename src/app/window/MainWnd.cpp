@@ -307,11 +307,11 @@ void CMainWnd::OnLightControlRequest(LPARAM lParam) {
     if (lParam == 0) {
         m_LightControlEnabled = 0;
         if (status)
-            status->SetText(L"不控制灯光");
+            status->SetText(L"control_light_off");
     } else if (lParam == 1) {
         m_LightControlEnabled = 1;
         if (status)
-            status->SetText(L"控制灯光");
+            status->SetText(L"control_light_on");
     }
     SetLightControlToDevices(m_LightControlEnabled);
 }

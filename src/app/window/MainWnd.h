@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "dui/UIlib.h"
 #include "link/catalog/DeviceIdRow.h"
 #include "link/files/JsonFileHelper.h"
+#include "link/profiles/AudioLightColors.h"
+#include "link/profiles/LightInfoRecord.h"
 // ---- synchronous lighting, sound-reactive lighting, game events, tool window: includes ----
 #include "app/audio/AudioRecordProtocol.h"
 #include "app/audio/AudioRecordWatchdog.h"
@@ -32,6 +35,7 @@ class COlvaneKeyboardDevice;
 class COlvaneMouseDevice;
 class CDeviceOptionUI;
 class CMpDevicePowerUI;
+class CLightControlUI;
 class CMainWnd;
 
 // What a worker thread gets: its owner and the manual-reset event that tells it to end. The
@@ -179,6 +183,9 @@ public:
     void OnAudioColorOptionClick(int n);
     void OnAudioColorEdit(int channel);
     void ClearAudioBackColor();
+    // A colour level typed into an edit: its decimal value clamped to 0..255; anything that is not
+    // a number (empty text included) is 0.
+    static int ColorLevelFromText(LPCTSTR text);
 
     // ---- key assignment and macro commands (MainWndKeys.cpp) ----
     void SetKeyEditState(bool lockLists, bool idle);
@@ -562,6 +569,26 @@ private:
     std::mutex m_AudioWatchLock; // m_AudioWatchdog, used by the watchdog and the UI thread
     CAudioRecordWatchdog m_AudioWatchdog;
     CGameLightBurst m_GameLight;
+
+    // ---- lighting and device-setting commands: helpers (MainWndLighting.cpp, MainWndDeviceSettings.cpp) ----
+private:
+    // The lighting write on the active device: the flag of the synchronous mode cleared (leaveSync),
+    // the value read (and shown) by read on the panel, the record changed by change, then stored,
+    // saved, applied, the panel updated by afterApply and the record sent. Nothing without an
+    // active device with a lighting panel, on a non-keyboard page when keyboardOnly, or when the
+    // value is negative (a control the skin lacks).
+    void ChangeLight(bool keyboardOnly, bool leaveSync, const std::function<int(CLightControlUI&)>& read,
+                     const std::function<void(LightInfoRecord&, int)>& change,
+                     const std::function<void(CLightControlUI&)>& afterApply = nullptr);
+    void FinishLightWrite(COlvaneUSBDevice* device, const LightInfoRecord& record, bool apply,
+                          const std::function<void(CLightControlUI&)>& afterApply);
+    // The sound-reactive colours of the active device read from its panel, changed, stored, saved
+    // and applied; nothing is sent to the device.
+    void ChangeAudioLight(bool readColour, const std::function<void(AudioLightColors&, CLightControlUI&)>& change);
+    // The active page when it is a mouse page (type 2), else nullptr.
+    COlvaneMouseDevice* ActiveMouse();
+    // The active page when it is a keyboard page (type 1), else nullptr.
+    COlvaneKeyboardDevice* ActiveKeyboard();
 
     // ---- palette window ----
 public:

@@ -88,8 +88,9 @@ void CMainWnd::OnButtonClick(TNotifyUI& msg) {
             BroadcastSystemMessageW(BSF_POSTMESSAGE, &recipients, WM_LIGHT_CONTROL_STATE, 1,
                                     m_LightControlEnabled.load());
         }
-        sender->SetText(CResourceManager::GetInstance()->GetText(m_LightControlEnabled ? L"control_light_on"
-                                                                                       : L"control_light_off"));
+        // A text id, so that a language change shows the state in the new language.
+        sender->SetResourceText(true);
+        sender->SetText(m_LightControlEnabled ? L"control_light_on" : L"control_light_off");
         SetLightControlToDevices(m_LightControlEnabled);
     } else if (sender == m_MinButton) {
         ::SendMessageW(GetHWND(), WM_SYSCOMMAND, SC_MINIMIZE, 0);

@@ -10,7 +10,7 @@ void CMainWnd::ShowPalette(int stage) {
         return;
     COlvaneUSBDevice* device = GetActiveDevice();
     auto* mouse = dynamic_cast<COlvaneMouseDevice*>(device);
-    if (!device || device->GetDeviceType() != 2 || !mouse || stage < 0) {
+    if (!device || device->GetDeviceType() != 2 || !mouse || stage < 0 || stage >= COlvaneMouseDevice::kDpiStageCount) {
         m_hPaletteWnd = nullptr;
         return;
     }
@@ -26,7 +26,8 @@ void CMainWnd::ShowPalette(int stage) {
     palette.CenterWindow();
     const UINT result = palette.ShowModal();
     m_hPaletteWnd = nullptr;
-    if (result != 1)
+    // The mouse may have gone, or another page been selected, while the palette was open.
+    if (result != 1 || GetActiveDevice() != device || !IsDeviceAttached(device))
         return;
 
     const DWORD chosen = palette.GetResultColor();

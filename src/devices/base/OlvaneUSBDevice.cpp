@@ -251,6 +251,8 @@ LightInfoRecord COlvaneUSBDevice::GetLightInfo() const {
 
 void COlvaneUSBDevice::SetAudioLightInfo(AudioLightColors colors) {
     m_AudioColors = colors;
+    if (CBasicProfiledata* profile = ProfileDocument())
+        profile->SetAudioLightInfo(colors);
     if (m_LightControl)
         m_LightControl->SetAudioLightInfo(colors);
 }

@@ -97,6 +97,8 @@ public:
     int GetDoubleClickSpeed();
     int GetDoubleClickMax();
     void ShowSettingsTab(int tab);
+    // The page's recoil editor, or nullptr when the page has none.
+    CShootControlUI* GetShootControl() const { return m_ShootControl; }
     void OnProfileSwitchReport(uint16_t code) override;
     void SetLogoLightIndex(int index) { m_LogoLightIndex = index; }
 

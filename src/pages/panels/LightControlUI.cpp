@@ -618,3 +618,9 @@ CDuiString CLightControlUI::GetAudioRgbText(int i) {
     }
     return i >= 0 && i <= 2 ? edits[i]->GetText() : CDuiString();
 }
+
+void CLightControlUI::SetAudioRgbText(int i, LPCTSTR text) {
+    CEditUI* edits[] = {m_AudioEditR.Get(this), m_AudioEditG.Get(this), m_AudioEditB.Get(this)};
+    if (i >= 0 && i <= 2 && edits[i])
+        edits[i]->SetText(text);
+}

@@ -65,6 +65,7 @@ public:
     DWORD GetLightAudioColor(int n);
     DWORD GetAudioPaletteColor();
     DuiLib::CDuiString GetAudioRgbText(int i);
+    void SetAudioRgbText(int i, LPCTSTR text);
 
     // Keeps the slider value labels in step while the user drags.
     void DoInit() override;

@@ -1,0 +1,387 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "app/ShellHost.h"
+#include "app/discovery/DeviceScan.h"
+#include "app/synclight/SyncLightSettings.h"
+#include "devices/keyboard/OlvaneKeyboardDevice.h"
+#include "devices/mouse/OlvaneMouseDevice.h"
+#include "emu/CommandLog.h"
+#include "emu/EmuBus.h"
+#include "emu/EmuKeyboard.h"
+#include "emu/EmuMouse.h"
+#include "emu/EmuMousePad.h"
+#include "link/files/JsonFileHelper.h"
+#include "link/hid/HidCommandPacket.h"
+#include "pages/panels/DeviceOptionUI.h"
+#include "pages/panels/LightControlUI.h"
+
+namespace {
+
+using namespace DuiLib;
+
+struct NoticeSink : IDeviceScanSink {
+    bool OnClaimed(unsigned index) override {
+        SendMessageW(window, WM_DEVICE_ADD, index, 0);
+        return true;
+    }
+    bool OnFreed(unsigned index) override {
+        SendMessageW(window, WM_DEVICE_REMOVE, index, 0);
+        return true;
+    }
+    HWND window = nullptr;
+};
+
+// The real main window with an emulated keyboard, mouse and mouse pad plugged in by cable and
+// connected; each firmware's log is cleared once the connect read-outs are done, so that a test
+// sees only what its own user action sent.
+class CommandsTest : public ::testing::Test {
+protected:
+    CommandsTest() : m_Keyboard(0x320F, 0x5064), m_Mouse(0x320F, 0x50EF) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(m_Keyboard.Found() && m_Mouse.Found() && m_Pad.Found());
+        m_Keyboard.PlugWired(m_Bus);
+        // Sliders of 0..100 positions, 50 DPI a step from 100 DPI.
+        m_Mouse.Wired().SetDpiScale(1, 50, 100, 100);
+        m_Mouse.PlugWired(m_Bus);
+        m_Pad.Plug(m_Bus);
+        m_Host = std::make_unique<ShellHost>();
+        ASSERT_TRUE(m_Host->Start());
+        CDeviceScan scan(Wnd().GetDeviceTable());
+        NoticeSink sink;
+        sink.window = m_Host->Hwnd();
+        scan.Step(sink);
+        ASSERT_NE(nullptr, Keyboard());
+        ASSERT_NE(nullptr, Mouse());
+        ASSERT_NE(nullptr, Pad());
+        for (COlvaneUSBDevice* page : {Page(Keyboard()), Page(Mouse()), Pad()})
+            page->GetDeviceOption()->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_CONNECT);
+        ShellHost::Pump(50);
+        ClearLogs();
+    }
+    void TearDown() override { m_Host.reset(); }
+
+    CMainWnd& Wnd() { return m_Host->Window(); }
+    CPaintManagerUI& Pm() { return Wnd().GetPaintManager(); }
+    static COlvaneUSBDevice* Page(COlvaneUSBDevice* d) { return d; }
+    COlvaneKeyboardDevice* Keyboard() {
+        auto list = Wnd().GetKeyboardDevices();
+        for (COlvaneUSBDevice* d : list)
+            if (d->IsCommandChannelOpen())
+                return dynamic_cast<COlvaneKeyboardDevice*>(d);
+        return nullptr;
+    }
+    COlvaneMouseDevice* Mouse() {
+        auto list = Wnd().GetMouseDevices();
+        return list.size() == 1 ? dynamic_cast<COlvaneMouseDevice*>(list[0]) : nullptr;
+    }
+    COlvaneUSBDevice* Pad() {
+        auto list = Wnd().GetMousePadDevices();
+        for (COlvaneUSBDevice* d : list)
+            if (d->IsCommandChannelOpen())
+                return d;
+        return nullptr;
+    }
+    // Selects the device's tab as the user does; the device is then the active one.
+    void Activate(COlvaneUSBDevice* device) {
+        device->GetDeviceOption()->SetOptionSelected(true);
+        ASSERT_EQ(device, Wnd().GetActiveDevice());
+    }
+    template <class T> T* Control(COlvaneUSBDevice* page, const wchar_t* name) {
+        return dynamic_cast<T*>(Pm().FindSubControlByName(page, name));
+    }
+    void Notify(CControlUI* control, const wchar_t* type) {
+        ASSERT_NE(nullptr, control);
+        Pm().SendNotify(control, type);
+    }
+
+    void ClearLogs() {
+        m_Keyboard.Wired().ClearReceived();
+        m_Mouse.Wired().ClearReceived();
+        m_Pad.Firmware().ClearReceived();
+    }
+    CommandLog KeyboardLog() { return CommandLog(m_Keyboard.Wired().GetReceived()); }
+    CommandLog MouseLog() { return CommandLog(m_Mouse.Wired().GetReceived()); }
+    CommandLog PadLog() { return CommandLog(m_Pad.Firmware().GetReceived()); }
+
+    // The device's entry of its profile file as it stands on disk.
+    static Json::Value ProfileOf(COlvaneUSBDevice* device) { return EntryOf(device->GetProfilePath()); }
+    static Json::Value EntryOf(const CDuiString& path) {
+        return JsonFileHelper::ReadJsonFile(path)["Device"][0];
+    }
+
+    EmuBus m_Bus;
+    EmuKeyboard m_Keyboard;
+    EmuMouse m_Mouse;
+    EmuMousePad m_Pad;
+    std::unique_ptr<ShellHost> m_Host;
+};
+
+bool IsWriteConfig(const std::vector<uint8_t>& report) {
+    const CommandLog one({report});
+    return !one.Transfers().empty() && one.Transfers()[0].command == CMD_WRITE_CONFIG;
+}
+
+TEST_F(CommandsTest, BrightnessOnASynchronisedKeyboardLeavesSyncAndSavesTheFileBeforeTheOneWrite) {
+    COlvaneKeyboardDevice* keyboard = Keyboard();
+    Activate(keyboard);
+    keyboard->SetSyncLightFlag(1);
+    auto* slider = Control<CSliderUI>(keyboard, L"deng_light_slider");
+    ASSERT_NE(nullptr, slider);
+    const int level = keyboard->GetLightInfo().Light == 2 ? 3 : 2;
+    ASSERT_LE(level, slider->GetMaxValue());
+
+    // What the profile file holds when the configuration reaches the keyboard.
+    std::atomic<int> onDisk{-1};
+    const CDuiString path = keyboard->GetProfilePath();
+    m_Keyboard.Wired().SetRequestHook([&](const std::vector<uint8_t>& report) {
+        if (IsWriteConfig(report) && onDisk.load() < 0)
+            onDisk = EntryOf(path)["LightInfo"]["Light"].asInt();
+    });
+    slider->SetValue(level);
+    Notify(slider, DUI_MSGTYPE_VALUECHANGED);
+    m_Keyboard.Wired().SetRequestHook(nullptr);
+
+    EXPECT_EQ(0, keyboard->GetSyncLightFlag());
+    EXPECT_EQ(level, keyboard->GetLightInfo().Light);
+    EXPECT_EQ(level, onDisk.load()) << "the file is written before the record leaves";
+    const CommandLog log = KeyboardLog();
+    EXPECT_EQ(1u, log.Count(CMD_WRITE_CONFIG)) << log.Text();
+    EXPECT_EQ("", log.CheckBracketing());
+}
+
+TEST_F(CommandsTest, ColourEditsTakeTheClampedLevelAndShowIt) {
+    COlvaneKeyboardDevice* keyboard = Keyboard();
+    Activate(keyboard);
+    auto* edit = Control<CEditUI>(keyboard, L"deng_edit_G");
+    auto* palette = Control<CColorPaletteUI>(keyboard, L"deng_Color_Pallet");
+    ASSERT_TRUE(edit && palette);
+    static const struct {
+        const wchar_t* typed;
+        int level;
+    } kCases[] = {{L"300", 255}, {L"-5", 0}, {L"abc", 0}, {L"", 0}, {L"17", 17}, {L"99999999999", 255}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "typed \"" << std::string(c.typed, c.typed + wcslen(c.typed)) << "\"");
+        ClearLogs();
+        edit->SetText(c.typed);
+        Notify(edit, DUI_MSGTYPE_KILLFOCUS);
+        const LightInfoRecord record = keyboard->GetLightInfo();
+        EXPECT_EQ(c.level, record.Green);
+        EXPECT_EQ(std::to_wstring(c.level), edit->GetText().GetData());
+        EXPECT_EQ(CLightControlUI::ToArgb(record.Red, c.level, record.Blue), palette->GetSelectColor());
+        EXPECT_EQ(c.level, ProfileOf(keyboard)["LightInfo"]["Green"].asInt());
+        EXPECT_EQ(1u, KeyboardLog().Count(CMD_WRITE_CONFIG));
+    }
+}
+
+TEST_F(CommandsTest, SoundReactiveColourEditsClampAndChangeOnlyTheProfile) {
+    COlvaneKeyboardDevice* keyboard = Keyboard();
+    Activate(keyboard);
+    auto* foreground = Control<COptionUI>(keyboard, L"audio_FgColor_check");
+    auto* edit = Control<CEditUI>(keyboard, L"deng_audioedit_R");
+    ASSERT_TRUE(foreground && edit);
+    foreground->Selected(true, false);
+    Notify(foreground, DUI_MSGTYPE_SELECTCHANGED);
+    static const struct {
+        const wchar_t* typed;
+        int level;
+    } kCases[] = {{L"300", 255}, {L"-5", 0}, {L"abc", 0}, {L"42", 42}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.level);
+        edit->SetText(c.typed);
+        Notify(edit, DUI_MSGTYPE_KILLFOCUS);
+        EXPECT_EQ(std::to_wstring(c.level), edit->GetText().GetData());
+        const Json::Value audio = ProfileOf(keyboard)["AudioLightInfo"];
+        EXPECT_EQ(c.level, audio["FgColorR"].asInt());
+        EXPECT_EQ(1, audio["ColorTypeFlags"].asInt());
+    }
+    EXPECT_EQ("", KeyboardLog().Text()) << "nothing is sent for the sound-reactive colours";
+}
+
+TEST_F(CommandsTest, SameModeSendsEveryFamilyItsOwnNumberOfTheKeyboardsEffect) {
+    COlvaneKeyboardDevice* keyboard = Keyboard();
+    Activate(keyboard);
+    LightInfoRecord shown = keyboard->GetLightInfo();
+    shown.SelectItem = 6; // static on a keyboard
+    shown.Light = 3;
+    shown.Speed = 2;
+    shown.Red = 10, shown.Green = 20, shown.Blue = 30;
+    keyboard->SetLightInfo(shown);
+    Notify(Control<CButtonUI>(keyboard, L"deng_same_mode"), DUI_MSGTYPE_CLICK);
+
+    const struct {
+        COlvaneUSBDevice* device;
+        CommandLog log;
+        int effect;
+    } kFamilies[] = {{keyboard, KeyboardLog(), 6}, {Mouse(), MouseLog(), 3}, {Pad(), PadLog(), 3}};
+    for (const auto& f : kFamilies) {
+        SCOPED_TRACE(f.device->GetDeviceType());
+        const LightInfoRecord r = f.device->GetLightInfo();
+        EXPECT_EQ(f.effect, r.SelectItem);
+        EXPECT_EQ(3, r.Light);
+        EXPECT_EQ(2, r.Speed);
+        EXPECT_EQ(20, r.Green);
+        EXPECT_EQ(1, f.device->GetSyncLightFlag());
+        EXPECT_EQ(f.effect, ProfileOf(f.device)["LightInfo"]["SelectItem"].asInt());
+        EXPECT_EQ(1u, f.log.Count(CMD_WRITE_CONFIG)) << f.log.Text();
+    }
+    const SyncLightSettings settings = GetSyncLightSettings();
+    EXPECT_EQ(1, settings.mode);
+    EXPECT_EQ(30, settings.blue);
+
+    // An effect that has no synchronous form changes nothing anywhere.
+    ClearLogs();
+    for (COlvaneUSBDevice* d : {Page(keyboard), Page(Mouse()), Pad()})
+        d->SetSyncLightFlag(0);
+    shown.SelectItem = 7;
+    keyboard->SetLightInfo(shown);
+    Notify(Control<CButtonUI>(keyboard, L"deng_same_mode"), DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(3, Mouse()->GetLightInfo().SelectItem);
+    EXPECT_EQ(0, Mouse()->GetSyncLightFlag());
+    EXPECT_EQ("", KeyboardLog().Text());
+    EXPECT_EQ("", MouseLog().Text());
+    EXPECT_EQ("", PadLog().Text());
+}
+
+TEST_F(CommandsTest, SelectingADpiStageOnATwoStageProfileWritesFiveStages) {
+    COlvaneMouseDevice* mouse = Mouse();
+    Activate(mouse);
+    std::vector<DpiStage> two = mouse->GetDpiStages();
+    two.resize(2);
+    mouse->SetDpiStages(two);
+    auto* option = Control<COptionUI>(mouse, L"DPI_select_check_3");
+    ASSERT_NE(nullptr, option);
+    option->Selected(true, false);
+    Notify(option, DUI_MSGTYPE_SELECTCHANGED);
+
+    ASSERT_EQ(5u, mouse->GetDpiStages().size());
+    const Json::Value dpi = ProfileOf(mouse)["DPIStages"];
+    EXPECT_EQ(3, dpi["StageActive"].asInt());
+    ASSERT_EQ(5u, dpi["StageDPIs"].size());
+    for (int s = 0; s < 5; ++s)
+        EXPECT_EQ(mouse->GetDpiSlider(s), dpi["StageDPIs"][s]["StageDPIX"].asInt()) << s;
+    EXPECT_EQ(1u, MouseLog().Count(CMD_WRITE_CONFIG));
+}
+
+TEST_F(CommandsTest, DraggingADpiSliderSendsNothingAndReleasingItWritesOnce) {
+    COlvaneMouseDevice* mouse = Mouse();
+    Activate(mouse);
+    auto* slider = Control<CSliderUI>(mouse, L"DPI_slider_2");
+    auto* edit = Control<CEditUI>(mouse, L"DPI_edit_2");
+    ASSERT_TRUE(slider && edit);
+    const std::string before = ProfileOf(mouse).toStyledString();
+    const int position = slider->GetValue() == slider->GetMinValue() + 3 ? slider->GetMinValue() + 4
+                                                                         : slider->GetMinValue() + 3;
+    const CDuiString oldText = edit->GetText();
+    slider->SetValue(position);
+    Notify(slider, DUI_MSGTYPE_VALUECHANGED_MOVE);
+    EXPECT_NE(oldText, edit->GetText()) << "the stage's DPI follows the drag";
+    EXPECT_EQ("", MouseLog().Text());
+    EXPECT_EQ(before, ProfileOf(mouse).toStyledString());
+
+    Notify(slider, DUI_MSGTYPE_VALUECHANGED);
+    EXPECT_EQ(position, ProfileOf(mouse)["DPIStages"]["StageDPIs"][2]["StageDPIX"].asInt());
+    const CommandLog log = MouseLog();
+    EXPECT_EQ(1u, log.Count(CMD_WRITE_CONFIG)) << log.Text();
+}
+
+TEST_F(CommandsTest, RecoilSaveSendsTheTablesOnlyFromAMousePage) {
+    Activate(Keyboard());
+    CButtonUI* save = Control<CButtonUI>(Mouse(), L"shootdate_save_btn");
+    ASSERT_NE(nullptr, save);
+    Notify(save, DUI_MSGTYPE_CLICK);
+    EXPECT_EQ("", MouseLog().Text()) << "the keyboard page is active";
+    EXPECT_EQ("", KeyboardLog().Text());
+
+    Activate(Mouse());
+    Notify(save, DUI_MSGTYPE_CLICK);
+    const CommandLog log = MouseLog();
+    EXPECT_GE(log.Count(CMD_WRITE_RECOIL), 1u) << log.Text();
+    EXPECT_EQ("", log.CheckBracketing());
+}
+
+// A notification per control name of the device-setting pages: whether the command sends the
+// configuration, and what it stores. Indexes beyond the controls' families are ignored.
+TEST_F(CommandsTest, DeviceSettingControlsReachTheirCommands) {
+    enum Family { Kb, Ms };
+    struct Case {
+        Family family;
+        const wchar_t* type;
+        const wchar_t* name;
+        int sends; // WRITE_CONFIG transfers
+        const char* key; // a profile value that changes, or null
+    };
+    static const Case kCases[] = {
+        {Kb, DUI_MSGTYPE_SELECTCHANGED, L"polling_rate_option_2", 1, "SystemStages"},
+        {Kb, DUI_MSGTYPE_SELECTCHANGED, L"polling_rate_option_4", 0, nullptr},
+        {Kb, DUI_MSGTYPE_SELECTCHANGED, L"repeat_delay_check_2", 0, "SystemStages"},
+        {Kb, DUI_MSGTYPE_SELECTCHANGED, L"repeat_delay_check_9", 0, nullptr},
+        {Kb, DUI_MSGTYPE_SELECTCHANGED, L"winlockflag_option", 1, "SystemStages"},
+        {Kb, DUI_MSGTYPE_VALUECHANGED, L"deng_speed_slider", 1, "LightInfo"},
+        {Kb, DUI_MSGTYPE_SELECTCHANGED, L"deng_FXL_check", 1, "LightInfo"},
+        {Ms, DUI_MSGTYPE_SELECTCHANGED, L"polling_rate_option_3", 1, "SystemStages"},
+        {Ms, DUI_MSGTYPE_SELECTCHANGED, L"polling_rate_option_5", 0, nullptr},
+        {Ms, DUI_MSGTYPE_SELECTCHANGED, L"DPI_select_check_5", 0, nullptr},
+        {Ms, DUI_MSGTYPE_VALUECHANGED, L"DPI_slider_7", 0, nullptr},
+        {Ms, DUI_MSGTYPE_SELECTCHANGED, L"DPI_enable_check_1", 1, "DPIStages"},
+        {Ms, DUI_MSGTYPE_VALUECHANGED, L"pointer_speed_slider", 0, "SystemStages"},
+        {Ms, DUI_MSGTYPE_VALUECHANGED, L"scroll_speed_slider", 0, "SystemStages"},
+        {Ms, DUI_MSGTYPE_VALUECHANGED, L"double_click_slider", 0, "SystemStages"},
+        {Ms, DUI_MSGTYPE_VALUECHANGED, L"deng_light_slider", 1, "LightInfo"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + wcslen(c.name)));
+        COlvaneUSBDevice* page = c.family == Kb ? static_cast<COlvaneUSBDevice*>(Keyboard()) : Mouse();
+        Activate(page);
+        ClearLogs();
+        const Json::Value before = ProfileOf(page);
+        CControlUI* control = Pm().FindSubControlByName(page, c.name);
+        if (!control) {
+            // Names beyond a family stand in for a forged or mistyped notification.
+            auto* fake = new COptionUI;
+            fake->SetName(c.name);
+            page->Add(fake);
+            control = fake;
+        }
+        // What the user's click did to the control before it notified: a group option is
+        // selected, a check flips.
+        if (auto* option = dynamic_cast<COptionUI*>(control))
+            option->Selected(!option->GetGroup() || !*option->GetGroup() ? !option->IsSelected() : true, false);
+        if (auto* slider = dynamic_cast<CSliderUI*>(control))
+            slider->SetValue(slider->GetValue() == slider->GetMinValue() ? slider->GetMinValue() + 1
+                                                                          : slider->GetMinValue());
+        Notify(control, c.type);
+        const CommandLog log = c.family == Kb ? KeyboardLog() : MouseLog();
+        EXPECT_EQ(unsigned(c.sends), log.Count(CMD_WRITE_CONFIG)) << log.Text();
+        const Json::Value after = ProfileOf(page);
+        if (c.key)
+            EXPECT_NE(before[c.key], after[c.key]);
+        else
+            EXPECT_EQ(before, after);
+    }
+}
+
+TEST_F(CommandsTest, RepeatDelayShowsItsTimeAndWaitsForTheNextWrite) {
+    COlvaneKeyboardDevice* keyboard = Keyboard();
+    Activate(keyboard);
+    auto* option = Control<COptionUI>(keyboard, L"repeat_delay_check_2");
+    ASSERT_NE(nullptr, option);
+    option->Selected(true, false);
+    Notify(option, DUI_MSGTYPE_SELECTCHANGED);
+    EXPECT_EQ(2, keyboard->GetSystemOptions().RepeatDelay());
+    auto* label = Control<CLabelUI>(keyboard, L"repeat_delay_time_label1");
+    ASSERT_NE(nullptr, label);
+    EXPECT_NE(std::wstring::npos, std::wstring(label->GetText().GetData()).find(L"750"));
+    EXPECT_EQ("", KeyboardLog().Text());
+}
+
+} // namespace
