@@ -18,7 +18,7 @@ using namespace DuiLib;
 
 namespace {
 
-// Names compared with their case (a skin that spells them otherwise runs nothing).
+// Control names are compared without regard to case.
 bool SameName(const CDuiString& a, const wchar_t* b) { return NameCompare(a, b) == 0; }
 
 struct IndexedCommand {
@@ -288,7 +288,7 @@ void CMainWnd::OnSelectChanged(CControlUI* sender) {
 
     // The key buttons of the key-assignment picture, "keyboard_key_0" to "keyboard_key_125".
     if (SplitIndexedName(name, prefix, index) && SameName(prefix, L"keyboard_key_") && index >= 0 && index <= 125 &&
-        name == (L"keyboard_key_" + std::to_wstring(index)).c_str()) {
+        SameName(name, (L"keyboard_key_" + std::to_wstring(index)).c_str())) {
         COlvaneUSBDevice* device = GetActiveDevice();
         if (device && device->GetDeviceType() == 1)
             if (CKeySetControlUI* keySet = static_cast<COlvaneKeyboardDevice*>(device)->GetKeySetControl())

@@ -157,6 +157,19 @@ TEST_F(CommandsTest, BrightnessOnASynchronisedKeyboardLeavesSyncAndSavesTheFileB
     const CommandLog log = KeyboardLog();
     EXPECT_EQ(1u, log.Count(CMD_WRITE_CONFIG)) << log.Text();
     EXPECT_EQ("", log.CheckBracketing());
+
+    // A preset colour keeps the keyboard synchronised.
+    keyboard->SetSyncLightFlag(1);
+    ClearLogs();
+    auto* preset = Control<CButtonUI>(keyboard, L"color_option_2");
+    ASSERT_NE(nullptr, preset);
+    Notify(preset, DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(1, keyboard->GetSyncLightFlag());
+    const DWORD argb = preset->GetBkColor();
+    EXPECT_EQ(uint8_t(argb >> 16), keyboard->GetLightInfo().Red);
+    EXPECT_EQ(uint8_t(argb), keyboard->GetLightInfo().Blue);
+    EXPECT_EQ(0, keyboard->GetLightInfo().MultiColor);
+    EXPECT_EQ(1u, KeyboardLog().Count(CMD_WRITE_CONFIG));
 }
 
 TEST_F(CommandsTest, ColourEditsTakeTheClampedLevelAndShowIt) {
@@ -381,6 +394,47 @@ TEST_F(CommandsTest, RepeatDelayShowsItsTimeAndWaitsForTheNextWrite) {
     auto* label = Control<CLabelUI>(keyboard, L"repeat_delay_time_label1");
     ASSERT_NE(nullptr, label);
     EXPECT_NE(std::wstring::npos, std::wstring(label->GetText().GetData()).find(L"750"));
+    EXPECT_EQ("", KeyboardLog().Text());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandsTest, CustomColourFillAndBackgroundClearReachTheirCommandsFromTheSkinButtons) {
+    COlvaneKeyboardDevice* keyboard = Keyboard();
+    Activate(keyboard);
+    LightInfoRecord custom = keyboard->GetLightInfo();
+    custom.SelectItem = 20; // the per-key custom colours
+    custom.Red = 40, custom.Green = 50, custom.Blue = 60;
+    keyboard->SetLightInfo(custom);
+    keyboard->ApplyProfile();
+    ClearLogs();
+    Notify(Control<CButtonUI>(keyboard, L"custom_bright_color_btn"), DUI_MSGTYPE_CLICK);
+    ASSERT_GT(keyboard->GetFrame().size(), 0u);
+    EXPECT_EQ(LedColor::Rgb(40, 50, 60), LedColor::Rgb(keyboard->GetFrame()[0].red, keyboard->GetFrame()[0].green,
+                                                      keyboard->GetFrame()[0].blue));
+    Notify(Control<CButtonUI>(keyboard, L"custom_off_color_btn"), DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(LedColor::Rgb(0, 0, 0), LedColor::Rgb(keyboard->GetFrame()[0].red, keyboard->GetFrame()[0].green,
+                                                   keyboard->GetFrame()[0].blue));
+    EXPECT_EQ(0u, KeyboardLog().Count(CMD_WRITE_CONFIG)) << "no lighting write follows";
+
+    // Nothing for a mouse page.
+    Activate(Mouse());
+    Notify(Control<CButtonUI>(keyboard, L"custom_bright_color_btn"), DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(0, keyboard->GetFrame()[0].red);
+
+    Activate(keyboard);
+    AudioLightColors colors = keyboard->GetAudioLightInfo(false);
+    colors.BkColorR = 9, colors.BkColorG = 8, colors.BkColorB = 7;
+    colors.ColorTypeFlags = 1;
+    keyboard->SetAudioLightInfo(colors);
+    ClearLogs();
+    Notify(Control<CButtonUI>(keyboard, L"Close_bkColor_btn"), DUI_MSGTYPE_CLICK);
+    const Json::Value audio = ProfileOf(keyboard)["AudioLightInfo"];
+    EXPECT_EQ(0, audio["BkColorR"].asInt());
+    EXPECT_EQ(0, audio["BkColorG"].asInt());
+    EXPECT_EQ(0, audio["BkColorB"].asInt());
     EXPECT_EQ("", KeyboardLog().Text());
 }
 
