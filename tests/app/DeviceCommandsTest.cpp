@@ -439,3 +439,38 @@ TEST_F(CommandsTest, CustomColourFillAndBackgroundClearReachTheirCommandsFromThe
 }
 
 } // namespace
+
+namespace {
+
+// A keyboard whose cable is not plugged, only its receiver: it gets a page of its wired model,
+// and the lighting commands reach it through the receiver.
+TEST(ReceiverKeyboard, AloneItGetsItsPageAndTheLightingCommandsReachIt) {
+    EmuBus bus;
+    EmuKeyboard keyboard(0x320F, 0x5064);
+    ASSERT_TRUE(keyboard.Found());
+    keyboard.PlugReceiver(bus);
+    ShellHost host;
+    ASSERT_TRUE(host.Start());
+    CDeviceScan scan(host.Window().GetDeviceTable());
+    NoticeSink sink;
+    sink.window = host.Hwnd();
+    scan.Step(sink);
+    COlvaneUSBDevice* page = nullptr;
+    for (COlvaneUSBDevice* d : host.Window().GetKeyboardDevices())
+        if (d->IsCommandChannelOpen())
+            page = d;
+    ASSERT_NE(nullptr, page);
+    EXPECT_TRUE(page->IsReceiverAttached());
+    page->GetDeviceOption()->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_CONNECT);
+    ShellHost::Pump(50);
+    page->GetDeviceOption()->SetOptionSelected(true);
+    ASSERT_EQ(page, host.Window().GetActiveDevice());
+    keyboard.Receiver().ClearReceived();
+    auto* slider = dynamic_cast<CSliderUI*>(host.Window().GetPaintManager().FindSubControlByName(page, L"deng_speed_slider"));
+    ASSERT_NE(nullptr, slider);
+    slider->SetValue(slider->GetValue() == 1 ? 2 : 1);
+    host.Window().GetPaintManager().SendNotify(slider, DUI_MSGTYPE_VALUECHANGED);
+    EXPECT_EQ(1u, CommandLog(keyboard.Receiver().GetReceived()).Count(CMD_WRITE_CONFIG));
+}
+
+} // namespace

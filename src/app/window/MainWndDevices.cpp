@@ -338,9 +338,9 @@ int CMainWnd::CreateDevicePage(int index, int mode, DeviceFamily family) {
     int type = row.deviceType;
     int vid = row.vendorId;
     int pid = row.productId;
-    if (family == DeviceFamily::Mouse && type == 6) {
-        // A mouse seen through its receiver is catalogued as its wired model.
-        type = 2;
+    if ((family == DeviceFamily::Mouse && type == 6) || (family == DeviceFamily::Keyboard && type == 9)) {
+        // A keyboard or mouse seen through its receiver is catalogued as its wired model.
+        type = family == DeviceFamily::Mouse ? 2 : 1;
         if (row.hasPartner) {
             const DeviceIdRow partner = m_DeviceTable.Row(row.partnerIndex);
             vid = partner.vendorId;
