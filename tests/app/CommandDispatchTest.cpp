@@ -13,7 +13,9 @@ namespace {
 
 using namespace DuiLib;
 
-CControlUI* Find(ShellHost& host, const wchar_t* name) { return host.Window().GetPaintManager().FindControl(name); }
+CControlUI* Find(ShellHost& host, const wchar_t* name) {
+    return host.Window().GetPaintManager().FindControl(name);
+}
 
 void Click(ShellHost& host, CControlUI* control) {
     ASSERT_NE(nullptr, control);
@@ -65,8 +67,8 @@ TEST(CommandDispatch, LightControlSwitchTurnsBackAfterTwoClicksInTheInterfaceLan
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"LightStateListener";
     RegisterClassW(&wc);
-    HWND listener = CreateWindowExW(0, wc.lpszClassName, L"listener", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                    wc.hInstance, nullptr);
+    HWND listener = CreateWindowExW(0, wc.lpszClassName, L"listener", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                    nullptr, wc.hInstance, nullptr);
     ASSERT_NE(nullptr, listener);
     ShellHost host;
     ASSERT_TRUE(host.Start());

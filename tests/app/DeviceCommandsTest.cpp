@@ -183,7 +183,8 @@ TEST_F(CommandsTest, ColourEditsTakeTheClampedLevelAndShowIt) {
         int level;
     } kCases[] = {{L"300", 255}, {L"-5", 0}, {L"abc", 0}, {L"", 0}, {L"17", 17}, {L"99999999999", 255}};
     for (const auto& c : kCases) {
-        SCOPED_TRACE(testing::Message() << "typed \"" << std::string(c.typed, c.typed + wcslen(c.typed)) << "\"");
+        SCOPED_TRACE(testing::Message()
+                     << "typed \"" << std::string(c.typed, c.typed + wcslen(c.typed)) << "\"");
         ClearLogs();
         edit->SetText(c.typed);
         Notify(edit, DUI_MSGTYPE_KILLFOCUS);
@@ -330,7 +331,7 @@ TEST_F(CommandsTest, DeviceSettingControlsReachTheirCommands) {
         Family family;
         const wchar_t* type;
         const wchar_t* name;
-        int sends; // WRITE_CONFIG transfers
+        int sends;       // WRITE_CONFIG transfers
         const char* key; // a profile value that changes, or null
     };
     static const Case kCases[] = {
@@ -368,10 +369,11 @@ TEST_F(CommandsTest, DeviceSettingControlsReachTheirCommands) {
         // What the user's click did to the control before it notified: a group option is
         // selected, a check flips.
         if (auto* option = dynamic_cast<COptionUI*>(control))
-            option->Selected(!option->GetGroup() || !*option->GetGroup() ? !option->IsSelected() : true, false);
+            option->Selected(!option->GetGroup() || !*option->GetGroup() ? !option->IsSelected() : true,
+                             false);
         if (auto* slider = dynamic_cast<CSliderUI*>(control))
             slider->SetValue(slider->GetValue() == slider->GetMinValue() ? slider->GetMinValue() + 1
-                                                                          : slider->GetMinValue());
+                                                                         : slider->GetMinValue());
         Notify(control, c.type);
         const CommandLog log = c.family == Kb ? KeyboardLog() : MouseLog();
         EXPECT_EQ(unsigned(c.sends), log.Count(CMD_WRITE_CONFIG)) << log.Text();
@@ -412,11 +414,13 @@ TEST_F(CommandsTest, CustomColourFillAndBackgroundClearReachTheirCommandsFromThe
     ClearLogs();
     Notify(Control<CButtonUI>(keyboard, L"custom_bright_color_btn"), DUI_MSGTYPE_CLICK);
     ASSERT_GT(keyboard->GetFrame().size(), 0u);
-    EXPECT_EQ(LedColor::Rgb(40, 50, 60), LedColor::Rgb(keyboard->GetFrame()[0].red, keyboard->GetFrame()[0].green,
-                                                      keyboard->GetFrame()[0].blue));
+    EXPECT_EQ(LedColor::Rgb(40, 50, 60),
+              LedColor::Rgb(keyboard->GetFrame()[0].red, keyboard->GetFrame()[0].green,
+                            keyboard->GetFrame()[0].blue));
     Notify(Control<CButtonUI>(keyboard, L"custom_off_color_btn"), DUI_MSGTYPE_CLICK);
-    EXPECT_EQ(LedColor::Rgb(0, 0, 0), LedColor::Rgb(keyboard->GetFrame()[0].red, keyboard->GetFrame()[0].green,
-                                                   keyboard->GetFrame()[0].blue));
+    EXPECT_EQ(LedColor::Rgb(0, 0, 0),
+              LedColor::Rgb(keyboard->GetFrame()[0].red, keyboard->GetFrame()[0].green,
+                            keyboard->GetFrame()[0].blue));
     EXPECT_EQ(0u, KeyboardLog().Count(CMD_WRITE_CONFIG)) << "no lighting write follows";
 
     // Nothing for a mouse page.
@@ -466,11 +470,43 @@ TEST(ReceiverKeyboard, AloneItGetsItsPageAndTheLightingCommandsReachIt) {
     page->GetDeviceOption()->SetOptionSelected(true);
     ASSERT_EQ(page, host.Window().GetActiveDevice());
     keyboard.Receiver().ClearReceived();
-    auto* slider = dynamic_cast<CSliderUI*>(host.Window().GetPaintManager().FindSubControlByName(page, L"deng_speed_slider"));
+    auto* slider = dynamic_cast<CSliderUI*>(
+        host.Window().GetPaintManager().FindSubControlByName(page, L"deng_speed_slider"));
     ASSERT_NE(nullptr, slider);
     slider->SetValue(slider->GetValue() == 1 ? 2 : 1);
     host.Window().GetPaintManager().SendNotify(slider, DUI_MSGTYPE_VALUECHANGED);
     EXPECT_EQ(1u, CommandLog(keyboard.Receiver().GetReceived()).Count(CMD_WRITE_CONFIG));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandsTest, TypedDpiMovesItsSliderAndTheWheelSpeedClearsPageScrolling) {
+    COlvaneMouseDevice* mouse = Mouse();
+    Activate(mouse);
+    auto* edit = Control<CEditUI>(mouse, L"DPI_edit_1");
+    ASSERT_NE(nullptr, edit);
+    edit->SetText(L"1100"); // 100 DPI and 20 steps of 50
+    Notify(edit, DUI_MSGTYPE_KILLFOCUS);
+    EXPECT_EQ(20, mouse->GetDpiSlider(1));
+    EXPECT_EQ(20, ProfileOf(mouse)["DPIStages"]["StageDPIs"][1]["StageDPIX"].asInt());
+    EXPECT_EQ(1u, MouseLog().Count(CMD_WRITE_CONFIG));
+
+    ClearLogs();
+    auto* page = Control<COptionUI>(mouse, L"scrolls_page_check");
+    auto* wheel = Control<CSliderUI>(mouse, L"scroll_speed_slider");
+    ASSERT_TRUE(page && wheel);
+    page->Selected(true, false);
+    Notify(page, DUI_MSGTYPE_SELECTCHANGED);
+    EXPECT_EQ(1, ProfileOf(mouse)["SystemStages"]["ScorllPage"].asInt());
+    wheel->SetValue(wheel->GetValue() == 5 ? 6 : 5);
+    Notify(wheel, DUI_MSGTYPE_VALUECHANGED);
+    EXPECT_FALSE(page->IsSelected());
+    const Json::Value stages = ProfileOf(mouse)["SystemStages"];
+    EXPECT_EQ(0, stages["ScorllPage"].asInt());
+    EXPECT_EQ(wheel->GetValue(), stages["WheelScorlllinse"].asInt());
+    EXPECT_EQ("", MouseLog().Text()) << "host-side settings wait for the next write";
 }
 
 } // namespace

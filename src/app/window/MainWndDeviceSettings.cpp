@@ -12,7 +12,9 @@ namespace {
 
 constexpr int kKeyboardPollingRates = 4;
 
-bool IsDpiStage(int stage) { return stage >= 0 && stage < COlvaneMouseDevice::kDpiStageCount; }
+bool IsDpiStage(int stage) {
+    return stage >= 0 && stage < COlvaneMouseDevice::kDpiStageCount;
+}
 
 // A copy of the mouse's stages with at least count entries.
 std::vector<DpiStage> StagesOf(COlvaneMouseDevice& mouse, size_t count) {
@@ -28,14 +30,20 @@ void SaveAndSend(COlvaneUSBDevice& device) {
     device.WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);
 }
 
-uint32_t WithHigh(uint32_t word, int value) { return uint32_t(uint16_t(value)) << 16 | (word & 0xFFFF); }
-uint32_t WithLow(uint32_t word, int value) { return (word & 0xFFFF0000u) | uint16_t(value); }
+uint32_t WithHigh(uint32_t word, int value) {
+    return uint32_t(uint16_t(value)) << 16 | (word & 0xFFFF);
+}
+uint32_t WithLow(uint32_t word, int value) {
+    return (word & 0xFFFF0000u) | uint16_t(value);
+}
 
 void StoreMouseOptions(COlvaneMouseDevice& mouse, const MouseSystemStages& options) {
     mouse.SetSystemOptions(options.Word[0], options.Word[1], options.Word[2]);
 }
 
-CShootControlUI* ShootControlOf(COlvaneMouseDevice* mouse) { return mouse ? mouse->GetShootControl() : nullptr; }
+CShootControlUI* ShootControlOf(COlvaneMouseDevice* mouse) {
+    return mouse ? mouse->GetShootControl() : nullptr;
+}
 
 COlvaneHS6533Device* AsHeadset(COlvaneUSBDevice* device) {
     return device && device->GetDeviceType() == 7 ? dynamic_cast<COlvaneHS6533Device*>(device) : nullptr;

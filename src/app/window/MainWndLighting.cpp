@@ -82,7 +82,8 @@ void CMainWnd::FinishLightWrite(COlvaneUSBDevice* device, const LightInfoRecord&
     device->WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);
 }
 
-void CMainWnd::ChangeLight(bool keyboardOnly, bool leaveSync, const std::function<int(CLightControlUI&)>& read,
+void CMainWnd::ChangeLight(bool keyboardOnly, bool leaveSync,
+                           const std::function<int(CLightControlUI&)>& read,
                            const std::function<void(LightInfoRecord&, int)>& change,
                            const std::function<void(CLightControlUI&)>& afterApply) {
     COlvaneUSBDevice* device = GetActiveDevice();
@@ -253,8 +254,9 @@ void CMainWnd::OnLightColorEdit(int channel) {
     ChangeLight(
         false, true,
         [channel](CLightControlUI& panel) {
-            const CDuiString text =
-                channel == 0 ? panel.GetRedText() : channel == 1 ? panel.GetGreenText() : panel.GetBlueText();
+            const CDuiString text = channel == 0   ? panel.GetRedText()
+                                    : channel == 1 ? panel.GetGreenText()
+                                                   : panel.GetBlueText();
             const int value = ColorLevelFromText(text);
             // The edit shows the level that was taken.
             const CDuiString shown = Decimal(value);
@@ -329,7 +331,8 @@ void CMainWnd::OnSyncLightMode() {
     }
 }
 
-void CMainWnd::ChangeAudioLight(bool readColour, const std::function<void(AudioLightColors&, CLightControlUI&)>& change) {
+void CMainWnd::ChangeAudioLight(bool readColour,
+                                const std::function<void(AudioLightColors&, CLightControlUI&)>& change) {
     COlvaneUSBDevice* device = GetActiveDevice();
     CLightControlUI* panel = device ? device->GetLightControlPanel() : nullptr;
     if (!panel)
@@ -376,7 +379,8 @@ void CMainWnd::OnAudioPaletteColor() {
         const DWORD colour = panel.GetAudioPaletteColor();
         if (c.ColorTypeFlags) {
             SetForeground(c, colour);
-            if (c.FgColorR != before.FgColorR || c.FgColorG != before.FgColorG || c.FgColorB != before.FgColorB)
+            if (c.FgColorR != before.FgColorR || c.FgColorG != before.FgColorG ||
+                c.FgColorB != before.FgColorB)
                 c.SevenColorFlags = 0;
         } else {
             SetBackground(c, colour);
@@ -402,8 +406,12 @@ void CMainWnd::OnAudioColorEdit(int channel) {
     ChangeAudioLight(false, [channel](AudioLightColors& c, CLightControlUI& panel) {
         const uint8_t value = uint8_t(ColorLevelFromText(panel.GetAudioRgbText(channel)));
         panel.SetAudioRgbText(channel, Decimal(value));
-        uint8_t& target = c.ColorTypeFlags ? (channel == 0 ? c.FgColorR : channel == 1 ? c.FgColorG : c.FgColorB)
-                                           : (channel == 0 ? c.BkColorR : channel == 1 ? c.BkColorG : c.BkColorB);
+        uint8_t& target = c.ColorTypeFlags ? (channel == 0   ? c.FgColorR
+                                              : channel == 1 ? c.FgColorG
+                                                             : c.FgColorB)
+                                           : (channel == 0   ? c.BkColorR
+                                              : channel == 1 ? c.BkColorG
+                                                             : c.BkColorB);
         target = value;
         if (c.ColorTypeFlags)
             c.SevenColorFlags = 0;
@@ -411,5 +419,6 @@ void CMainWnd::OnAudioColorEdit(int channel) {
 }
 
 void CMainWnd::ClearAudioBackColor() {
-    ChangeAudioLight(true, [](AudioLightColors& c, CLightControlUI&) { c.BkColorR = c.BkColorG = c.BkColorB = 0; });
+    ChangeAudioLight(true,
+                     [](AudioLightColors& c, CLightControlUI&) { c.BkColorR = c.BkColorG = c.BkColorB = 0; });
 }
