@@ -219,6 +219,19 @@ TEST_F(CommandsTest, SoundReactiveColourEditsClampAndChangeOnlyTheProfile) {
         EXPECT_EQ(1, audio["ColorTypeFlags"].asInt());
     }
     EXPECT_EQ("", KeyboardLog().Text()) << "nothing is sent for the sound-reactive colours";
+
+    // The mouse keeps its own in its profile as well.
+    COlvaneMouseDevice* mouse = Mouse();
+    Activate(mouse);
+    auto* mouseForeground = Control<COptionUI>(mouse, L"audio_FgColor_check");
+    auto* mouseEdit = Control<CEditUI>(mouse, L"deng_audioedit_G");
+    ASSERT_TRUE(mouseForeground && mouseEdit);
+    mouseForeground->Selected(true, false);
+    Notify(mouseForeground, DUI_MSGTYPE_SELECTCHANGED);
+    mouseEdit->SetText(L"77");
+    Notify(mouseEdit, DUI_MSGTYPE_KILLFOCUS);
+    EXPECT_EQ(77, ProfileOf(mouse)["AudioLightInfo"]["FgColorG"].asInt());
+    EXPECT_EQ("", MouseLog().Text());
 }
 
 TEST_F(CommandsTest, SameModeSendsEveryFamilyItsOwnNumberOfTheKeyboardsEffect) {
