@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -520,6 +522,47 @@ TEST_F(CommandsTest, TypedDpiMovesItsSliderAndTheWheelSpeedClearsPageScrolling) 
     EXPECT_EQ(0, stages["ScorllPage"].asInt());
     EXPECT_EQ(wheel->GetValue(), stages["WheelScorlllinse"].asInt());
     EXPECT_EQ("", MouseLog().Text()) << "host-side settings wait for the next write";
+}
+
+} // namespace
+
+namespace {
+
+// How many palette windows opened while the notification ran; each is closed as a cancel.
+int PalettesOpenedBy(const std::function<void()>& action) {
+    std::atomic<bool> done{false};
+    std::atomic<int> opened{0};
+    std::thread watcher([&] {
+        HWND last = nullptr;
+        while (!done.load()) {
+            HWND palette = FindWindowW(L"ColorSelectWnd", nullptr);
+            if (palette && palette != last && IsWindowVisible(palette)) {
+                ++opened;
+                last = palette;
+                PostMessageW(palette, WM_CLOSE, 0, 0);
+            }
+            Sleep(20);
+        }
+    });
+    action();
+    done = true;
+    watcher.join();
+    return opened.load();
+}
+
+TEST_F(CommandsTest, DpiColourSwatchesBeyondTheFiveStagesOpenNoPalette) {
+    COlvaneMouseDevice* mouse = Mouse();
+    Activate(mouse);
+    auto* swatch = new CButtonUI;
+    swatch->SetName(L"DPI_color_option_5");
+    mouse->Add(swatch);
+    const std::vector<DpiStage> before = mouse->GetDpiStages();
+    EXPECT_EQ(0, PalettesOpenedBy([&] {
+        Notify(swatch, DUI_MSGTYPE_CLICK);
+        ShellHost::Pump(500);
+    }));
+    EXPECT_EQ(before.size(), mouse->GetDpiStages().size());
+    EXPECT_EQ("", MouseLog().Text());
 }
 
 } // namespace
