@@ -566,3 +566,42 @@ TEST_F(CommandsTest, DpiColourSwatchesBeyondTheFiveStagesOpenNoPalette) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CommandsTest, SoundReactivePaletteClearsSevenColoursOnlyWhenTheForegroundChanges) {
+    COlvaneKeyboardDevice* keyboard = Keyboard();
+    Activate(keyboard);
+    auto* palette = Control<CColorPaletteUI>(keyboard, L"deng_audioColor_Pallet");
+    ASSERT_NE(nullptr, palette);
+    AudioLightColors shown = keyboard->GetAudioLightInfo(false);
+    shown.FgColorR = 0x11, shown.FgColorG = 0x22, shown.FgColorB = 0x33;
+    shown.BkColorR = shown.BkColorG = shown.BkColorB = 0;
+    shown.SevenColorFlags = 1;
+    static const struct {
+        int target; // 1 foreground, 0 background
+        DWORD colour;
+        int seven;
+    } kCases[] = {
+        {1, 0xFF112233, 1}, // the same foreground
+        {1, 0xFF445566, 0},
+        {0, 0xFF778899, 1}, // the background never clears it
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.colour);
+        // The seven-colour check is shown on, then the target chosen.
+        shown.ColorTypeFlags = 1;
+        keyboard->SetAudioLightInfo(shown);
+        shown.ColorTypeFlags = uint8_t(c.target);
+        keyboard->SetAudioLightInfo(shown);
+        palette->SetSelectColor(c.colour);
+        Notify(palette, DUI_MSGTYPE_COLORCHANGED);
+        const Json::Value audio = ProfileOf(keyboard)["AudioLightInfo"];
+        EXPECT_EQ(c.seven, audio["7ColorFlags"].asInt());
+        const char* red = c.target ? "FgColorR" : "BkColorR";
+        EXPECT_EQ(int((c.colour >> 16) & 0xFF), audio[red].asInt());
+    }
+    EXPECT_EQ("", KeyboardLog().Text());
+}
+
+} // namespace
