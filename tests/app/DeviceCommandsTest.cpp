@@ -357,7 +357,10 @@ TEST_F(CommandsTest, DeviceSettingControlsReachTheirCommands) {
         {Kb, DUI_MSGTYPE_SELECTCHANGED, L"winlockflag_option", 1, "SystemStages"},
         {Kb, DUI_MSGTYPE_VALUECHANGED, L"deng_speed_slider", 1, "LightInfo"},
         {Kb, DUI_MSGTYPE_SELECTCHANGED, L"deng_FXL_check", 1, "LightInfo"},
-        {Ms, DUI_MSGTYPE_SELECTCHANGED, L"polling_rate_option_3", 1, "SystemStages"},
+        {Kb, DUI_MSGTYPE_ITEMSELECT, L"light_combo_modeSelect", 1, "LightInfo"},
+        {Kb, DUI_MSGTYPE_SELECTCHANGED, L"deng_7color_check", 1, "LightInfo"},
+        {Kb, DUI_MSGTYPE_VALUECHANGED, L"repeat_rate_slider", 0, "SystemStages"},
+        {Ms, DUI_MSGTYPE_SELECTCHANGED, L"polling_rate_option_1", 1, "ReportStages"},
         {Ms, DUI_MSGTYPE_SELECTCHANGED, L"polling_rate_option_5", 0, nullptr},
         {Ms, DUI_MSGTYPE_SELECTCHANGED, L"DPI_select_check_5", 0, nullptr},
         {Ms, DUI_MSGTYPE_VALUECHANGED, L"DPI_slider_7", 0, nullptr},
@@ -389,6 +392,8 @@ TEST_F(CommandsTest, DeviceSettingControlsReachTheirCommands) {
         if (auto* slider = dynamic_cast<CSliderUI*>(control))
             slider->SetValue(slider->GetValue() == slider->GetMinValue() ? slider->GetMinValue() + 1
                                                                          : slider->GetMinValue());
+        if (auto* combo = dynamic_cast<CComboUI*>(control))
+            combo->SelectItem1(combo->GetCurSel() == 1 ? 2 : 1, false, false);
         Notify(control, c.type);
         const CommandLog log = c.family == Kb ? KeyboardLog() : MouseLog();
         EXPECT_EQ(unsigned(c.sends), log.Count(CMD_WRITE_CONFIG)) << log.Text();
