@@ -54,7 +54,7 @@ protected:
         m_Keyboard.PlugWired(m_Bus);
         // Sliders of 0..100 positions, 50 DPI a step from 100 DPI.
         m_Mouse.Wired().SetDpiScale(1, 50, 100, 100);
-        m_Mouse.PlugWired(m_Bus);
+        m_MousePath = m_Mouse.PlugWired(m_Bus);
         m_Pad.Plug(m_Bus);
         m_Host = std::make_unique<ShellHost>();
         ASSERT_TRUE(m_Host->Start());
@@ -126,6 +126,7 @@ protected:
     EmuMouse m_Mouse;
     EmuMousePad m_Pad;
     std::unique_ptr<ShellHost> m_Host;
+    std::wstring m_MousePath;
 };
 
 bool IsWriteConfig(const std::vector<uint8_t>& report) {
@@ -563,9 +564,9 @@ TEST_F(CommandsTest, DpiColourSwatchesBeyondTheFiveStagesOpenNoPalette) {
     mouse->Add(swatch);
     const std::vector<DpiStage> before = mouse->GetDpiStages();
     EXPECT_EQ(0, PalettesOpenedBy([&] {
-        Notify(swatch, DUI_MSGTYPE_CLICK);
-        ShellHost::Pump(500);
-    }));
+                  Notify(swatch, DUI_MSGTYPE_CLICK);
+                  ShellHost::Pump(500);
+              }));
     EXPECT_EQ(before.size(), mouse->GetDpiStages().size());
     EXPECT_EQ("", MouseLog().Text());
 }
@@ -607,6 +608,70 @@ TEST_F(CommandsTest, SoundReactivePaletteClearsSevenColoursOnlyWhenTheForeground
         EXPECT_EQ(int((c.colour >> 16) & 0xFF), audio[red].asInt());
     }
     EXPECT_EQ("", KeyboardLog().Text());
+}
+
+} // namespace
+
+namespace {
+
+// The mouse is unplugged while its DPI palette is open, and the user then accepts a new colour.
+CommandsTest* g_PaletteTest = nullptr;
+bool g_Unplugged = false;
+
+class PaletteAfterUnplugTest : public CommandsTest {
+public:
+    void UnplugMouseAndAccept() {
+        HWND palette = FindWindowW(L"ColorSelectWnd", nullptr);
+        if (!palette || !IsWindowVisible(palette))
+            return;
+        m_Bus.Unplug(m_MousePath);
+        m_Bus.Unplug(m_Mouse.GetWiredListenerPath());
+        CDeviceScan scan(Wnd().GetDeviceTable());
+        NoticeSink sink;
+        sink.window = m_Host->Hwnd();
+        scan.Step(sink);
+        g_Unplugged = true;
+        for (int i = 0; i < CPaintManagerUI::GetPaintManagerCount(); ++i) {
+            CPaintManagerUI* pm = CPaintManagerUI::GetPaintManagerAt(i);
+            if (pm && pm->GetPaintWindow() == palette)
+                if (CControlUI* ok = pm->FindControl(L"okbtn")) {
+                    // The user picks another colour first.
+                    if (auto* pallet = dynamic_cast<CColorPaletteUI*>(pm->FindControl(L"Pallet"))) {
+                        pallet->SetSelectColor(0xFF123456);
+                        pm->SendNotify(pallet, DUI_MSGTYPE_COLORCHANGED);
+                    }
+                    pm->SendNotify(ok, DUI_MSGTYPE_CLICK);
+                    return;
+                }
+        }
+        PostMessageW(palette, WM_CLOSE, 0, 0);
+    }
+};
+
+void CALLBACK AcceptAfterUnplug(HWND, UINT, UINT_PTR id, DWORD) {
+    if (g_Unplugged)
+        return;
+    static_cast<PaletteAfterUnplugTest*>(g_PaletteTest)->UnplugMouseAndAccept();
+    if (g_Unplugged)
+        KillTimer(nullptr, id);
+}
+
+TEST_F(PaletteAfterUnplugTest, ChangesNothingOnTheMouseThatWent) {
+    COlvaneMouseDevice* mouse = Mouse();
+    Activate(mouse);
+    auto* swatch = Control<CButtonUI>(mouse, L"DPI_color_option_0");
+    ASSERT_NE(nullptr, swatch);
+    const Json::Value before = ProfileOf(mouse)["DPIStages"];
+    const DWORD colour = swatch->GetBkColor();
+    g_PaletteTest = this;
+    g_Unplugged = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, AcceptAfterUnplug);
+    Notify(swatch, DUI_MSGTYPE_CLICK);
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(g_Unplugged) << "the palette was shown";
+    EXPECT_FALSE(mouse->IsCommandChannelOpen());
+    EXPECT_EQ(before, ProfileOf(mouse)["DPIStages"]);
+    EXPECT_EQ(colour, swatch->GetBkColor());
 }
 
 } // namespace
