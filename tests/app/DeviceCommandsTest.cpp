@@ -18,6 +18,7 @@
 #include "devices/mouse/OlvaneMouseDevice.h"
 #include "emu/CommandLog.h"
 #include "emu/EmuBus.h"
+#include "emu/EmuHeadset.h"
 #include "emu/EmuKeyboard.h"
 #include "emu/EmuMouse.h"
 #include "emu/EmuMousePad.h"
@@ -672,6 +673,61 @@ TEST_F(PaletteAfterUnplugTest, ChangesNothingOnTheMouseThatWent) {
     EXPECT_FALSE(mouse->IsCommandChannelOpen());
     EXPECT_EQ(before, ProfileOf(mouse)["DPIStages"]);
     EXPECT_EQ(colour, swatch->GetBkColor());
+}
+
+} // namespace
+
+namespace {
+
+HWND g_BoxOwner = nullptr;
+int g_Boxes = 0;
+
+// On the UI thread inside the box's modal loop: note the box's owner and close it.
+void CALLBACK CloseMessageBox(HWND, UINT, UINT_PTR, DWORD) {
+    HWND box = FindWindowW(L"MsgWnd", nullptr);
+    if (!box || !IsWindowVisible(box))
+        return;
+    ++g_Boxes;
+    g_BoxOwner = GetWindow(box, GW_OWNER);
+    PostMessageW(box, WM_CLOSE, 0, 0);
+}
+
+TEST(HeadsetCommands, SavingAnEqualiserUnderATakenNameShowsOneBoxOwnedByTheMainWindow) {
+    EmuBus bus;
+    EmuHeadset headset;
+    ASSERT_TRUE(headset.Found());
+    headset.Plug(bus);
+    ShellHost host;
+    ASSERT_TRUE(host.Start());
+    CDeviceScan scan(host.Window().GetDeviceTable());
+    NoticeSink sink;
+    sink.window = host.Hwnd();
+    scan.Step(sink);
+    COlvaneUSBDevice* page = nullptr;
+    for (COlvaneUSBDevice* d : host.Window().GetHeadsetDevices())
+        if (d->IsCommandChannelOpen())
+            page = d;
+    ASSERT_NE(nullptr, page);
+    page->GetDeviceOption()->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_CONNECT);
+    ShellHost::Pump(50);
+    page->GetDeviceOption()->SetOptionSelected(true);
+    ASSERT_EQ(page, host.Window().GetActiveDevice());
+    CPaintManagerUI& pm = host.Window().GetPaintManager();
+    auto* name = dynamic_cast<CEditUI*>(pm.FindSubControlByName(page, L"custom_eq_name_edit"));
+    CControlUI* save = pm.FindSubControlByName(page, L"hs_EQ_btn_save");
+    ASSERT_TRUE(name && save);
+
+    g_Boxes = 0;
+    g_BoxOwner = nullptr;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, CloseMessageBox);
+    name->SetText(L"Night");
+    pm.SendNotify(save, DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(0, g_Boxes) << "a new name is saved without a word";
+    name->SetText(L"night");
+    pm.SendNotify(save, DUI_MSGTYPE_CLICK);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(1, g_Boxes);
+    EXPECT_EQ(host.Hwnd(), g_BoxOwner);
 }
 
 } // namespace
