@@ -570,7 +570,7 @@ private:
     CAudioRecordWatchdog m_AudioWatchdog;
     CGameLightBurst m_GameLight;
 
-    // ---- lighting and device-setting commands: helpers (MainWndLighting.cpp, MainWndDeviceSettings.cpp) ----
+    // ---- lighting and device-setting commands: helpers ----
 private:
     // The lighting write on the active device: the flag of the synchronous mode cleared (leaveSync),
     // the value read (and shown) by read on the panel, the record changed by change, then stored,
