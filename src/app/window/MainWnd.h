@@ -584,7 +584,8 @@ private:
                           const std::function<void(CLightControlUI&)>& afterApply);
     // The sound-reactive colours of the active device read from its panel, changed, stored, saved
     // and applied; nothing is sent to the device.
-    void ChangeAudioLight(bool readColour, const std::function<void(AudioLightColors&, CLightControlUI&)>& change);
+    void ChangeAudioLight(bool readColour,
+                          const std::function<void(AudioLightColors&, CLightControlUI&)>& change);
     // The active page when it is a mouse page (type 2), else nullptr.
     COlvaneMouseDevice* ActiveMouse();
     // The active page when it is a keyboard page (type 1), else nullptr.

@@ -10,7 +10,8 @@ void CMainWnd::ShowPalette(int stage) {
         return;
     COlvaneUSBDevice* device = GetActiveDevice();
     auto* mouse = dynamic_cast<COlvaneMouseDevice*>(device);
-    if (!device || device->GetDeviceType() != 2 || !mouse || stage < 0 || stage >= COlvaneMouseDevice::kDpiStageCount) {
+    if (!device || device->GetDeviceType() != 2 || !mouse || stage < 0 ||
+        stage >= COlvaneMouseDevice::kDpiStageCount) {
         m_hPaletteWnd = nullptr;
         return;
     }
