@@ -14,6 +14,7 @@
 #include "app/ShellHost.h"
 #include "app/discovery/DeviceScan.h"
 #include "app/synclight/SyncLightSettings.h"
+#include "devices/keyboard/KeyCodeTable.h"
 #include "devices/keyboard/OlvaneKeyboardDevice.h"
 #include "devices/mouse/OlvaneMouseDevice.h"
 #include "emu/CommandLog.h"
@@ -462,6 +463,65 @@ TEST_F(CommandsTest, CustomColourFillAndBackgroundClearReachTheirCommandsFromThe
     EXPECT_EQ(0, audio["BkColorG"].asInt());
     EXPECT_EQ(0, audio["BkColorB"].asInt());
     EXPECT_EQ("", KeyboardLog().Text());
+}
+
+// The same, with a keyboard that reports four key positions, so that its colour table has LEDs.
+class KeyedCommandsTest : public CommandsTest {
+protected:
+    // Position p holds UI key kKeys[p][0] with LED kKeys[p][1].
+    static constexpr int kKeys[][2] = {{0, 3}, {1, 2}, {21, 0}, {110, 1}};
+
+    void SetUp() override {
+        std::vector<KeyboardFirmware::KeyCode> codes;
+        std::vector<uint8_t> leds;
+        for (const auto& key : kKeys) {
+            codes.push_back({uint8_t(g_KeyCodeTable[key[0]][0]), uint8_t(g_KeyCodeTable[key[0]][1]),
+                             uint8_t(g_KeyCodeTable[key[0]][2])});
+            leds.push_back(uint8_t(key[1]));
+        }
+        m_Keyboard.Wired().SetKeys(codes, leds);
+        CommandsTest::SetUp();
+    }
+};
+
+TEST_F(KeyedCommandsTest, CustomColourFillAndClearReachTheChosenGroupOnTheKeyboardAndInTheProfile) {
+    COlvaneKeyboardDevice* keyboard = Keyboard();
+    Activate(keyboard);
+    LightInfoRecord custom = keyboard->GetLightInfo();
+    custom.SelectItem = 20;
+    custom.Red = 40, custom.Green = 50, custom.Blue = 60;
+    keyboard->SetLightInfo(custom);
+    keyboard->ApplyProfile();
+    const std::vector<KeyboardFirmware::Rgb> before = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
+    m_Keyboard.Wired().SetColorGroup(0, before);
+
+    // The user picks group 2 in the lighting panel.
+    auto* light = Control<CLightControlUI>(keyboard, L"LightControlItem");
+    ASSERT_NE(nullptr, light);
+    light->SetCustomMode(2);
+    Notify(Control<CComboUI>(keyboard, L"light_combo_custommodeSelect"), DUI_MSGTYPE_ITEMSELECT);
+    ASSERT_EQ(2, keyboard->GetLightInfo().CustomGroup);
+
+    auto savedKey = [&](int key) {
+        const Json::Value e = ProfileOf(keyboard)["CustomLightMode"]["LightColorInfo"][2][key];
+        return KeyboardFirmware::Rgb{uint8_t(e["Red"].asInt()), uint8_t(e["Green"].asInt()),
+                                     uint8_t(e["Blue"].asInt())};
+    };
+    const KeyboardFirmware::Rgb panel = {40, 50, 60}, black = {0, 0, 0};
+    const struct {
+        const wchar_t* button;
+        KeyboardFirmware::Rgb colour;
+    } cases[] = {{L"custom_bright_color_btn", panel}, {L"custom_off_color_btn", black}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button);
+        ClearLogs();
+        Notify(Control<CButtonUI>(keyboard, c.button), DUI_MSGTYPE_CLICK);
+        EXPECT_EQ("WRITE_KEY_COLORS 12@1024", KeyboardLog().Text());
+        EXPECT_EQ(std::vector<KeyboardFirmware::Rgb>(4, c.colour), m_Keyboard.Wired().GetColorGroup(2));
+        EXPECT_EQ(before, m_Keyboard.Wired().GetColorGroup(0));
+        for (const auto& key : kKeys)
+            EXPECT_EQ(c.colour, savedKey(key[0])) << "UI key " << key[0];
+    }
 }
 
 } // namespace

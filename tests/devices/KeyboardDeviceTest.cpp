@@ -439,11 +439,10 @@ TEST_P(KeyboardDeviceTest, CustomColourEditsReachTheProfileAndTheDevicesGroup) {
     for (int led = 0; led < int(std::size(kLayout)); ++led)
         colours.push_back({uint8_t((led + 1) * 16), 0, 0});
     Firmware().SetColorGroup(2, colours);
-    // The panel's custom-mode list, as the main window fills it.
+    // The device lists the colour groups in the panel itself.
     auto* groups = Page<CComboUI>(L"light_combo_custommodeSelect");
     ASSERT_NE(nullptr, groups);
-    for (int i = 0; i < 4; ++i)
-        groups->Add(new CListLabelElementUI);
+    ASSERT_EQ(4, groups->GetCount());
     Connect();
     auto* light = Page<CLightControlUI>(L"LightControlItem");
     ASSERT_EQ(2, light->GetCustomMode());

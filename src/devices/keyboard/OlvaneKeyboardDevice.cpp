@@ -198,6 +198,7 @@ void COlvaneKeyboardDevice::BindPageControls() {
         m_LightControl->SetDeviceType(m_DeviceType);
         LoadNameLists();
         m_LightControl->SetModeList(m_DefaultLightNames, m_DefaultLightVisible, 4, 4);
+        FillCustomGroupList();
     }
     m_MacroControl = dynamic_cast<CMacroControlUI*>(FindPageControl(L"MacroControlItem"));
     if (m_MacroControl) {
@@ -889,6 +890,22 @@ void COlvaneKeyboardDevice::LoadCustomColors() {
 bool COlvaneKeyboardDevice::IsKnownEffect(int effect) const {
     const int count = m_DeviceModeCodes.empty() ? kEffectCount : int(m_DeviceModeCodes.size());
     return effect >= 0 && effect < std::max(count, kEffectCount);
+}
+
+void COlvaneKeyboardDevice::FillCustomGroupList() {
+    // Without a row no group is selected, and fills and key edits would not be stored.
+    auto* groups = PageLookup::Find<CComboUI>(m_LightControl, L"light_combo_custommodeSelect");
+    if (!groups || groups->GetCount() > 0)
+        return;
+    for (int i = 0; i < kCustomGroupCount; ++i) {
+        auto* row = new CListLabelElementUI;
+        row->SetFixedHeight(30);
+        row->SetResourceText(true);
+        CDuiString id;
+        id.Format(L"light_custom_group_%d", i + 1);
+        row->SetText(id);
+        groups->Add(row);
+    }
 }
 
 int COlvaneKeyboardDevice::BoundedCustomGroup(int group) {

@@ -31,6 +31,7 @@ class COlvaneKeyboardDevice : public COlvaneUSBDevice {
 public:
     static constexpr int kKeyCount = 170;
     static constexpr int kEffectCount = 35;
+    static constexpr int kCustomGroupCount = 4;
     static constexpr size_t kTableSize = KeyboardKeyMaps::kTableSize;
     // KeyboardLightState: the working copy of the lighting and option settings.
     enum LightStateByte {
@@ -200,6 +201,8 @@ private:
     bool IsKnownEffect(int effect) const;
     // The group when the lighting panel lists it (and its block is addressable), else 0.
     int BoundedCustomGroup(int group);
+    // Gives the panel's empty custom-mode list one row per colour group of the default profile.
+    void FillCustomGroupList();
     int MacroCountOnDisk();
     void SendCustomColors();
     void ShowCustomColors(const std::vector<LightColorInfoEntry>& entries);
