@@ -118,6 +118,7 @@ UINT CWindowWnd::ShowModal() {
         ::EnableWindow(hOwner, FALSE);
     // The object may delete itself when its window ends, so the result lands in a local.
     UINT nResult = 0;
+    m_CloseRequested = false;
     m_pModalResult = &nResult;
     MSG msg = {};
     bool quit = false;
@@ -147,7 +148,10 @@ UINT CWindowWnd::ShowModal() {
 void CWindowWnd::Close(UINT nRet) {
     if (!::IsWindow(m_hWnd))
         return;
-    ::PostMessageW(m_hWnd, WM_CLOSE, static_cast<WPARAM>(nRet), 0L);
+    // The result stays with the window: WM_CLOSE's parameters can come from any process.
+    m_CloseResult = nRet;
+    m_CloseRequested = true;
+    ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0L);
 }
 
 void CWindowWnd::CenterWindow() {
@@ -230,11 +234,19 @@ void CWindowWnd::OnFinalMessage(HWND /*hWnd*/) {}
 LRESULT CWindowWnd::Dispatch(CWindowWnd* pThis, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     try {
         if (uMsg == WM_CLOSE && pThis->m_pModalResult) {
-            *pThis->m_pModalResult = static_cast<UINT>(wParam);
+            *pThis->m_pModalResult = ModalResultOfClose(pThis->m_CloseRequested, pThis->m_CloseResult);
             // Whatever closes the window (Close, the system close), the owner must be enabled
             // before the window hides, or activation passes to some other program's window.
             if (HWND hOwner = ::GetWindow(hWnd, GW_OWNER))
                 ::EnableWindow(hOwner, TRUE);
+        }
+        if (uMsg == WM_CLOSE) {
+            LRESULT lRes = pThis->HandleMessage(uMsg, wParam, lParam);
+            // A close the window refused leaves nothing pending for the next WM_CLOSE (the object
+            // may be gone when the window is).
+            if (::IsWindow(hWnd))
+                pThis->m_CloseRequested = false;
+            return lRes;
         }
         if (uMsg != WM_NCDESTROY)
             return pThis->HandleMessage(uMsg, wParam, lParam);

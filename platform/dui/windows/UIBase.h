@@ -29,10 +29,16 @@ public:
 
     void ShowWindow(bool bShow = true, bool bTakeFocus = true);
     // Runs a nested message loop with the owner disabled until the window is gone; returns the
-    // value given to Close, or 0 when the window was closed any other way (system close).
+    // value given to Close, or 0 when the window was closed any other way (system close, a
+    // WM_CLOSE from another window or process, whatever its parameters).
     UINT ShowModal();
     // Asks the window to close; nRet becomes the result of a running ShowModal.
     void Close(UINT nRet = IDOK);
+    // The result a WM_CLOSE gives a modal loop: the value of Close when the window asked for its
+    // own close, else 0 (a cancel).
+    static UINT ModalResultOfClose(bool closeRequested, UINT closeResult) {
+        return closeRequested ? closeResult : 0;
+    }
     // Centres on the owner window, or on the work area when there is no visible owner; the
     // window stays inside the work area of its monitor.
     void CenterWindow();
@@ -63,6 +69,8 @@ private:
     static LRESULT Dispatch(CWindowWnd* pThis, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
     UINT* m_pModalResult = nullptr;
+    bool m_CloseRequested = false;
+    UINT m_CloseResult = 0;
 };
 
 } // namespace DuiLib

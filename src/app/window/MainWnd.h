@@ -271,6 +271,16 @@ public:
     void ImportShootData();
     void ExportShootData();
     void OnDeviceKeyClick(int n);
+    // ---- profile and file commands: helpers (MainWndProfiles.cpp) ----
+    // The combo's choice on the active device, switched 400 ms later by timer 1055; a switch
+    // still pending for another device runs first.
+    void ArmProfileSwitch();
+    // A pending switch runs now (its timer killed); nothing when none is pending.
+    void RunPendingProfileSwitch();
+    // The device is the active one, still listed with its command channel open.
+    bool IsStillActiveDevice(COlvaneUSBDevice* device);
+    // Deletes the colour palette file of the data folder.
+    void DeletePaletteFile();
 
     // Hook messages of the macro recording, by family (MainWndHook.cpp).
     void OnHookKeySingle(WPARAM wParam, LPARAM lParam);
@@ -590,6 +600,16 @@ private:
     COlvaneMouseDevice* ActiveMouse();
     // The active page when it is a keyboard page (type 1), else nullptr.
     COlvaneKeyboardDevice* ActiveKeyboard();
+
+    // ---- profile and file commands: members (MainWndProfiles.cpp) ----
+private:
+    // The device whose profile switch timer 1055 will run; compared, never used when unlisted.
+    COlvaneUSBDevice* m_PendingSwitchDevice = nullptr;
+    void SwitchProfileOf(COlvaneUSBDevice* device);
+    // The used macros to the device: true to go on with the key table; false (after its
+    // message) when the macros do not fit or could not be written.
+    bool WriteUsedMacros(COlvaneUSBDevice* device);
+    UINT ShowMainMessage(LPCTSTR textId, int buttons);
 
     // ---- palette window ----
 public:

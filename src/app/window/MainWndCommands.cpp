@@ -74,6 +74,8 @@ void CMainWnd::OnButtonClick(TNotifyUI& msg) {
     CControlUI* sender = msg.pSender;
     if (!sender)
         return;
+    // A profile switch still waiting on its timer runs before any command or box of its own.
+    RunPendingProfileSwitch();
     const CDuiString name = sender->GetName();
     if (SameName(name, L"closebtn")) {
         HideToTray();
@@ -222,6 +224,7 @@ void CMainWnd::OnButtonClick(TNotifyUI& msg) {
 void CMainWnd::OnSelectChanged(CControlUI* sender) {
     if (!sender)
         return;
+    RunPendingProfileSwitch();
     const CDuiString name = sender->GetName();
 
     CDuiString prefix;
@@ -374,8 +377,9 @@ void CMainWnd::OnItemSelect(CControlUI* sender) {
         return;
     const CDuiString name = sender->GetName();
     if (SameName(name, L"device_profile_combo")) {
-        ::SetTimer(GetHWND(), 1055, 400, nullptr);
+        ArmProfileSwitch();
     } else {
+        RunPendingProfileSwitch();
         static const NamedCommand kNamed[] = {
             {L"light_combo_modeSelect", &CMainWnd::OnLightModeSelect},
             {L"light_combo_custommodeSelect", &CMainWnd::OnCustomColorGroupSelect},
@@ -403,6 +407,7 @@ void CMainWnd::OnItemSelect(CControlUI* sender) {
 void CMainWnd::OnControlKillFocus(CControlUI* sender) {
     if (!sender)
         return;
+    RunPendingProfileSwitch();
     const CDuiString name = sender->GetName();
     CDuiString prefix;
     int index = 0;

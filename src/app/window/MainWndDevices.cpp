@@ -606,6 +606,8 @@ void CMainWnd::DestroyDevicePage(DeviceFamily family, COlvaneUSBDevice* device) 
     std::vector<COlvaneUSBDevice*>& list = DeviceList(family);
     if (!device)
         return;
+    if (m_PendingSwitchDevice == device)
+        m_PendingSwitchDevice = nullptr;
     CDeviceOptionUI* tab = device->GetDeviceOption();
     const int power = tab ? tab->GetPowerTabIndex() : -1;
     const int page = tab ? tab->GetBindTabLayoutIndex() : -1;

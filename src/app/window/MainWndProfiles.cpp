@@ -1,18 +1,348 @@
 #include "app/window/MainWnd.h"
 
+#include <string>
+
+#include "app/window/FileDialogs.h"
+#include "devices/base/OlvaneUSBDevice.h"
+#include "devices/keyboard/OlvaneKeyboardDevice.h"
+#include "devices/mouse/OlvaneMouseDevice.h"
+#include "link/files/DebugLog.h"
+#include "pages/common/ControlLookup.h"
+#include "pages/panels/DeviceProfileUI.h"
+#include "pages/panels/KeySetControlUI.h"
+#include "pages/panels/MacroControlUI.h"
+#include "pages/panels/ShootControlUI.h"
+#include "pages/windows/MsgWnd.h"
+
 using namespace DuiLib;
 
-// The profile and file commands of the active device page.
-void CMainWnd::AddProfile() {}
-void CMainWnd::DeleteProfile() {}
-void CMainWnd::CopyProfile() {}
-void CMainWnd::ImportProfile() {}
-void CMainWnd::ExportProfile() {}
-void CMainWnd::RenameProfile() {}
-void CMainWnd::ResetDevice() {}
-void CMainWnd::ImportMacro() {}
-void CMainWnd::ExportMacro() {}
-void CMainWnd::ImportShootData() {}
-void CMainWnd::ExportShootData() {}
-void CMainWnd::OnDeviceKeyClick(int) {}
-void CMainWnd::SwitchProfile() {}
+namespace {
+
+constexpr UINT_PTR kProfileSwitchTimer = 1055;
+constexpr UINT kProfileSwitchDelayMs = 400;
+
+CDeviceProfileUI* ProfileStrip(COlvaneUSBDevice* device) {
+    return device ? device->GetDeviceProfilePanel() : nullptr;
+}
+
+// The panels of a keyboard or mouse page, by their names in the page skins.
+CKeySetControlUI* KeySetPanel(COlvaneUSBDevice* device) {
+    return device ? PageLookup::Find<CKeySetControlUI>(device, L"KeySetControlItem") : nullptr;
+}
+CMacroControlUI* MacroPanel(COlvaneUSBDevice* device) {
+    return device ? PageLookup::Find<CMacroControlUI>(device, L"MacroControlItem") : nullptr;
+}
+CShootControlUI* RecoilPanel(COlvaneUSBDevice* device) {
+    return device ? PageLookup::Find<CShootControlUI>(device, L"ShootControlItem") : nullptr;
+}
+
+bool HasKeysAndMacros(COlvaneUSBDevice* device) {
+    return device && (device->GetDeviceType() == 1 || device->GetDeviceType() == 2);
+}
+
+// A profile id names its file in the device folder: no folder part, no reserved character.
+bool IsPlainFileName(const std::wstring& id) {
+    if (id.empty() || id == L"." || id == L"..")
+        return false;
+    for (wchar_t c : id)
+        if (c < 0x20 || wcschr(L"\\/:*?\"<>|", c))
+            return false;
+    return true;
+}
+
+// The translated text with its first "%d" replaced by count; the text is never a format.
+std::wstring WithCount(const std::wstring& text, int count) {
+    std::wstring out = text;
+    const size_t at = out.find(L"%d");
+    if (at != std::wstring::npos)
+        out.replace(at, 2, std::to_wstring(count));
+    return out;
+}
+
+} // namespace
+
+UINT CMainWnd::ShowMainMessage(LPCTSTR textId, int buttons) {
+    return ShowMessageBox(GetHWND(), nullptr, textId, m_Dpi, 1, buttons);
+}
+
+bool CMainWnd::IsStillActiveDevice(COlvaneUSBDevice* device) {
+    return device && GetActiveDevice() == device && IsDeviceAttached(device);
+}
+
+void CMainWnd::ArmProfileSwitch() {
+    COlvaneUSBDevice* device = GetActiveDevice();
+    if (m_PendingSwitchDevice && m_PendingSwitchDevice != device)
+        RunPendingProfileSwitch();
+    m_PendingSwitchDevice = device;
+    if (device)
+        ::SetTimer(GetHWND(), kProfileSwitchTimer, kProfileSwitchDelayMs, nullptr);
+}
+
+void CMainWnd::RunPendingProfileSwitch() {
+    if (!m_PendingSwitchDevice)
+        return;
+    ::KillTimer(GetHWND(), kProfileSwitchTimer);
+    SwitchProfile();
+}
+
+void CMainWnd::SwitchProfile() {
+    COlvaneUSBDevice* device = m_PendingSwitchDevice;
+    m_PendingSwitchDevice = nullptr;
+    // The device that armed the switch; one unplugged since then is not touched.
+    if (!device || !IsDeviceAttached(device))
+        return;
+    SwitchProfileOf(device);
+}
+
+void CMainWnd::SwitchProfileOf(COlvaneUSBDevice* device) {
+    CDeviceProfileUI* profiles = ProfileStrip(device);
+    if (!profiles)
+        return;
+    profiles->SelectProfile(profiles->GetSelectedIndex(), false);
+    const CDuiString uuid = profiles->GetCurrentProfileUUID();
+    if (!IsPlainFileName(uuid.GetData())) {
+        DebugLogF(L"SwitchProfile: the profile id '%s' names no file; not switched", uuid.GetData());
+        return;
+    }
+    device->SetProfileUUID(uuid);
+    device->LoadProfile();
+    device->OnMacroListChanged();
+    device->RefreshPage();
+    device->WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);
+    if (!WriteUsedMacros(device))
+        return;
+    device->WriteProfileKeyTable(0);
+}
+
+bool CMainWnd::WriteUsedMacros(COlvaneUSBDevice* device) {
+    const int result = device->WriteMacros(device->GetUsedMacros());
+    if (result == 0)
+        return true;
+    if (result < 0) {
+        // Keys that name macros the device does not hold must not reach it.
+        ShowMainMessage(L"message_text_7", 0);
+        return false;
+    }
+    const std::wstring text = WithCount(CResourceManager::GetInstance()->GetText(L"message_text_16").GetData(), result);
+    ShowMessageBox(GetHWND(), nullptr, text.c_str(), m_Dpi, 0, 0);
+    return false;
+}
+
+void CMainWnd::AddProfile() {
+    RunPendingProfileSwitch();
+    COlvaneUSBDevice* device = GetActiveDevice();
+    if (ShowMainMessage(L"message_text_27", 1) != 1 || !IsStillActiveDevice(device))
+        return;
+    if (CDeviceProfileUI* profiles = ProfileStrip(device))
+        profiles->AddProfile();
+}
+
+void CMainWnd::DeleteProfile() {
+    RunPendingProfileSwitch();
+    COlvaneUSBDevice* device = GetActiveDevice();
+    if (ShowMainMessage(L"message_text_29", 1) != 1 || !IsStillActiveDevice(device))
+        return;
+    if (CDeviceProfileUI* profiles = ProfileStrip(device))
+        profiles->DeleteProfile();
+}
+
+void CMainWnd::CopyProfile() {
+    RunPendingProfileSwitch();
+    COlvaneUSBDevice* device = GetActiveDevice();
+    if (ShowMainMessage(L"message_text_26", 1) != 1 || !IsStillActiveDevice(device))
+        return;
+    if (CDeviceProfileUI* profiles = ProfileStrip(device))
+        profiles->CopyProfile();
+}
+
+void CMainWnd::ImportProfile() {
+    RunPendingProfileSwitch();
+    COlvaneUSBDevice* device = GetActiveDevice();
+    CDeviceProfileUI* profiles = ProfileStrip(device);
+    if (!profiles || profiles->GetSelectedIndex() == -1)
+        return;
+    std::wstring path;
+    if (!OpenFileDialog(FileDialogFilter::Profiles, GetHWND(), path) || path.empty() || !IsStillActiveDevice(device))
+        return;
+    const Json::Value document = JsonFileHelper::ReadJsonFile(path.c_str());
+    if (document.isNull() || !document.isObject() || document["profilename"].isNull() ||
+        document["profileUUID"].isNull()) {
+        DebugLogF(L"ImportProfile: '%s' is not a profile", path.c_str());
+        return;
+    }
+    profiles->ImportProfileAsNew(path.c_str());
+}
+
+void CMainWnd::ExportProfile() {
+    RunPendingProfileSwitch();
+    COlvaneUSBDevice* device = GetActiveDevice();
+    CDeviceProfileUI* profiles = ProfileStrip(device);
+    if (!profiles || profiles->GetSelectedIndex() == -1)
+        return;
+    std::wstring path;
+    if (!SaveFileDialog(FileDialogFilter::Profiles, GetHWND(), path) || path.empty() || !IsStillActiveDevice(device))
+        return;
+    profiles->ExportProfile(path.c_str());
+}
+
+void CMainWnd::RenameProfile() {
+    RunPendingProfileSwitch();
+    CDeviceProfileUI* profiles = ProfileStrip(GetActiveDevice());
+    if (!profiles)
+        return;
+    const CDuiString name = profiles->GetNameEditText();
+    if (name.IsEmpty())
+        return;
+    const int result = profiles->RenameProfile(name);
+    if (result == 0)
+        ShowMainMessage(L"message_text_5", 0);
+    else if (result == 2)
+        ShowMainMessage(L"message_text_25", 0);
+}
+
+void CMainWnd::DeletePaletteFile() {
+    const CDuiString path = GetAppDataDir() + L"color_option_info.config";
+    if (!::DeleteFileW(path) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        DebugLogF(L"ResetDevice: '%s' could not be deleted", path.GetData());
+}
+
+void CMainWnd::ResetDevice() {
+    RunPendingProfileSwitch();
+    COlvaneUSBDevice* device = GetActiveDevice();
+    if (ShowMainMessage(L"message_text_22", 1) != 1)
+        return;
+    // The device the user confirmed the reset for, or none; another device is never reset.
+    if (device != GetActiveDevice() || (device && !IsStillActiveDevice(device)))
+        return;
+    DeletePaletteFile();
+    if (device) {
+        if (CDeviceProfileUI* profiles = ProfileStrip(device))
+            profiles->ResetProfile();
+        device->LoadProfile();
+        device->RefreshPage();
+        device->WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);
+        ResetAudioFile();
+        if (device->GetDeviceType() == 1) {
+            auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(device);
+            CKeySetControlUI* keySet = KeySetPanel(device);
+            if (keySet)
+                keySet->ShowKeySetLayout(false);
+            if (!WriteUsedMacros(device))
+                return;
+            device->WriteProfileKeyTable(0);
+            if (keyboard) {
+                keyboard->SendCustomColorsScaled();
+                keyboard->ResetKeyMarks();
+            }
+        } else if (device->GetDeviceType() == 2) {
+            auto* mouse = dynamic_cast<COlvaneMouseDevice*>(device);
+            if (!WriteUsedMacros(device))
+                return;
+            device->WriteProfileKeyTable(0);
+            if (CKeySetControlUI* keySet = KeySetPanel(device)) {
+                keySet->ShowKeySetLayout(false);
+                keySet->ResetControls();
+            }
+            if (mouse)
+                mouse->ResetKeyMarks();
+        }
+    }
+    SetKeyEditState(false, true);
+}
+
+void CMainWnd::ImportMacro() {
+    RunPendingProfileSwitch();
+    COlvaneUSBDevice* device = GetActiveDevice();
+    if (!device)
+        return;
+    std::wstring path;
+    if (!OpenFileDialog(FileDialogFilter::Macros, GetHWND(), path) || path.empty())
+        return;
+    if (!HasKeysAndMacros(device) || !IsStillActiveDevice(device))
+        return;
+    CMacroControlUI* macros = MacroPanel(device);
+    if (!macros)
+        return;
+    const CDuiString name = macros->ImportMacro(path.c_str());
+    if (name.IsEmpty())
+        return;
+    if (CKeySetControlUI* keySet = KeySetPanel(device))
+        keySet->AddMacroItem(name.GetData());
+    device->LoadNameLists();
+}
+
+void CMainWnd::ExportMacro() {
+    RunPendingProfileSwitch();
+    COlvaneUSBDevice* device = GetActiveDevice();
+    if (!HasKeysAndMacros(device))
+        return;
+    CMacroControlUI* macros = MacroPanel(device);
+    if (!macros || macros->GetSelectedMacroIndex() == -1)
+        return;
+    std::wstring path;
+    if (!SaveFileDialog(FileDialogFilter::Macros, GetHWND(), path) || path.empty() || !IsStillActiveDevice(device))
+        return;
+    macros->ExportMacro(path.c_str());
+}
+
+void CMainWnd::ImportShootData() {
+    COlvaneUSBDevice* device = GetActiveDevice();
+    if (!device || device->GetDeviceType() != 2)
+        return;
+    std::wstring path;
+    if (!OpenFileDialog(FileDialogFilter::RecoilTables, GetHWND(), path) || path.empty() ||
+        !IsStillActiveDevice(device))
+        return;
+    if (CShootControlUI* recoil = RecoilPanel(device))
+        recoil->ImportShootData(path.c_str());
+}
+
+void CMainWnd::ExportShootData() {
+    COlvaneUSBDevice* device = GetActiveDevice();
+    if (!device || device->GetDeviceType() != 2)
+        return;
+    std::wstring path;
+    if (!SaveFileDialog(FileDialogFilter::RecoilTables, GetHWND(), path) || path.empty() ||
+        !IsStillActiveDevice(device))
+        return;
+    if (CShootControlUI* recoil = RecoilPanel(device))
+        recoil->ExportShootData(path.c_str());
+}
+
+void CMainWnd::OnDeviceKeyClick(int n) {
+    COlvaneUSBDevice* device = GetActiveDevice();
+    if (!device || n < 0)
+        return;
+    const int page = device->GetFunctionPage();
+    if (page == 2) {
+        RunPendingProfileSwitch();
+        if (!IsStillActiveDevice(device))
+            return;
+        if (JsonFileHelper::ReadJsonFile(device->GetProfilePath()).isNull())
+            return;
+        if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(device); mouse && device->GetDeviceType() == 2) {
+            const std::vector<KeyAssignmentRecord> keys = mouse->GetKeyRecords();
+            if (size_t(n) >= keys.size())
+                return;
+            auto isLeft = [](const KeyRecord& r) {
+                return r.FunctionType == 0x10 && r.Param1 == 1 && r.Param2 == 0;
+            };
+            if (isLeft(keys[size_t(n)].Assignment)) {
+                bool another = false;
+                for (size_t i = 0; i < keys.size() && !another; ++i)
+                    another = i != size_t(n) && isLeft(keys[i].Assignment);
+                if (!another) {
+                    ShowMainMessage(L"message_text_6", 0);
+                    return;
+                }
+            }
+        } else if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(device)) {
+            if (size_t(n) >= keyboard->GetKeyRecords().size())
+                return;
+        }
+        device->SelectKey(n);
+    } else if (page == 1 && device->GetDeviceType() == 1) {
+        if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(device))
+            keyboard->SetCustomKeyColor(n);
+    }
+}
