@@ -13,6 +13,7 @@
 #include "pages/windows/ColorSelectWnd.h"
 #include "pages/windows/MsgWnd.h"
 #include "pages/windows/MusicWnd.h"
+#include "pages/windows/SetWnd.h"
 #include "pages/PanelHost.h"
 #include "pages/common/SkinContract.h"
 #include "pages/SkinPreview.h"
@@ -111,6 +112,7 @@ TEST(SkinContract, WindowSkinsBuildPaintAndHoldTheControlsTheirCodeFinds) {
         {L"music.xml", &MusicWnd::SkinControls, {}, 369, 276},
         {L"AboutWnd.xml", &CAboutWnd::SkinControls, {}, 800, 572},
         {L"PalletDialog.xml", &CColorSelectWnd::SkinControls, {}, 800, 572},
+        {L"setwnd.xml", &CSetWnd::SkinControls, {}, 630, 500},
         {L"skin.xml", &SkinFrameControls, {L"skin_image_btn", L"skin_color_btn"}, 300, 182},
         {L"menu.xml", &TrayMenuControls, {}, 180, 108},
     };

@@ -15,6 +15,7 @@
 #include "app/window/SkinObserver.h"
 #include "dui/UIlib.h"
 #include "link/catalog/DeviceIdRow.h"
+#include "link/catalog/FirmwareCatalogRow.h"
 #include "link/files/JsonFileHelper.h"
 #include "link/profiles/AudioLightColors.h"
 #include "link/profiles/LightInfoRecord.h"
@@ -221,6 +222,8 @@ public:
     void SelectOptionTab(int tab);
     void ShowMouseSettingsTab(int tab);
     void ToggleProfileMenu();
+    // One row per firmware catalogue row, versions as BuildUpdateList found them.
+    const std::vector<FirmwareCatalogRow>& GetUpdateList() const { return m_UpdateList; }
 
     // ---- DPI, system settings, recoil and headset commands (MainWndDeviceSettings.cpp) ----
     void OnDpiEnableCheck(int stage);
@@ -603,6 +606,7 @@ private:
 
     // ---- profile and file commands: members (MainWndProfiles.cpp) ----
 private:
+    std::vector<FirmwareCatalogRow> m_UpdateList;
     // The device whose profile switch timer 1055 will run; compared, never used when unlisted.
     COlvaneUSBDevice* m_PendingSwitchDevice = nullptr;
     void SwitchProfileOf(COlvaneUSBDevice* device);

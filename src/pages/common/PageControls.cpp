@@ -22,6 +22,7 @@
 #include "pages/widgets/RedioMacroButtonUI.h"
 #include "pages/panels/ShootControlUI.h"
 #include "pages/widgets/WndUI.h"
+#include "pages/widgets/UpdateInfoListItemUI.h"
 
 // One include and one line per table for each class.
 
@@ -69,6 +70,8 @@ const std::vector<ClassEntry>& Classes() {
         {L"ComboEditContainerElement", L"CComboEditContainerElementUI",
          &CComboEditContainerElementUI::CreateControl},
         {nullptr, L"CCloudShareListItemUI", &CCloudShareListItemUI::CreateControl},
+        // Settings window's update rows.
+        {nullptr, L"CUpdateInfoListItemUI", &CUpdateInfoListItemUI::CreateControl},
     };
     return classes;
 }
