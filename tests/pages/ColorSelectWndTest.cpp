@@ -269,3 +269,27 @@ TEST_F(ColorSelectWndTest, AUserSlotKeepsThePalletColourAndGivesItBackNextTime) 
     EXPECT_EQ(1u, wnd.ShowModal());
     EXPECT_EQ(0xFF00CC44u, wnd.GetResultColor());
 }
+
+// What the file holds is what the window opens with: the stored preset colours and the saved
+// choice, shown without a notification (the colour being edited and the file stay as they were).
+TEST_F(ColorSelectWndTest, OpeningShowsTheStoredPresetsAndTheSavedChoiceWithoutChangingAnything) {
+    {
+        Json::Value document;
+        ASSERT_TRUE(File().Open(document));
+        CColorOptionFile::SetPreset(document, 3, 0xFF0A0B0C);
+        CColorOptionFile::SetPresetSelection(document, 3);
+        ASSERT_TRUE(File().Write(document));
+    }
+    const std::string before = ReadRaw(FilePath());
+    CColorSelectWnd wnd(m_Folder.c_str(), PanelHost::DefaultDataFolder().c_str());
+    Open(wnd, 0xFF123456);
+    COptionUI* preset = Option(wnd, L"color_option_3");
+    ASSERT_NE(nullptr, preset);
+    EXPECT_EQ(0xFF0A0B0Cu, preset->GetBkColor());
+    EXPECT_TRUE(preset->IsSelected());
+    EXPECT_EQ(3, wnd.GetPresetIndex());
+    EXPECT_EQ(0xFF123456u, wnd.GetCurrentColor()) << "the colour to edit is not replaced by the preset";
+    EXPECT_EQ(-1, wnd.GetCollectIndex());
+    EXPECT_EQ(before, ReadRaw(FilePath()));
+    Close(wnd);
+}

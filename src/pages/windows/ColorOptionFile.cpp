@@ -76,6 +76,16 @@ bool CColorOptionFile::PresetSelection(const Json::Value& document, int& index) 
     return true;
 }
 
+bool CColorOptionFile::ReadPreset(const Json::Value& document, int index, uint32_t& colour) {
+    if (index < 0 || index >= kSlots)
+        return false;
+    const Json::Value& text = Peek(PeekAt(Peek(Peek(document, kRoot), kPresets), Json::ArrayIndex(index)), "color");
+    if (text.isNull())
+        return false;
+    colour = ParseColor(ToText(text));
+    return true;
+}
+
 bool CColorOptionFile::ReadSlot(const Json::Value& document, int slot, uint32_t& colour, std::string& userData) {
     if (slot < 0 || slot >= kSlots)
         return false;

@@ -31,6 +31,8 @@ public:
 
     // The stored preset selection; false when the file holds none.
     static bool PresetSelection(const Json::Value& document, int& index);
+    // A preset's stored colour; false when the preset holds no "color".
+    static bool ReadPreset(const Json::Value& document, int index, uint32_t& colour);
     // A slot's colour text and user data; false when the slot holds no "color".
     static bool ReadSlot(const Json::Value& document, int slot, uint32_t& colour, std::string& userData);
     // Setters on a document; a member of the wrong type is replaced; an index outside 0-19 is ignored.

@@ -118,10 +118,22 @@ void CColorSelectWnd::OnWindowInit(TNotifyUI&) {
 }
 
 void CColorSelectWnd::LoadPresetColors() {
-    // The presets keep the colours of the skin; only the saved selection is taken back.
+    // The stored colours and choice are shown as they are: nothing is selected with notification,
+    // so opening the window neither changes the colour being edited nor writes the file.
+    const Json::Value document = m_File.Read();
+    for (int i = 0; i < CColorOptionFile::kSlots; ++i) {
+        uint32_t colour = 0;
+        auto* option = dynamic_cast<COptionUI*>(m_pm.FindControl(Indexed(L"color_option_", i)));
+        if (!option || !CColorOptionFile::ReadPreset(document, i, colour))
+            continue;
+        option->SetBkColor(colour);
+        option->SetSelectedBkColor(colour);
+    }
     int index = 0;
-    if (CColorOptionFile::PresetSelection(m_File.Read(), index))
+    if (CColorOptionFile::PresetSelection(document, index))
         m_PresetIndex = index;
+    if (auto* option = dynamic_cast<COptionUI*>(m_pm.FindControl(Indexed(L"color_option_", m_PresetIndex))))
+        option->Selected(true, false);
 }
 
 void CColorSelectWnd::LoadCollectColors() {
