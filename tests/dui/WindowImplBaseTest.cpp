@@ -215,3 +215,38 @@ TEST_F(WindowImplBaseTest, TitleButtonsActOnlyWhereTheMapRoutesClicks) {
     EXPECT_TRUE(IsWindow(hMain));
     DestroyWindow(hMain);
 }
+
+// The result of a modal loop is what the window chose with Close: a WM_CLOSE that anyone can post
+// (whatever its parameters, before or after the window's own close) never confirms anything.
+TEST_F(WindowImplBaseTest, TheModalResultIsTheWindowsOwnChoice) {
+    struct Case {
+        const char* what;
+        bool closeFirst; // the window calls Close(closeResult) before the posted messages
+        UINT closeResult;
+        WPARAM forgedWParam; // a WM_CLOSE posted by someone else, or none
+        bool forged;
+        UINT expected;
+    } cases[] = {
+        {"Close(1)", true, 1, 0, false, 1},
+        {"Close(0)", true, 0, 0, false, 0},
+        {"a foreign WM_CLOSE 1", false, 0, 1, true, 0},
+        {"a foreign WM_CLOSE 7", false, 0, 7, true, 0},
+        {"Close(1), then a foreign WM_CLOSE 0", true, 1, 0, true, 1},
+    };
+    CFrameWnd owner;
+    HWND hOwner = CreateShown(owner, 0, 0);
+    ASSERT_TRUE(hOwner);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFrameWnd dlg;
+        HWND hDlg = dlg.Create(hOwner, L"dlg", WS_POPUP, WS_EX_TOOLWINDOW, 320, 0, 300, 200);
+        ASSERT_TRUE(hDlg);
+        if (c.closeFirst)
+            dlg.Close(c.closeResult);
+        if (c.forged)
+            PostMessageW(hDlg, WM_CLOSE, c.forgedWParam, 0);
+        EXPECT_EQ(c.expected, dlg.ShowModal());
+        EXPECT_FALSE(IsWindow(hDlg));
+    }
+    DestroyWindow(hOwner);
+}

@@ -118,7 +118,6 @@ UINT CWindowWnd::ShowModal() {
         ::EnableWindow(hOwner, FALSE);
     // The object may delete itself when its window ends, so the result lands in a local.
     UINT nResult = 0;
-    m_CloseRequested = false;
     m_pModalResult = &nResult;
     MSG msg = {};
     bool quit = false;
