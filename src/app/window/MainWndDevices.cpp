@@ -418,6 +418,12 @@ int CMainWnd::CreateDevicePage(int index, int mode, DeviceFamily family) {
         mouse->SetLogoLightIndex(pageRow.logoLedIndex);
     page->SetProfileUUID(m_LightFileName);
     page->SetDeviceFolder(catalog.deviceName);
+    // A data folder of its own (tests, the test build's option) holds the devices' profiles too.
+    if (!m_Options.appDataDir.IsEmpty()) {
+        const CDuiString folder = m_Options.appDataDir + catalog.deviceName + L"\\";
+        ::CreateDirectoryW(folder, nullptr);
+        page->SetProfileFolder(folder);
+    }
     page->SetPowerControl(power);
     // A receiver row's page is known by its wired partner, as attach and detach look it up.
     page->SetDeviceIdRow(m_DeviceTable.Row(m_DeviceTable.LookupIndex(index)));

@@ -1,0 +1,412 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/ShellHost.h"
+#include "app/discovery/DeviceScan.h"
+#include "app/window/FileDialogs.h"
+#include "devices/base/OlvaneUSBDevice.h"
+#include "emu/CommandLog.h"
+#include "emu/EmuBus.h"
+#include "emu/EmuKeyboard.h"
+#include "emu/EmuMouse.h"
+#include "link/hid/HidCommandPacket.h"
+#include "pages/panels/DeviceOptionUI.h"
+#include "pages/panels/DeviceProfileUI.h"
+#include "link/files/TextConvert.h"
+#include "pages/windows/SetWnd.h"
+#include "pages/windows/SmallWindow.h"
+
+using namespace DuiLib;
+
+namespace {
+
+// Sends each claim and free to the window, as the discovery thread does.
+struct NoticeSink : IDeviceScanSink {
+    bool OnClaimed(unsigned index) override {
+        SendMessageW(window, WM_DEVICE_ADD, index, 0);
+        return true;
+    }
+    bool OnFreed(unsigned index) override {
+        SendMessageW(window, WM_DEVICE_REMOVE, index, 0);
+        return true;
+    }
+    HWND window = nullptr;
+};
+
+std::string ReadBytes(const std::wstring& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct WindowSearch {
+    const wchar_t* name;
+    HWND found;
+};
+
+BOOL CALLBACK MatchClass(HWND hwnd, LPARAM lParam) {
+    auto* s = reinterpret_cast<WindowSearch*>(lParam);
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    if (wcscmp(name, s->name) == 0 && IsWindowVisible(hwnd)) {
+        s->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The top-level window of this thread with the class name, or null.
+HWND FindThreadWindow(const wchar_t* className) {
+    WindowSearch search{className, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), &MatchClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The small window behind an open window of the class, or null.
+CSmallWindow* OpenSmallWindow(const wchar_t* className) {
+    HWND hwnd = FindThreadWindow(className);
+    if (!hwnd)
+        return nullptr;
+    return dynamic_cast<CSmallWindow*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+}
+
+// A click on the named control of the open window of the class; false when there is none.
+bool ClickIn(const wchar_t* className, const wchar_t* control) {
+    CSmallWindow* wnd = OpenSmallWindow(className);
+    CControlUI* button = wnd ? wnd->GetManager()->FindControl(control) : nullptr;
+    if (!button)
+        return false;
+    wnd->GetManager()->SendNotify(button, DUI_MSGTYPE_CLICK);
+    return true;
+}
+
+// Runs step on every tick of a thread timer while a command's modal loop runs; the step returns
+// true when it is done. A step that never finishes lets the box be cancelled after ~5 s.
+class WhileModal {
+public:
+    explicit WhileModal(std::function<bool()> step) : m_Step(std::move(step)) {
+        s_Current = this;
+        m_Timer = SetTimer(nullptr, 0, 100, &WhileModal::Tick);
+    }
+    ~WhileModal() {
+        KillTimer(nullptr, m_Timer);
+        s_Current = nullptr;
+    }
+    bool Done() const { return m_Done; }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        WhileModal* self = s_Current;
+        if (!self)
+            return;
+        // A box the step did not expect (a later message of the same command) is dismissed.
+        if (self->m_Done) {
+            ClickIn(L"MsgWnd", L"cancel_btn") || ClickIn(L"MsgWnd", L"confirm_btn");
+            return;
+        }
+        if (self->m_Step()) {
+            self->m_Done = true;
+            return;
+        }
+        if (++self->m_Ticks > 50)
+            ClickIn(L"MsgWnd", L"cancel_btn");
+    }
+    static inline WhileModal* s_Current = nullptr;
+    std::function<bool()> m_Step;
+    UINT_PTR m_Timer = 0;
+    bool m_Done = false;
+    int m_Ticks = 0;
+};
+
+class ProfileCommandsTest : public ::testing::Test {
+protected:
+    ProfileCommandsTest() : m_Keyboard(0x320F, 0x5064), m_Mouse(0x320F, 0x50EF) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(m_Keyboard.Found() && m_Mouse.Found());
+        m_Host = std::make_unique<ShellHost>();
+        ASSERT_TRUE(m_Host->Start());
+        m_Sink.window = m_Host->Hwnd();
+        m_Scan = std::make_unique<CDeviceScan>(m_Host->Window().GetDeviceTable());
+        ::ShowWindow(m_Host->Hwnd(), SW_SHOWNOACTIVATE);
+    }
+    void TearDown() override {
+        SetFileDialogAnswer(nullptr);
+        m_Scan.reset();
+        m_Host.reset();
+    }
+
+    CMainWnd& Wnd() { return m_Host->Window(); }
+    std::wstring DataDir() { return Wnd().GetAppDataDir().GetData(); }
+
+    // Plugs and waits until the device's page has read it out.
+    COlvaneUSBDevice* PlugKeyboard() {
+        m_KeyboardPath = m_Keyboard.PlugWired(m_Bus);
+        m_Scan->Step(m_Sink);
+        auto keyboards = Wnd().GetKeyboardDevices();
+        for (COlvaneUSBDevice* device : keyboards)
+            if (device->IsCommandChannelOpen())
+                return Connected(device);
+        return nullptr;
+    }
+    COlvaneUSBDevice* PlugMouse() {
+        m_MousePath = m_Mouse.PlugWired(m_Bus);
+        m_Scan->Step(m_Sink);
+        auto mice = Wnd().GetMouseDevices();
+        return mice.size() == 1 ? Connected(mice[0]) : nullptr;
+    }
+    COlvaneUSBDevice* Connected(COlvaneUSBDevice* device) {
+        CDeviceOptionUI* tab = device->GetDeviceOption();
+        EXPECT_TRUE(ShellHost::PumpUntil(
+            [&] { return tab && tab->GetArmedInterval(CDeviceOptionUI::TIMER_DEVICE_CONNECT) == 0; }, 5000));
+        ShellHost::Pump(100);
+        return device;
+    }
+    void UnplugKeyboard() {
+        m_Bus.Unplug(m_KeyboardPath);
+        m_Bus.Unplug(m_Keyboard.GetWiredListenerPath());
+        m_Scan->Step(m_Sink);
+    }
+    // A user's click on a control of the device page.
+    void Click(COlvaneUSBDevice* device, const wchar_t* name) {
+        CControlUI* control = Wnd().GetPaintManager().FindSubControlByName(device, name);
+        ASSERT_NE(nullptr, control) << "no control " << std::string(name, name + wcslen(name));
+        Wnd().GetPaintManager().SendNotify(control, DUI_MSGTYPE_CLICK);
+    }
+    void Select(COlvaneUSBDevice* device) {
+        device->GetDeviceOption()->SetOptionSelected(true);
+        ASSERT_EQ(device, Wnd().GetActiveDevice());
+    }
+    static std::string Log(CommandFirmware& firmware) { return CommandLog(firmware.GetReceived()).Text(); }
+    static unsigned ConfigWrites(CommandFirmware& firmware) {
+        return CommandLog(firmware.GetReceived()).Count(CMD_WRITE_CONFIG);
+    }
+    std::wstring ProfileFile(COlvaneUSBDevice* device) { return device->GetProfilePath().GetData(); }
+    std::wstring PaletteFile() { return DataDir() + L"color_option_info.config"; }
+    void WritePaletteFile() { std::ofstream(std::filesystem::path(PaletteFile())) << "{}\n"; }
+
+    EmuBus m_Bus;
+    EmuKeyboard m_Keyboard;
+    EmuMouse m_Mouse;
+    std::wstring m_KeyboardPath, m_MousePath;
+    std::unique_ptr<ShellHost> m_Host;
+    std::unique_ptr<CDeviceScan> m_Scan;
+    NoticeSink m_Sink;
+};
+
+} // namespace
+
+// Another program posts WM_CLOSE with 1 to the reset's question: that is no confirmation, so
+// the palette file, the profile and the keyboard stay as they were.
+TEST_F(ProfileCommandsTest, AForgedCloseFromAnotherProcessDoesNotConfirmTheReset) {
+    COlvaneUSBDevice* keyboard = PlugKeyboard();
+    ASSERT_NE(nullptr, keyboard);
+    WritePaletteFile();
+    const std::string profile = ReadBytes(ProfileFile(keyboard));
+    m_Keyboard.Wired().ClearReceived();
+
+    bool posted = false;
+    WhileModal forge([&] {
+        HWND box = FindThreadWindow(L"MsgWnd");
+        if (!box)
+            return false;
+        if (!posted) {
+            wchar_t exe[MAX_PATH] = {};
+            GetModuleFileNameW(nullptr, exe, MAX_PATH);
+            std::wstring cmd = L"\"" + std::wstring(exe) +
+                               L"\" --gtest_also_run_disabled_tests --gtest_filter=ForgedClose.DISABLED_Post";
+            SetEnvironmentVariableW(L"FORGED_CLOSE_TARGET", std::to_wstring(reinterpret_cast<uintptr_t>(box)).c_str());
+            STARTUPINFOW si = {};
+            si.cb = sizeof(si);
+            PROCESS_INFORMATION pi = {};
+            EXPECT_TRUE(CreateProcessW(exe, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+            WaitForSingleObject(pi.hProcess, 20000);
+            DWORD code = 1;
+            GetExitCodeProcess(pi.hProcess, &code);
+            EXPECT_EQ(0u, code) << "the helper posted its WM_CLOSE";
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
+            posted = true;
+        }
+        return false; // the posted close ends the box; the watch ends with it
+    });
+    Click(keyboard, L"device_reset_btn");
+    EXPECT_TRUE(posted);
+    EXPECT_FALSE(FindThreadWindow(L"MsgWnd"));
+    EXPECT_TRUE(std::filesystem::exists(PaletteFile())) << "the palette file is not deleted";
+    EXPECT_EQ(profile, ReadBytes(ProfileFile(keyboard)));
+    EXPECT_EQ("", Log(m_Keyboard.Wired()));
+}
+
+// The helper process of the test above: posts WM_CLOSE (1) to the window it is given.
+TEST(ForgedClose, DISABLED_Post) {
+    wchar_t target[32] = {};
+    ASSERT_TRUE(GetEnvironmentVariableW(L"FORGED_CLOSE_TARGET", target, 32));
+    HWND box = reinterpret_cast<HWND>(uintptr_t(std::wcstoull(target, nullptr, 10)));
+    ASSERT_TRUE(IsWindow(box));
+    ASSERT_TRUE(PostMessageW(box, WM_CLOSE, 1, 0));
+}
+
+// The keyboard goes while the reset's question is open and the mouse becomes the shown device:
+// confirming then resets nothing, least of all the mouse.
+TEST_F(ProfileCommandsTest, AnUnplugWhileTheResetQuestionIsOpenLeavesTheOtherDeviceUntouched) {
+    COlvaneUSBDevice* mouse = PlugMouse();
+    COlvaneUSBDevice* keyboard = PlugKeyboard();
+    ASSERT_TRUE(mouse && keyboard);
+    Select(keyboard);
+    WritePaletteFile();
+    const std::string mouseProfile = ReadBytes(ProfileFile(mouse));
+    m_Mouse.Wired().ClearReceived();
+
+    bool unplugged = false;
+    WhileModal unplug([&] {
+        if (!FindThreadWindow(L"MsgWnd"))
+            return false;
+        if (!unplugged) {
+            UnplugKeyboard();
+            unplugged = true;
+            if (Wnd().GetActiveDevice() != mouse)
+                mouse->GetDeviceOption()->SetOptionSelected(true);
+        }
+        return ClickIn(L"MsgWnd", L"confirm_btn");
+    });
+    Click(keyboard, L"device_reset_btn");
+    ASSERT_TRUE(unplug.Done());
+    EXPECT_EQ(mouse, Wnd().GetActiveDevice());
+    EXPECT_EQ(0u, ConfigWrites(m_Mouse.Wired())) << Log(m_Mouse.Wired());
+    EXPECT_EQ(mouseProfile, ReadBytes(ProfileFile(mouse)));
+    EXPECT_TRUE(std::filesystem::exists(PaletteFile()));
+}
+
+// The choice in the keyboard's profile combo belongs to the keyboard even when the user goes to
+// the mouse's tab before the switch's delay is over: the keyboard switches, the mouse does not.
+TEST_F(ProfileCommandsTest, AProfileChosenJustBeforeATabChangeSwitchesTheDeviceItWasChosenFor) {
+    COlvaneUSBDevice* mouse = PlugMouse();
+    COlvaneUSBDevice* keyboard = PlugKeyboard();
+    ASSERT_TRUE(mouse && keyboard);
+    Select(keyboard);
+    CDeviceProfileUI* profiles = keyboard->GetDeviceProfilePanel();
+    ASSERT_NE(nullptr, profiles);
+    ASSERT_TRUE(profiles->AddProfile());
+    auto* combo = dynamic_cast<CComboUI*>(Wnd().GetPaintManager().FindSubControlByName(profiles, L"device_profile_combo"));
+    ASSERT_NE(nullptr, combo);
+    ASSERT_EQ(2, combo->GetCount());
+    const std::wstring before = keyboard->GetProfileUUID().GetData();
+    m_Keyboard.Wired().ClearReceived();
+    m_Mouse.Wired().ClearReceived();
+
+    combo->SelectItem(1, false, true);
+    mouse->GetDeviceOption()->SetOptionSelected(true);
+    ASSERT_EQ(mouse, Wnd().GetActiveDevice());
+    EXPECT_NE(before, keyboard->GetProfileUUID().GetData()) << "the keyboard switched at the tab change";
+    EXPECT_EQ(profiles->GetCurrentProfileUUID(), keyboard->GetProfileUUID());
+    EXPECT_GE(ConfigWrites(m_Keyboard.Wired()), 1u) << Log(m_Keyboard.Wired());
+    ShellHost::Pump(700); // past the switch's delay
+    EXPECT_EQ(0u, ConfigWrites(m_Mouse.Wired())) << Log(m_Mouse.Wired());
+}
+
+// Export writes the selected profile under the chosen name; onto an existing file the save
+// dialog asks first, and "No" leaves that file as it was.
+TEST_F(ProfileCommandsTest, ExportWritesANewFileAndLeavesAnExistingOneWhenTheUserSaysNo) {
+    COlvaneUSBDevice* keyboard = PlugKeyboard();
+    ASSERT_NE(nullptr, keyboard);
+    const std::wstring fresh = DataDir() + L"exported.json";
+    const std::wstring existing = DataDir() + L"kept.json";
+    std::ofstream(std::filesystem::path(existing), std::ios::binary) << "mine\n";
+    std::wstring answer;
+    int asked = 0;
+    SetFileDialogAnswer([&](const FileDialogRequest& request, std::wstring& path) {
+        ++asked;
+        EXPECT_TRUE(request.save);
+        EXPECT_EQ(Wnd().GetHWND(), request.ofn.hwndOwner);
+        // The platform dialog's own question before it replaces a file, answered "No".
+        if ((request.ofn.Flags & OFN_OVERWRITEPROMPT) && std::filesystem::exists(answer))
+            return false;
+        path = answer;
+        return true;
+    });
+    answer = fresh;
+    Click(keyboard, L"device_export_btn");
+    const Json::Value written = JsonFileHelper::ReadJsonFile(fresh.c_str());
+    EXPECT_TRUE(written.isObject());
+    EXPECT_TRUE(written.isMember("profilename") && written.isMember("Device"));
+
+    answer = existing;
+    Click(keyboard, L"device_export_btn");
+    EXPECT_EQ(2, asked);
+    EXPECT_EQ("mine\n", ReadBytes(existing));
+}
+
+// "setbtn" opens the settings window at the main window's right edge; choosing the second
+// language there switches the program's language at once, and the first opening's date is kept.
+TEST_F(ProfileCommandsTest, TheSettingsWindowsLanguageChoiceSwitchesTheProgramAtOnce) {
+    ASSERT_EQ(0, Wnd().GetLanguageIndex());
+    RECT main = {};
+    GetWindowRect(m_Host->Hwnd(), &main);
+    RECT placed = {};
+    WhileModal choose([&] {
+        CSmallWindow* wnd = OpenSmallWindow(L"SetWnd");
+        if (!wnd)
+            return false;
+        GetWindowRect(wnd->GetHWND(), &placed);
+        auto* combo = dynamic_cast<CComboUI*>(wnd->GetManager()->FindControl(L"Language_combox_info"));
+        EXPECT_NE(nullptr, combo);
+        if (!combo)
+            return ClickIn(L"SetWnd", L"closebtn");
+        EXPECT_EQ(2, combo->GetCount());
+        EXPECT_EQ(0, combo->GetCurSel());
+        combo->SelectItem(1, false, true);
+        EXPECT_EQ(1, Wnd().GetLanguageIndex()) << "the choice reached the main window before the handler returned";
+        return ClickIn(L"SetWnd", L"closebtn");
+    });
+    CControlUI* setbtn = Wnd().GetPaintManager().FindControl(L"setbtn");
+    ASSERT_NE(nullptr, setbtn);
+    Wnd().GetPaintManager().SendNotify(setbtn, DUI_MSGTYPE_CLICK);
+    ASSERT_TRUE(choose.Done());
+    EXPECT_EQ(1, Wnd().GetLanguageIndex());
+    EXPECT_EQ(main.right - 630 - 30, placed.left);
+    EXPECT_EQ(main.top + 60, placed.top);
+    const Json::Value stored = JsonFileHelper::ReadJsonFile((DataDir() + L"updatetime.config").c_str());
+    SYSTEMTIME today = {};
+    GetLocalTime(&today);
+    EXPECT_EQ(WideToUtf8(CSetWnd::FormatDate(today).GetData()), stored["updatelasttime"]["value"].asString());
+}
+
+// The dialogs' set-up: each filter with its pattern and default extension; the save dialog asks
+// before replacing a file, the open dialog takes only existing files; neither moves the
+// process's current folder.
+TEST(FileDialogs, EachFilterAndModeHasItsPatternExtensionAndFlags) {
+    struct Case {
+        FileDialogFilter filter;
+        const wchar_t* description;
+        const wchar_t* pattern;
+        const wchar_t* extension;
+    } filters[] = {
+        {FileDialogFilter::Profiles, L"Profile Files(*.json)", L"*.json;", L"json"},
+        {FileDialogFilter::Macros, L"Macro Files(*.mac)", L"*.mac;", L"mac"},
+        {FileDialogFilter::RecoilTables, L"Shoot Files(*.shoot)", L"*.shoot;", L"shoot"},
+    };
+    const DWORD common = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    wchar_t buffer[16] = {};
+    HWND owner = reinterpret_cast<HWND>(0x1234);
+    for (const Case& c : filters)
+        for (bool save : {false, true}) {
+            SCOPED_TRACE(std::string(save ? "save " : "open ") + WideToUtf8(c.extension));
+            const FileDialogRequest r = MakeFileDialogRequest(save, c.filter, owner, buffer, 16);
+            EXPECT_EQ(save ? common | OFN_OVERWRITEPROMPT : common | OFN_FILEMUSTEXIST, r.ofn.Flags);
+            EXPECT_EQ(owner, r.ofn.hwndOwner);
+            EXPECT_STREQ(c.description, r.ofn.lpstrFilter);
+            EXPECT_STREQ(c.pattern, r.ofn.lpstrFilter + wcslen(c.description) + 1);
+            EXPECT_EQ(L'\0', r.ofn.lpstrFilter[wcslen(c.description) + 1 + wcslen(c.pattern) + 1]);
+            EXPECT_STREQ(c.extension, r.ofn.lpstrDefExt);
+            EXPECT_EQ(1u, r.ofn.nFilterIndex);
+            EXPECT_EQ(buffer, r.ofn.lpstrFile);
+            EXPECT_EQ(16u, r.ofn.nMaxFile);
+        }
+}
