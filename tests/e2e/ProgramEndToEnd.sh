@@ -20,7 +20,8 @@ cleanup() { wc close MainWnd "$TITLE" 5000 >/dev/null 2>&1 || true; }
 trap cleanup EXIT
 
 CHECK="the window appears after the first scan"
-launch() { wc launch MainWnd "$TITLE" 30000 ZeroveVoraz_emulated.exe --none >/dev/null; }
+rm -rf "$BIN/e2e-data"
+launch() { wc launch MainWnd "$TITLE" 30000 ZeroveVoraz_emulated.exe --none --data e2e-data >/dev/null; }
 check launch
 CHECK="with no device the notice shows"
 check eventually emu visible No_device_Link
@@ -50,6 +51,26 @@ check pixel 30,500 "srgb(35,39,48)"
 CHECK="the keys of the picture are lit in colour (the emulated keyboard's wave)"
 lit() { convert "$SHOT" -crop 900x260+48+52 +repage -colorspace HSL -channel G -separate -format "%[fx:maxima > 0.5]" info: | grep -q 1; }
 check lit
+
+CHECK="the per-user files go to the folder the command line names"
+check eventually bash -c "ls '$BIN'/e2e-data/*/ProfileList.ini >/dev/null 2>&1"
+logged() { emu log keyboard e2e-log.txt && grep -q "$1" "$BIN/e2e-log.txt"; }
+CHECK="the profile menu adds a profile once the question is confirmed"
+emu click profile_fun_spread_btn
+eventually emu visible device_add_btn >/dev/null
+emu click device_add_btn
+check eventually emu msgbox confirm_btn
+CHECK="and the new profile, chosen in the combo, reaches the keyboard"
+emu clearlog keyboard
+eventually emu select device_profile_combo 1 >/dev/null
+check eventually logged WRITE_CONFIG
+CHECK="the reset asks first"
+emu clearlog keyboard
+emu click device_reset_btn
+check eventually emu msgbox cancel_btn
+sleep 0.5
+CHECK="and the keyboard received nothing"
+check not logged WRITE_CONFIG
 
 CHECK="unplugging it unlinks the tab"
 emu unplug keyboard

@@ -1,6 +1,14 @@
 #include "emulated/EmuControl.h"
 
+#include <fstream>
+#include <filesystem>
+
+#include "app/window/FileDialogs.h"
 #include "app/window/MainWnd.h"
+#include "devices/base/OlvaneUSBDevice.h"
+#include "emu/CommandLog.h"
+#include "link/files/TextConvert.h"
+#include "pages/windows/SmallWindow.h"
 #include "dui/UIlib.h"
 #include "emulated/EmulatedDevices.h"
 
@@ -19,6 +27,55 @@ bool ClickControl(HWND hwnd, CControlUI* control) {
     ::PostMessageW(hwnd, WM_MOUSEMOVE, 0, point);
     ::PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, point);
     ::PostMessageW(hwnd, WM_LBUTTONUP, 0, point);
+    return true;
+}
+
+// The named control of the shown device page, else of the whole window: every device page has
+// its own copy of the page controls.
+CControlUI* FindControl(CMainWnd& window, const std::wstring& name) {
+    CPaintManagerUI& pm = window.GetPaintManager();
+    if (COlvaneUSBDevice* device = window.GetActiveDevice())
+        if (CControlUI* control = pm.FindSubControlByName(device, name.c_str()))
+            return control;
+    return pm.FindControl(name.c_str());
+}
+
+// The first word and the rest after one space.
+void SplitFirst(const std::wstring& text, std::wstring& first, std::wstring& rest) {
+    const size_t space = text.find(L' ');
+    first = text.substr(0, space);
+    rest = space == std::wstring::npos ? std::wstring() : text.substr(space + 1);
+}
+
+struct WindowSearch {
+    const wchar_t* className;
+    HWND found;
+};
+
+BOOL CALLBACK MatchClass(HWND hwnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<WindowSearch*>(lParam);
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    if (wcscmp(name, search->className) == 0 && IsWindowVisible(hwnd)) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A click notification on a button of the open message box of this thread.
+bool ClickMessageBox(const std::wstring& button) {
+    WindowSearch search{L"MsgWnd", nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), &MatchClass, reinterpret_cast<LPARAM>(&search));
+    if (!search.found)
+        return false;
+    auto* box = dynamic_cast<CSmallWindow*>(
+        reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(search.found, GWLP_USERDATA)));
+    CPaintManagerUI* pm = box ? box->GetManager() : nullptr;
+    CControlUI* control = pm ? pm->FindControl(button.c_str()) : nullptr;
+    if (!control)
+        return false;
+    pm->SendNotify(control, DUI_MSGTYPE_CLICK);
     return true;
 }
 
@@ -54,9 +111,9 @@ bool EmuControl::Run(const std::wstring& command) {
         return done;
     }
     if (verb == L"click" && window)
-        return ClickControl(window->GetHWND(), window->GetPaintManager().FindControl(what.c_str()));
+        return ClickControl(window->GetHWND(), FindControl(*window, what));
     if (verb == L"visible" && window) {
-        CControlUI* control = window->GetPaintManager().FindControl(what.c_str());
+        CControlUI* control = FindControl(*window, what);
         return control && control->IsVisible();
     }
     if (verb == L"linked" && window) {
@@ -64,6 +121,64 @@ bool EmuControl::Run(const std::wstring& command) {
         int count = 0;
         window->CountLinkedDevices(first, count);
         return count == _wtoi(what.c_str());
+    }
+    if (verb == L"settext" && window) {
+        std::wstring name, text;
+        SplitFirst(what, name, text);
+        CPaintManagerUI& pm = window->GetPaintManager();
+        CControlUI* edit = FindControl(*window, name);
+        if (!edit || !edit->IsEnabled())
+            return false;
+        pm.SetFocus(edit);
+        edit->SetText(text.c_str());
+        pm.SetFocus(nullptr);
+        return true;
+    }
+    if (verb == L"select" && window) {
+        std::wstring name, row;
+        SplitFirst(what, name, row);
+        auto* combo = dynamic_cast<CComboUI*>(FindControl(*window, name));
+        const int index = _wtoi(row.c_str());
+        return combo && index >= 0 && index < combo->GetCount() && combo->SelectItem(index, false, true);
+    }
+    if (verb == L"slider" && window) {
+        std::wstring name, value;
+        SplitFirst(what, name, value);
+        auto* slider = dynamic_cast<CSliderUI*>(FindControl(*window, name));
+        if (!slider)
+            return false;
+        slider->SetValue(_wtoi(value.c_str()));
+        window->GetPaintManager().SendNotify(slider, DUI_MSGTYPE_VALUECHANGED);
+        return true;
+    }
+    if (verb == L"log" || verb == L"clearlog") {
+        std::wstring device, file;
+        SplitFirst(what, device, file);
+        const std::shared_ptr<CommandFirmware> firmware = m_Devices.Firmware(device);
+        if (!firmware)
+            return false;
+        if (verb == L"clearlog") {
+            firmware->ClearReceived();
+            return true;
+        }
+        std::ofstream out(std::filesystem::path(file), std::ios::binary);
+        out << CommandLog(firmware->GetReceived()).Text() << "\n";
+        return bool(out);
+    }
+    if (verb == L"msgbox")
+        return ClickMessageBox(what);
+    if (verb == L"filedialog") {
+        const bool cancel = what == L"cancel";
+        const std::wstring path = what;
+        // One answer: the dialog after it is the platform's again.
+        SetFileDialogAnswer([cancel, path](const FileDialogRequest&, std::wstring& chosen) {
+            SetFileDialogAnswer(nullptr);
+            if (cancel)
+                return false;
+            chosen = path;
+            return true;
+        });
+        return true;
     }
     if (verb == L"menu") {
         CMenuWnd* menu = CMenuWnd::GetTopMenu();

@@ -14,6 +14,20 @@ class EmulatedDevices;
 //   "menu <item>"                         a left click on the item of the open popup menu
 //   "visible <control>"                   whether the main window's control is visible
 //   "linked <n>"                          whether exactly n device tabs are linked
+//   "settext <control> <text>"            sets an edit's text, then moves the focus away from it
+//                                         (the edit's kill-focus command runs)
+//   "select <combo> <row>"                selects row n of a combo, with its notification
+//   "slider <slider> <value>"             sets a slider and sends its value change
+//   "log <device> <file>"                 writes the decoded command log of the device's
+//                                         firmware (e.g. "BEGIN, WRITE_CONFIG 40@0, END") to file
+//   "clearlog <device>"                   forgets what the device's firmware received
+//   "msgbox <button>"                     a click on "confirm_btn" or "cancel_btn" of the open
+//                                         message box
+//   "filedialog <path>", "filedialog cancel"  the answer of the next open or save dialog
+// Controls are named as in the skins and looked up in the shown device page first, then in the
+// whole main window; text after the control name is taken as it stands, spaces included.
+// Command line of the test build: "--data <folder>" keeps every per-user file (profiles, lists,
+// "updatetime.config", the palette) in folder instead of the local application data.
 // The reply (the message's result) is 1 when the command was carried out, 0 otherwise.
 // UI thread: the window lives on the thread that runs the program's message loop.
 class EmuControl {

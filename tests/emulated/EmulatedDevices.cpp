@@ -85,3 +85,7 @@ bool EmulatedDevices::Unplug(const std::wstring& name) {
             any = m_Bus.Unplug(iface->GetPath()) || any;
     return any;
 }
+
+std::shared_ptr<CommandFirmware> EmulatedDevices::Firmware(const std::wstring& name) const {
+    return std::dynamic_pointer_cast<CommandFirmware>(Find(name).command);
+}

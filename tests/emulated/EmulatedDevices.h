@@ -16,6 +16,8 @@ public:
     EmulatedDevices();
     bool Plug(const std::wstring& name);
     bool Unplug(const std::wstring& name);
+    // The command firmware of a device name (its link's), or null when unknown.
+    std::shared_ptr<CommandFirmware> Firmware(const std::wstring& name) const;
 
 private:
     // The command and the listener interface of a device name (nulls when unknown).
