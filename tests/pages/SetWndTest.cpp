@@ -108,13 +108,13 @@ TEST_F(SetWndTest, TheLanguageListShowsTheCurrentLanguageAndAChoiceNeedsAnOwner)
 
 // A row's state sets its text, its parts and its check box; the same state again changes nothing.
 TEST_F(SetWndTest, AnUpdateRowFollowsItsStateTable) {
-    CControlUI* root = m_Host.Build(
-        L"<List><UpdateInfoListItem><Option name=\"check_name_select\"/><Label name=\"updateRev\"/>"
-        L"<Label name=\"OldRev\"/><Label name=\"update_status_text\"/><Control name=\"update_status_ok\"/>"
-        L"<Control name=\"update_status_ing\"/><Label name=\"update_progress_value\"/></UpdateInfoListItem></List>");
-    ASSERT_NE(nullptr, root);
-    auto* row = dynamic_cast<CUpdateInfoListItemUI*>(static_cast<CContainerUI*>(root->GetInterface(L"Container"))->GetItemAt(0));
+    auto* list = dynamic_cast<CListUI*>(m_Host.Build(L"<List/>"));
+    ASSERT_NE(nullptr, list);
+    CDialogBuilder builder;
+    auto* row = dynamic_cast<CUpdateInfoListItemUI*>(
+        builder.Create(L"XML\\CustomControlXML\\UpdateInfoListItem.xml", nullptr, &m_Host, &m_Host.Manager(), list));
     ASSERT_NE(nullptr, row);
+    EXPECT_TRUE(builder.GetErrors().empty());
     auto find = [&](LPCTSTR name) { return m_Host.Manager().FindSubControlByName(row, name); };
     struct Case {
         int state;

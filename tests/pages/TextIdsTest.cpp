@@ -86,8 +86,25 @@ bool EndsWith(const std::string& s, const char* suffix) {
     return s.size() > x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
 }
 
+std::vector<std::wstring> SkinFiles();
+
+// Every control name of the skins: a name is not a text, whatever it ends in.
+std::set<std::string> SkinControlNames() {
+    std::set<std::string> names;
+    for (const std::wstring& file : SkinFiles()) {
+        const std::string bytes = ReadBytes(std::filesystem::path(PanelHost::SkinFolder()) / file);
+        for (size_t at = bytes.find(" name=\""); at != std::string::npos; at = bytes.find(" name=\"", at + 7)) {
+            const size_t end = bytes.find('"', at + 7);
+            if (end != std::string::npos)
+                names.insert(bytes.substr(at + 7, end - at - 7));
+        }
+    }
+    return names;
+}
+
 // The literal ids the code hands to the text lookups, with the file that names each.
 std::map<std::wstring, std::string> CodeTextIds() {
+    const std::set<std::string> controls = SkinControlNames();
     const std::filesystem::path src = std::filesystem::path(RESOURCES_DIR) / L".." / L"src";
     const char* const calls[] = {"Translate(L\"", "GetText(L\"", "SetTipValue(L\"", "SetToolTip(L\""};
     std::map<std::wstring, std::string> ids;
@@ -103,8 +120,8 @@ std::map<std::wstring, std::string> CodeTextIds() {
                 break;
             const std::string literal = text.substr(at + 2, end - at - 2);
             const bool setText = at >= 8 && text.compare(at - 8, 8, "SetText(") == 0;
-            if (IsIdLike(literal) && (setText || EndsWith(literal, "_text") || EndsWith(literal, "_Text") ||
-                                      EndsWith(literal, "_tip")))
+            if (IsIdLike(literal) && !controls.count(literal) &&
+                (setText || EndsWith(literal, "_text") || EndsWith(literal, "_Text") || EndsWith(literal, "_tip")))
                 ids.emplace(Utf8ToDuiString(literal).Str(), e.path().filename().string());
         }
         for (const char* call : calls) {
