@@ -12,6 +12,8 @@
 #include "app/discovery/DeviceScan.h"
 #include "app/window/FileDialogs.h"
 #include "devices/base/OlvaneUSBDevice.h"
+#include "devices/mouse/OlvaneMouseDevice.h"
+#include "pages/widgets/DeviceKeyButtonUI.h"
 #include "emu/CommandLog.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuKeyboard.h"
@@ -409,4 +411,145 @@ TEST(FileDialogs, EachFilterAndModeHasItsPatternExtensionAndFlags) {
             EXPECT_EQ(buffer, r.ofn.lpstrFile);
             EXPECT_EQ(16u, r.ofn.nMaxFile);
         }
+}
+
+namespace {
+
+// The text of the open message box, or empty.
+std::wstring MessageBoxText() {
+    CSmallWindow* box = OpenSmallWindow(L"MsgWnd");
+    CControlUI* text = box ? box->GetManager()->FindControl(L"MessageText") : nullptr;
+    return text ? text->GetText().GetData() : std::wstring();
+}
+
+std::wstring LanguageText(const wchar_t* id) {
+    return CResourceManager::GetInstance()->GetText(id).GetData();
+}
+
+} // namespace
+
+// On the key page a click on a key of the picture takes it into editing, except the mouse's only
+// left button, which is refused with "message_text_6"; a key number beyond the keys does nothing.
+TEST_F(ProfileCommandsTest, AKeyClickOnTheMouseKeyPageSelectsTheKeyButNeverTheOnlyLeftButton) {
+    auto* mouse = dynamic_cast<COlvaneMouseDevice*>(PlugMouse());
+    ASSERT_NE(nullptr, mouse);
+    auto* tab = dynamic_cast<COptionUI*>(Wnd().GetPaintManager().FindSubControlByName(mouse, L"key_Op_tab"));
+    ASSERT_NE(nullptr, tab);
+    tab->Selected(true);
+    ASSERT_EQ(2, mouse->GetFunctionPage());
+    const std::vector<KeyAssignmentRecord> keys = mouse->GetKeyRecords();
+    int left = -1, other = -1, lefts = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const KeyRecord& r = keys[i].Assignment;
+        if (r.FunctionType == 0x10 && r.Param1 == 1 && r.Param2 == 0) {
+            left = int(i);
+            ++lefts;
+        } else if (other < 0 && mouse->GetKeyButton(int(i))) {
+            other = int(i);
+        }
+    }
+    ASSERT_EQ(1, lefts) << "the default profile has one left button";
+    ASSERT_GE(other, 0);
+
+    std::wstring shown;
+    WhileModal answer([&] {
+        shown = MessageBoxText();
+        return !shown.empty() && ClickIn(L"MsgWnd", L"confirm_btn");
+    });
+    Click(mouse, (L"key_" + std::to_wstring(left)).c_str());
+    EXPECT_EQ(LanguageText(L"message_text_6"), shown);
+    EXPECT_EQ(0, mouse->GetKeyButton(left)->GetEditingFlag()) << "the only left button is not taken";
+
+    shown.clear();
+    Click(mouse, (L"key_" + std::to_wstring(other)).c_str());
+    EXPECT_EQ(L"", shown);
+    EXPECT_EQ(1, mouse->GetKeyButton(other)->GetEditingFlag());
+
+    Wnd().OnDeviceKeyClick(int(keys.size()));
+    EXPECT_EQ(L"", shown);
+    EXPECT_EQ(1, mouse->GetKeyButton(other)->GetEditingFlag()) << "a key beyond the records changes nothing";
+}
+
+// A rename to another profile's name or to blanks is refused with its message; an empty edit
+// does nothing at all.
+TEST_F(ProfileCommandsTest, ARenameIsRefusedForATakenOrBlankName) {
+    COlvaneUSBDevice* keyboard = PlugKeyboard();
+    ASSERT_NE(nullptr, keyboard);
+    CDeviceProfileUI* profiles = keyboard->GetDeviceProfilePanel();
+    ASSERT_TRUE(profiles && profiles->AddProfile());
+    auto* combo = dynamic_cast<CComboUI*>(Wnd().GetPaintManager().FindSubControlByName(profiles, L"device_profile_combo"));
+    ASSERT_TRUE(combo && combo->GetCount() == 2);
+    const std::wstring first = combo->GetItemAt(0)->GetText().GetData();
+    profiles->SelectProfile(1, false);
+    struct Case {
+        std::wstring name;
+        const wchar_t* message; // nullptr: no box
+    } cases[] = {
+        {first, L"message_text_5"},
+        {L"   ", L"message_text_25"},
+        {L"", nullptr},
+        {L"Racing", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.name));
+        std::wstring shown;
+        WhileModal answer([&] {
+            shown = MessageBoxText();
+            return !shown.empty() && ClickIn(L"MsgWnd", L"confirm_btn");
+        });
+        profiles->SetNameEditText(c.name.c_str());
+        Click(keyboard, L"device_profile_edit_save_btn");
+        EXPECT_EQ(c.message ? LanguageText(c.message) : L"", shown);
+    }
+    EXPECT_EQ(L"Racing", std::wstring(combo->GetItemAt(1)->GetText().GetData()));
+    EXPECT_EQ(first, std::wstring(combo->GetItemAt(0)->GetText().GetData()));
+}
+
+// Import takes a file only when it is a profile (a JSON object with "profilename" and
+// "profileUUID"); anything else is passed over without a message and adds no row.
+TEST_F(ProfileCommandsTest, ImportAddsARowOnlyForAProfileFile) {
+    COlvaneUSBDevice* keyboard = PlugKeyboard();
+    ASSERT_NE(nullptr, keyboard);
+    const std::wstring exported = DataDir() + L"source.json";
+    std::wstring answer = exported;
+    SetFileDialogAnswer([&](const FileDialogRequest&, std::wstring& path) {
+        path = answer;
+        return true;
+    });
+    Click(keyboard, L"device_export_btn");
+    ASSERT_TRUE(std::filesystem::exists(exported));
+    SetFileDialogAnswer([&](const FileDialogRequest& request, std::wstring& path) {
+        EXPECT_FALSE(request.save);
+        EXPECT_TRUE(request.ofn.Flags & OFN_FILEMUSTEXIST);
+        path = answer;
+        return true;
+    });
+    auto* combo = dynamic_cast<CComboUI*>(
+        Wnd().GetPaintManager().FindSubControlByName(keyboard->GetDeviceProfilePanel(), L"device_profile_combo"));
+    ASSERT_NE(nullptr, combo);
+    struct Case {
+        const char* what;
+        std::string bytes; // empty: the exported profile itself
+        int rowsAdded;
+    } cases[] = {
+        {"not JSON", "{\"profilename\":", 0},
+        {"no id", "{\"profilename\":\"A\",\"Device\":[]}", 0},
+        {"an array", "[1,2]", 0},
+        {"a profile", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answer = c.bytes.empty() ? exported : DataDir() + L"import.json";
+        if (!c.bytes.empty())
+            std::ofstream(std::filesystem::path(answer), std::ios::binary) << c.bytes;
+        const int before = combo->GetCount();
+        bool boxShown = false;
+        WhileModal watch([&] {
+            boxShown = boxShown || FindThreadWindow(L"MsgWnd");
+            return boxShown && ClickIn(L"MsgWnd", L"cancel_btn");
+        });
+        Click(keyboard, L"device_import_btn");
+        EXPECT_EQ(before + c.rowsAdded, combo->GetCount());
+        EXPECT_FALSE(boxShown);
+    }
 }
