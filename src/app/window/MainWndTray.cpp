@@ -102,6 +102,8 @@ void CMainWnd::OnMenuClick(WPARAM wParam) {
 }
 
 void CMainWnd::OnMenuCommand(const CDuiString& name) {
+    // The macro menu's commands act on the profile the combo shows.
+    RunPendingProfileSwitch();
     struct Recording {
         LPCTSTR item;
         int delayMode; // 0: as the macro editor's fixed-delay option says
