@@ -223,7 +223,8 @@ TEST_F(ProfileCommandsTest, AForgedCloseFromAnotherProcessDoesNotConfirmTheReset
             GetModuleFileNameW(nullptr, exe, MAX_PATH);
             std::wstring cmd = L"\"" + std::wstring(exe) +
                                L"\" --gtest_also_run_disabled_tests --gtest_filter=ForgedClose.DISABLED_Post";
-            SetEnvironmentVariableW(L"FORGED_CLOSE_TARGET", std::to_wstring(reinterpret_cast<uintptr_t>(box)).c_str());
+            SetEnvironmentVariableW(L"FORGED_CLOSE_TARGET",
+                                    std::to_wstring(reinterpret_cast<uintptr_t>(box)).c_str());
             STARTUPINFOW si = {};
             si.cb = sizeof(si);
             PROCESS_INFORMATION pi = {};
@@ -296,7 +297,8 @@ TEST_F(ProfileCommandsTest, AProfileChosenJustBeforeATabChangeSwitchesTheDeviceI
     CDeviceProfileUI* profiles = keyboard->GetDeviceProfilePanel();
     ASSERT_NE(nullptr, profiles);
     ASSERT_TRUE(profiles->AddProfile());
-    auto* combo = dynamic_cast<CComboUI*>(Wnd().GetPaintManager().FindSubControlByName(profiles, L"device_profile_combo"));
+    auto* combo = dynamic_cast<CComboUI*>(
+        Wnd().GetPaintManager().FindSubControlByName(profiles, L"device_profile_combo"));
     ASSERT_NE(nullptr, combo);
     ASSERT_EQ(2, combo->GetCount());
     const std::wstring before = keyboard->GetProfileUUID().GetData();
@@ -364,7 +366,8 @@ TEST_F(ProfileCommandsTest, TheSettingsWindowsLanguageChoiceSwitchesTheProgramAt
         EXPECT_EQ(2, combo->GetCount());
         EXPECT_EQ(0, combo->GetCurSel());
         combo->SelectItem(1, false, true);
-        EXPECT_EQ(1, Wnd().GetLanguageIndex()) << "the choice reached the main window before the handler returned";
+        EXPECT_EQ(1, Wnd().GetLanguageIndex())
+            << "the choice reached the main window before the handler returned";
         return ClickIn(L"SetWnd", L"closebtn");
     });
     CControlUI* setbtn = Wnd().GetPaintManager().FindControl(L"setbtn");
@@ -477,7 +480,8 @@ TEST_F(ProfileCommandsTest, ARenameIsRefusedForATakenOrBlankName) {
     ASSERT_NE(nullptr, keyboard);
     CDeviceProfileUI* profiles = keyboard->GetDeviceProfilePanel();
     ASSERT_TRUE(profiles && profiles->AddProfile());
-    auto* combo = dynamic_cast<CComboUI*>(Wnd().GetPaintManager().FindSubControlByName(profiles, L"device_profile_combo"));
+    auto* combo = dynamic_cast<CComboUI*>(
+        Wnd().GetPaintManager().FindSubControlByName(profiles, L"device_profile_combo"));
     ASSERT_TRUE(combo && combo->GetCount() == 2);
     const std::wstring first = combo->GetItemAt(0)->GetText().GetData();
     profiles->SelectProfile(1, false);
@@ -524,8 +528,8 @@ TEST_F(ProfileCommandsTest, ImportAddsARowOnlyForAProfileFile) {
         path = answer;
         return true;
     });
-    auto* combo = dynamic_cast<CComboUI*>(
-        Wnd().GetPaintManager().FindSubControlByName(keyboard->GetDeviceProfilePanel(), L"device_profile_combo"));
+    auto* combo = dynamic_cast<CComboUI*>(Wnd().GetPaintManager().FindSubControlByName(
+        keyboard->GetDeviceProfilePanel(), L"device_profile_combo"));
     ASSERT_NE(nullptr, combo);
     struct Case {
         const char* what;

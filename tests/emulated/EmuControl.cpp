@@ -87,7 +87,8 @@ EmuControl::EmuControl(EmulatedDevices& devices, CMainWnd** window) : m_Devices(
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = kClass;
     RegisterClassW(&wc);
-    m_Hwnd = CreateWindowExW(0, kClass, kClass, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+    m_Hwnd =
+        CreateWindowExW(0, kClass, kClass, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
     SetWindowLongPtrW(m_Hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -191,8 +192,8 @@ LRESULT CALLBACK EmuControl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     if (msg == WM_COPYDATA) {
         auto* self = reinterpret_cast<EmuControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        if (!self || !data || data->dwData != kEmuCommand || !data->lpData || data->cbData < sizeof(wchar_t) ||
-            data->cbData > 1024)
+        if (!self || !data || data->dwData != kEmuCommand || !data->lpData ||
+            data->cbData < sizeof(wchar_t) || data->cbData > 1024)
             return 0;
         std::wstring command(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
         while (!command.empty() && command.back() == 0)

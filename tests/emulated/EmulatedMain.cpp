@@ -44,7 +44,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showMo
         for (int i = 1; i + 1 < count; ++i)
             if (wcscmp(args[i], L"--data") == 0) {
                 wchar_t full[MAX_PATH] = {};
-                std::wstring folder = GetFullPathNameW(args[i + 1], MAX_PATH, full, nullptr) ? full : args[i + 1];
+                std::wstring folder =
+                    GetFullPathNameW(args[i + 1], MAX_PATH, full, nullptr) ? full : args[i + 1];
                 if (!folder.empty() && folder.back() != L'\\')
                     folder += L'\\';
                 CreateDirectoryW(folder.c_str(), nullptr);

@@ -18,8 +18,8 @@ class DevicePageHost : public PanelHost {
 public:
     using PanelHost::PanelHost;
     CControlUI* CreateControl(LPCTSTR pstrClass) override {
-        for (LPCTSTR tag : {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice",
-                            L"OlvaneHS6533Device"})
+        for (LPCTSTR tag :
+             {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice", L"OlvaneHS6533Device"})
             if (_wcsicmp(pstrClass, tag) == 0)
                 return new CVerticalLayoutUI;
         return PanelHost::CreateControl(pstrClass);
@@ -64,9 +64,11 @@ std::vector<std::string> DispatcherNames() {
     const std::string source = text.str();
     std::vector<std::string> names;
     const std::regex literal("L\"([A-Za-z0-9_.]+)\"");
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), literal); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), literal); it != std::sregex_iterator();
+         ++it) {
         const std::string name = (*it)[1];
-        if (name.find(".dll") != std::string::npos || name.find(".exe") != std::string::npos || name == "open")
+        if (name.find(".dll") != std::string::npos || name.find(".exe") != std::string::npos ||
+            name == "open")
             continue;
         names.push_back(name);
     }
@@ -84,14 +86,22 @@ TEST(SkinContract, EveryNameTheDispatcherActsOnIsInTheSkins) {
     const std::set<std::wstring> skin = SkinNames();
     // The dispatcher's own windows and states, not controls of these skins.
     const std::set<std::string> elsewhere = {
-        "control_light_on", "control_light_off",                   // texts of "control_light_status"
-        "R_light_label", "G_light_label", "B_light_label",         // the companion's test sliders,
-        "R_light_slider", "G_light_slider", "B_light_slider",      // in no shipped skin
-        "zepra_DPI_edit_", "zepra_DPI_slider_",                    // a page no device has
-        "macro_action", "macro_delay",                             // rows the macro editor builds
+        "control_light_on",
+        "control_light_off", // texts of "control_light_status"
+        "R_light_label",
+        "G_light_label",
+        "B_light_label", // the companion's test sliders,
+        "R_light_slider",
+        "G_light_slider",
+        "B_light_slider", // in no shipped skin
+        "zepra_DPI_edit_",
+        "zepra_DPI_slider_", // a page no device has
+        "macro_action",
+        "macro_delay", // rows the macro editor builds
         // The selection-end names of the pictures; the pages name them "keyboard_device_key_light"
         // and "mouse_picture_keys", so the rubber band's end reaches no handler today.
-        "device_key_light", "mouse_device_key_light",
+        "device_key_light",
+        "mouse_device_key_light",
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

@@ -33,7 +33,8 @@ protected:
         std::filesystem::remove_all(m_Folder, ignored);
     }
     void Open(CSetWnd& wnd, int languageIndex) {
-        ASSERT_NE(nullptr, wnd.Create(m_Host.Hwnd(), L"SetWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 630, 500));
+        ASSERT_NE(nullptr, wnd.Create(m_Host.Hwnd(), L"SetWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0,
+                                      630, 500));
         wnd.SetDPI(96);
         wnd.SetOwner(nullptr, languageIndex);
         ::UpdateWindow(wnd.GetHWND());
@@ -111,8 +112,8 @@ TEST_F(SetWndTest, AnUpdateRowFollowsItsStateTable) {
     auto* list = dynamic_cast<CListUI*>(m_Host.Build(L"<List/>"));
     ASSERT_NE(nullptr, list);
     CDialogBuilder builder;
-    auto* row = dynamic_cast<CUpdateInfoListItemUI*>(
-        builder.Create(L"XML\\CustomControlXML\\UpdateInfoListItem.xml", nullptr, &m_Host, &m_Host.Manager(), list));
+    auto* row = dynamic_cast<CUpdateInfoListItemUI*>(builder.Create(
+        L"XML\\CustomControlXML\\UpdateInfoListItem.xml", nullptr, &m_Host, &m_Host.Manager(), list));
     ASSERT_NE(nullptr, row);
     EXPECT_TRUE(builder.GetErrors().empty());
     auto find = [&](LPCTSTR name) { return m_Host.Manager().FindSubControlByName(row, name); };
@@ -122,9 +123,12 @@ TEST_F(SetWndTest, AnUpdateRowFollowsItsStateTable) {
         bool progress, ok, checkEnabled;
         DWORD colour;
     } cases[] = {
-        {1, L"NeedUpdateText", false, false, true, 0xFF0099FF},  {4, L"DownloadIngText", true, false, false, 0xFF0099FF},
-        {5, L"DownloadOkText", false, true, false, 0xFF0099FF},  {7, L"UpdateOkText", false, false, false, 0xFFFFFFFF},
-        {8, L"UpdateFailText", false, false, true, 0xFF0099FF},  {0, L"LessUpdateText", false, false, false, 0xFFFFFFFF},
+        {1, L"NeedUpdateText", false, false, true, 0xFF0099FF},
+        {4, L"DownloadIngText", true, false, false, 0xFF0099FF},
+        {5, L"DownloadOkText", false, true, false, 0xFF0099FF},
+        {7, L"UpdateOkText", false, false, false, 0xFFFFFFFF},
+        {8, L"UpdateFailText", false, false, true, 0xFF0099FF},
+        {0, L"LessUpdateText", false, false, false, 0xFFFFFFFF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);

@@ -123,7 +123,8 @@ bool CMainWnd::WriteUsedMacros(COlvaneUSBDevice* device) {
         ShowMainMessage(L"message_text_7", 0);
         return false;
     }
-    const std::wstring text = WithCount(CResourceManager::GetInstance()->GetText(L"message_text_16").GetData(), result);
+    const std::wstring text =
+        WithCount(CResourceManager::GetInstance()->GetText(L"message_text_16").GetData(), result);
     ShowMessageBox(GetHWND(), nullptr, text.c_str(), m_Dpi, 0, 0);
     return false;
 }
@@ -162,7 +163,8 @@ void CMainWnd::ImportProfile() {
     if (!profiles || profiles->GetSelectedIndex() == -1)
         return;
     std::wstring path;
-    if (!OpenFileDialog(FileDialogFilter::Profiles, GetHWND(), path) || path.empty() || !IsStillActiveDevice(device))
+    if (!OpenFileDialog(FileDialogFilter::Profiles, GetHWND(), path) || path.empty() ||
+        !IsStillActiveDevice(device))
         return;
     const Json::Value document = JsonFileHelper::ReadJsonFile(path.c_str());
     if (document.isNull() || !document.isObject() || document["profilename"].isNull() ||
@@ -180,7 +182,8 @@ void CMainWnd::ExportProfile() {
     if (!profiles || profiles->GetSelectedIndex() == -1)
         return;
     std::wstring path;
-    if (!SaveFileDialog(FileDialogFilter::Profiles, GetHWND(), path) || path.empty() || !IsStillActiveDevice(device))
+    if (!SaveFileDialog(FileDialogFilter::Profiles, GetHWND(), path) || path.empty() ||
+        !IsStillActiveDevice(device))
         return;
     profiles->ExportProfile(path.c_str());
 }
@@ -280,7 +283,8 @@ void CMainWnd::ExportMacro() {
     if (!macros || macros->GetSelectedMacroIndex() == -1)
         return;
     std::wstring path;
-    if (!SaveFileDialog(FileDialogFilter::Macros, GetHWND(), path) || path.empty() || !IsStillActiveDevice(device))
+    if (!SaveFileDialog(FileDialogFilter::Macros, GetHWND(), path) || path.empty() ||
+        !IsStillActiveDevice(device))
         return;
     macros->ExportMacro(path.c_str());
 }

@@ -90,7 +90,8 @@ void CMainWnd::BuildUpdateList() {
 void CMainWnd::RestoreDefaultSettings() {
     RunPendingProfileSwitch();
     COlvaneUSBDevice* device = GetActiveDevice();
-    if (ShowMessageBox(GetHWND(), nullptr, L"message_text_22", m_Dpi, 1, 1) != 1 || !IsStillActiveDevice(device))
+    if (ShowMessageBox(GetHWND(), nullptr, L"message_text_22", m_Dpi, 1, 1) != 1 ||
+        !IsStillActiveDevice(device))
         return;
     device->ResetToDefaultProfile();
     device->WriteProfileKeyTable(0);
