@@ -98,10 +98,7 @@ TEST(SkinContract, EveryNameTheDispatcherActsOnIsInTheSkins) {
         "zepra_DPI_slider_", // a page no device has
         "macro_action",
         "macro_delay", // rows the macro editor builds
-        // The selection-end names of the pictures; the pages name them "keyboard_device_key_light"
-        // and "mouse_picture_keys", so the rubber band's end reaches no handler today.
-        "device_key_light",
-        "mouse_device_key_light",
+        "device_key_light", // the keyboard pages' picture is "keyboard_device_key_light"
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

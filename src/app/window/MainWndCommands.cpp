@@ -496,7 +496,9 @@ void CMainWnd::OnWindowSize(CControlUI* sender) {
 void CMainWnd::OnSelectEnd(TNotifyUI& msg) {
     if (!msg.pSender)
         return;
-    if (SameName(msg.pSender->GetName(), L"device_key_light"))
+    // The keyboard pages name their picture "keyboard_device_key_light".
+    if (SameName(msg.pSender->GetName(), L"keyboard_device_key_light") ||
+        SameName(msg.pSender->GetName(), L"device_key_light"))
         OnKeyboardLightSelectEnd(msg.pSender);
     else if (SameName(msg.pSender->GetName(), L"mouse_device_key_light"))
         OnMouseLightSelectEnd(msg.pSender);
