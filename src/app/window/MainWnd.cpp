@@ -9,7 +9,6 @@
 #include "link/catalog/DeviceCatalog.h"
 #include "link/files/DebugLog.h"
 #include "pages/common/PageControls.h"
-#include "pages/windows/SmallWindow.h"
 
 #include <dbt.h>
 #include <process.h>
@@ -256,7 +255,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         OnCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         break;
     case WM_AUDIORECORD_FAILED:
-        ShowAudioRecordFailure();
+        OnAudioRecordFailed();
         break;
     case WM_DISPLAYCHANGE:
         DebugLog(L"显示器分辨率发生变化");
@@ -316,9 +315,23 @@ void CMainWnd::OnLightControlRequest(LPARAM lParam) {
     SetLightControlToDevices(m_LightControlEnabled);
 }
 
-void CMainWnd::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
-    CSmallWindow::ApplyDpiChange(m_pm, GetHWND(), wParam, lParam);
+void CMainWnd::OnDpiChanged(WPARAM wParam, LPARAM) {
+    // The message can be posted by anyone: the DPI is clamped, and the suggested rectangle's
+    // address is never read; the window keeps its own size, scaled to the new DPI.
+    int dpi = LOWORD(wParam);
+    dpi = dpi < kMinDpi ? kMinDpi : (dpi > kMaxDpi ? kMaxDpi : dpi);
+    const int old = m_pm.GetDPIObj() && m_pm.GetDPIObj()->GetDPI() > 0 ? m_pm.GetDPIObj()->GetDPI() : 96;
+    m_pm.SetDPI(dpi);
+    m_pm.ResetDPIAssets();
+    m_Dpi = dpi;
+    RECT rc = {};
+    if (dpi != old && ::GetWindowRect(GetHWND(), &rc)) {
+        ::SetWindowPos(GetHWND(), nullptr, 0, 0, MulDiv(rc.right - rc.left, dpi, old),
+                       MulDiv(rc.bottom - rc.top, dpi, old), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    }
     CenterWindow();
+    if (CControlUI* root = m_pm.GetRoot())
+        root->NeedUpdate();
     DebugLog(L"界面 DPI 发生变化");
 }
 

@@ -132,7 +132,10 @@ public:
 
     // ---- messages, timers, power (MainWnd.cpp) ----
     void OnLightControlRequest(LPARAM lParam);
+    // WM_DPICHANGED: the DPI (low word of wParam) clamped to kMinDpi..kMaxDpi; lParam unused.
     void OnDpiChanged(WPARAM wParam, LPARAM lParam);
+    static constexpr int kMinDpi = 96;
+    static constexpr int kMaxDpi = 192;
     void OnLanguageChanged(WPARAM index);
     // Child windows and profile commands (MainWndCommands.cpp).
     void ShowSettingsWindow(int centre);
@@ -530,6 +533,8 @@ public:
     bool StartAudioRecordProcess();
     // UI thread: the message box of a companion that could not be started.
     void ShowAudioRecordFailure();
+    // UI thread, WM_AUDIORECORD_FAILED: the box, when the watchdog posted the notice.
+    void OnAudioRecordFailed();
     // A WM_COPYDATA from another window (wParam = the sender's handle as the companion sends it):
     // spectrum frames and band records are taken only from the companion's window found by
     // connect, cut to their buffers; true when the data was taken.
@@ -568,6 +573,7 @@ private:
     std::mutex m_AudioLightLock; // m_AudioLightInfo, read by the watchdog's connect
     std::mutex m_AudioWatchLock; // m_AudioWatchdog, used by the watchdog and the UI thread
     CAudioRecordWatchdog m_AudioWatchdog;
+    std::atomic<bool> m_AudioFailurePosted{false};
     CGameLightBurst m_GameLight;
 
     // ---- lighting and device-setting commands: helpers ----
