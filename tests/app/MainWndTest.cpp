@@ -91,3 +91,30 @@ TEST(MainWndMessages, ActivationBringsTheHiddenWindowToTheFront) {
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->IsVisible());
 }
+
+// WM_DPICHANGED can be posted by anyone: the rectangle's address is never read (here it points
+// nowhere), the DPI is held to 96..192 and the window keeps its own size, scaled to the DPI.
+TEST(MainWndMessages, APostedDpiChangeIsClampedAndItsRectangleIgnored) {
+    ShellHost host;
+    ASSERT_TRUE(host.Start());
+    RECT before = {};
+    GetWindowRect(host.Hwnd(), &before);
+    const int width = before.right - before.left;
+    const int height = before.bottom - before.top;
+    struct Case {
+        const char* what;
+        WORD dpi;
+        int expected;
+    } cases[] = {{"far too high", 5000, 192}, {"zero", 0, 96}, {"in range", 144, 144}, {"back", 96, 96}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PostMessageW(host.Hwnd(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), LPARAM(0x10));
+        ShellHost::Pump(50);
+        ASSERT_TRUE(IsWindow(host.Hwnd()));
+        EXPECT_EQ(c.expected, host.Window().GetPaintManager().GetDPIObj()->GetDPI());
+        RECT now = {};
+        GetWindowRect(host.Hwnd(), &now);
+        EXPECT_EQ(MulDiv(width, c.expected, 96), now.right - now.left);
+        EXPECT_EQ(MulDiv(height, c.expected, 96), now.bottom - now.top);
+    }
+}

@@ -317,18 +317,12 @@ void CMainWnd::OnLightControlRequest(LPARAM lParam) {
 
 void CMainWnd::OnDpiChanged(WPARAM wParam, LPARAM) {
     // The message can be posted by anyone: the DPI is clamped, and the suggested rectangle's
-    // address is never read; the window keeps its own size, scaled to the new DPI.
+    // address is never read; the UI library scales the window's own size to the new DPI.
     int dpi = LOWORD(wParam);
     dpi = dpi < kMinDpi ? kMinDpi : (dpi > kMaxDpi ? kMaxDpi : dpi);
-    const int old = m_pm.GetDPIObj() && m_pm.GetDPIObj()->GetDPI() > 0 ? m_pm.GetDPIObj()->GetDPI() : 96;
     m_pm.SetDPI(dpi);
     m_pm.ResetDPIAssets();
     m_Dpi = dpi;
-    RECT rc = {};
-    if (dpi != old && ::GetWindowRect(GetHWND(), &rc)) {
-        ::SetWindowPos(GetHWND(), nullptr, 0, 0, MulDiv(rc.right - rc.left, dpi, old),
-                       MulDiv(rc.bottom - rc.top, dpi, old), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-    }
     CenterWindow();
     if (CControlUI* root = m_pm.GetRoot())
         root->NeedUpdate();

@@ -362,7 +362,6 @@ public:
     void OnWirelessLink(WPARAM wParam, LPARAM lParam);
     // Receiver link switching and the consumer interfaces.
     bool IsPartnerConnected(int index);
-    void SwitchLinkPath(int index);
     void AttachConsumerInterface(int index, int type);
     void DetachConsumerInterface(int index, int type);
     // Selection end on the device picture.
