@@ -118,3 +118,13 @@ TEST(MainWndMessages, APostedDpiChangeIsClampedAndItsRectangleIgnored) {
         EXPECT_EQ(MulDiv(height, c.expected, 96), now.bottom - now.top);
     }
 }
+
+// Without the user's application-data folder there is no data folder at all, never one at the
+// root of the current drive.
+TEST(MainWndRules, TheDataFolderLiesUnderTheUsersFolderOrThereIsNone) {
+    EXPECT_TRUE(CMainWnd::AppDataFolderUnder(nullptr).IsEmpty());
+    EXPECT_TRUE(CMainWnd::AppDataFolderUnder(L"").IsEmpty());
+    const std::wstring title = kProgramTitle;
+    EXPECT_EQ(L"C:\\users\\me\\" + title + L"\\", std::wstring(CMainWnd::AppDataFolderUnder(L"C:\\users\\me").GetData()));
+    EXPECT_EQ(L"C:\\users\\me\\" + title + L"\\", std::wstring(CMainWnd::AppDataFolderUnder(L"C:\\users\\me\\").GetData()));
+}

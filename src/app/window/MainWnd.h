@@ -295,7 +295,11 @@ public:
     void ApplyLanguage(int index);
     void SetupFonts(LPCTSTR face);
     DuiLib::CDuiString GetDefaultDataDir();
+    // The per-user data folder, ending in a backslash; empty when there is none (callers then
+    // neither read nor write the user's files).
     DuiLib::CDuiString GetAppDataDir();
+    // The program's folder under base (ending in a backslash); empty for a null or empty base.
+    static DuiLib::CDuiString AppDataFolderUnder(const wchar_t* base);
     int GetLanguageIndex() const { return m_LanguageIndex; }
     // The number of entries of "Language.config" (0 when it is missing or unreadable).
     int LanguageCount();

@@ -1023,8 +1023,9 @@ void CMainWnd::OnKeyboardLightSelectEnd(CControlUI* panel) {
     for (int i = 0; i < container->GetCount() && !anySelected; ++i)
         if (auto* button = dynamic_cast<CDeviceKeyButtonUI*>(container->GetItemAt(i)))
             anySelected = button->IsKeySelected() != 0;
-    if (anySelected)
-        JsonFileHelper::ReadJsonFile(GetAppDataDir() + m_LightFileName + L".Json");
+    const CDuiString folder = GetAppDataDir();
+    if (anySelected && !folder.IsEmpty())
+        JsonFileHelper::ReadJsonFile(folder + m_LightFileName + L".Json");
 }
 
 void CMainWnd::OnMouseLightSelectEnd(CControlUI* panel) {
@@ -1058,7 +1059,8 @@ void CMainWnd::OnMouseLightSelectEnd(CControlUI* panel) {
     const bool complete = anySelected && std::all_of(leds.begin(), leds.end(), [](int v) { return v == 1; });
     if (!complete)
         return;
-    if (JsonFileHelper::ReadJsonFile(GetAppDataDir() + m_LightFileName + L".json").isNull())
+    const CDuiString folder = GetAppDataDir();
+    if (folder.IsEmpty() || JsonFileHelper::ReadJsonFile(folder + m_LightFileName + L".json").isNull())
         return;
     device->LoadProfile();
     device->RefreshPage();
