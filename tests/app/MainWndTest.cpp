@@ -128,3 +128,23 @@ TEST(MainWndRules, TheDataFolderLiesUnderTheUsersFolderOrThereIsNone) {
     EXPECT_EQ(L"C:\\users\\me\\" + title + L"\\", std::wstring(CMainWnd::AppDataFolderUnder(L"C:\\users\\me").GetData()));
     EXPECT_EQ(L"C:\\users\\me\\" + title + L"\\", std::wstring(CMainWnd::AppDataFolderUnder(L"C:\\users\\me\\").GetData()));
 }
+
+// The shell forgets its icons when it restarts and broadcasts "TaskbarCreated": the icon is
+// added again, so that the shell knows it (a change to it is taken) once more.
+TEST(MainWndMessages, ARestartedShellGetsTheTrayIconAgain) {
+    ShellHost host;
+    ASSERT_TRUE(host.Start());
+    NOTIFYICONDATAW icon = {};
+    icon.cbSize = sizeof(icon);
+    icon.hWnd = host.Hwnd();
+    icon.uID = 107;
+    icon.uFlags = NIF_TIP;
+    wcscpy(icon.szTip, L"tip");
+    if (!Shell_NotifyIconW(NIM_MODIFY, &icon))
+        GTEST_SKIP() << "no notification area on this display";
+    // What a shell restart does to the icon.
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
+    ASSERT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &icon));
+    SendMessageW(host.Hwnd(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &icon));
+}

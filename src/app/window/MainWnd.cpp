@@ -208,6 +208,9 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         OnLightControlRequest(lParam);
     if (WM_WORKTOOL_QUERY && uMsg == WM_WORKTOOL_QUERY)
         SendDeviceListToWorkTool();
+    // A restarted shell has lost every notification icon and asks for them again.
+    if (uMsg == TaskbarCreatedMessage() && uMsg != 0)
+        OnTaskbarCreated();
     if (uMsg == WM_DEVICECHANGE && m_DeviceChangeEvent)
         SetEvent(m_DeviceChangeEvent);
     if (uMsg == WM_DESTROY) {
@@ -396,6 +399,8 @@ void CMainWnd::AllowMessagesFromOtherProcesses() {
     for (UINT message : allowed)
         if (message)
             ChangeWindowMessageFilter(message, MSGFLT_ADD);
+    if (TaskbarCreatedMessage())
+        ChangeWindowMessageFilter(TaskbarCreatedMessage(), MSGFLT_ADD);
 }
 
 void CMainWnd::OnWindowInit() {

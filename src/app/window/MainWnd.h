@@ -310,6 +310,10 @@ public:
 
     // ---- tray, menus, window fitting (MainWndTray.cpp) ----
     void OnTrayNotify(LPARAM lParam);
+    // "TaskbarCreated", broadcast by a shell that has (re)started; 0 when it cannot be registered.
+    static UINT TaskbarCreatedMessage();
+    // Adds the tray icon again (the restarted shell has none of the old ones).
+    void OnTaskbarCreated();
     void ShowTrayMenu();
     static void AdjustTrayMenuPosition(POINT& point, int& alignment, const RECT& taskbar);
     void ShowMacroActionMenu(DuiLib::TNotifyUI& msg);
