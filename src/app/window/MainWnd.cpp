@@ -495,6 +495,7 @@ void CMainWnd::StopWorkerThreads() {
             CloseHandle(m_Threads[slot]);
         m_Threads[slot] = nullptr;
         if (missed[slot]) {
+            m_Stragglers = true;
             m_StopEvents[slot] = nullptr;
             m_ThreadParams[slot] = nullptr;
             continue;

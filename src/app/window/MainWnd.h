@@ -125,6 +125,9 @@ public:
     void SetStatusPollPausedOnPages(int paused);
     // How long the shutdown waits for all worker threads together.
     static constexpr DWORD kJoinBudgetMs = 3000;
+    // A worker thread missed the shutdown's join and may still use this object: it must not be
+    // deleted (the process ends around it).
+    bool HasStragglers() const { return m_Stragglers; }
 
     // ---- game events (MainWndGame.cpp) ----
     void OnGameEvent(WPARAM kind, LPARAM mode);
@@ -518,6 +521,7 @@ private:
     DuiLib::CDuiString m_AudioFilePath;
 
     std::atomic<bool> m_Closing{false};
+    bool m_Stragglers = false;
     bool m_WindowInitDone = false;
     HANDLE m_DeviceChangeEvent = nullptr;
     HDEVNOTIFY m_DeviceNotify = nullptr;
