@@ -11,6 +11,7 @@
 #include "app/audio/AudioRecordProtocol.h"
 #include "app/discovery/DeviceScan.h"
 #include "app/input/HookMessages.h"
+#include "devices/base/OlvaneUSBDevice.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuKeyboard.h"
 #include "emu/EmuMouse.h"
@@ -162,4 +163,41 @@ TEST_F(HostileMessages, HookMessagesWithAnyValuesUnderEveryCaptureMode) {
     ShellHost::Pump(200);
     ASSERT_TRUE(IsWindow(m_Host.Hwnd()));
     ExpectAFrameIsStillTaken();
+}
+
+// From the system's suspend to its automatic resume the devices are told the program does not
+// drive their lighting, and hook, game and companion messages are ignored; a resume the user
+// started is not enough.
+TEST_F(HostileMessages, SuspendSilencesTheWindowUntilTheAutomaticResume) {
+    CMainWnd& window = m_Host.Window();
+    COlvaneUSBDevice* device = window.GetActiveDevice();
+    ASSERT_NE(nullptr, device);
+    COlvaneUSBDevice* mouse = window.GetMouseDevices().at(0);
+    const int mode = device->GetLightInfo().SelectItem;
+    const int gameMode = mode == 5 ? 6 : 5;
+    std::vector<int32_t> frame(AudioRecordProtocol::kFrameValues, 77);
+    COPYDATASTRUCT cds{AudioRecordProtocol::kFrameData, DWORD(frame.size() * 4), frame.data()};
+    const UINT gameStart = HookMessage(HookProtocol::kGameStart);
+
+    SendMessageW(m_Host.Hwnd(), WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    EXPECT_EQ(0, device->IsLightControlled());
+    EXPECT_EQ(0, mouse->IsLightControlled());
+    for (WPARAM resume : {WPARAM(0), WPARAM(PBT_APMRESUMESUSPEND)}) {
+        SCOPED_TRACE(testing::Message() << "after power event " << resume);
+        if (resume)
+            SendMessageW(m_Host.Hwnd(), WM_POWERBROADCAST, resume, 0);
+        SendMessageW(m_Host.Hwnd(), gameStart, 1, gameMode);
+        SendMessageW(m_Host.Hwnd(), WM_COPYDATA, WPARAM(m_Companion), LPARAM(&cds));
+        EXPECT_EQ(mode, device->GetLightInfo().SelectItem);
+        EXPECT_NE(77, window.GetAudioFrame()[0]);
+        EXPECT_EQ(0, device->IsLightControlled());
+    }
+
+    SendMessageW(m_Host.Hwnd(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    EXPECT_EQ(1, device->IsLightControlled());
+    EXPECT_EQ(1, mouse->IsLightControlled());
+    SendMessageW(m_Host.Hwnd(), gameStart, 1, gameMode);
+    SendMessageW(m_Host.Hwnd(), WM_COPYDATA, WPARAM(m_Companion), LPARAM(&cds));
+    EXPECT_EQ(gameMode, device->GetLightInfo().SelectItem);
+    EXPECT_EQ(77, window.GetAudioFrame()[0]);
 }
