@@ -140,7 +140,8 @@ TEST_F(DeviceScanTest, AReceiverClaimsOneRowPerInterfaceWhateverRowsShareItsKeys
         if ((receiver.deviceType != 6 && receiver.deviceType != 9) || receiver.mode != 0)
             continue;
         const DeviceIdRow& wired = g_DeviceIdTable[receiver.partnerIndex];
-        SCOPED_TRACE(testing::Message() << "receiver row " << i << " of product 0x" << std::hex << wired.productId);
+        SCOPED_TRACE(testing::Message()
+                     << "receiver row " << i << " of product 0x" << std::hex << wired.productId);
         EmuBus bus;
         CDeviceTable table;
         table.Fill(g_DeviceIdTable, g_DeviceIdTableCount);
@@ -166,7 +167,8 @@ TEST_F(DeviceScanTest, AReceiverClaimsOneRowPerInterfaceWhateverRowsShareItsKeys
             modes.push_back(table.Row(int(index)).mode);
         }
         EXPECT_EQ((std::vector<int>{0, 255}), modes);
-        EXPECT_NE(table.Row(int(sink.claimed[0])).path.CompareNoCase(table.Row(int(sink.claimed[1])).path), 0);
+        EXPECT_NE(table.Row(int(sink.claimed[0])).path.CompareNoCase(table.Row(int(sink.claimed[1])).path),
+                  0);
     }
 }
 

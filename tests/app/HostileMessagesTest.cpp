@@ -106,8 +106,10 @@ TEST_F(HostileMessages, CopyDataOfAnySizeAndKind) {
     for (int i = 0; i < 3000; ++i) {
         SCOPED_TRACE(testing::Message() << "case " << i);
         COPYDATASTRUCT cds = {};
-        cds.dwData = random() % 4 == 0 ? ULONG_PTR(random()) : kinds[random() % (sizeof(kinds) / sizeof(kinds[0]))];
-        cds.cbData = random() % 3 == 0 ? DWORD(random() % 5000) : sizes[random() % (sizeof(sizes) / sizeof(sizes[0]))];
+        cds.dwData =
+            random() % 4 == 0 ? ULONG_PTR(random()) : kinds[random() % (sizeof(kinds) / sizeof(kinds[0]))];
+        cds.cbData =
+            random() % 3 == 0 ? DWORD(random() % 5000) : sizes[random() % (sizeof(sizes) / sizeof(sizes[0]))];
         data.resize(cds.cbData);
         for (uint8_t& b : data)
             b = uint8_t(random() % 7 == 0 ? 0xFF : random());
@@ -136,7 +138,8 @@ TEST_F(HostileMessages, HookMessagesWithAnyValuesUnderEveryCaptureMode) {
                          256,
                          512,
                          1024};
-    const WPARAM keyMessages[] = {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_LBUTTONDOWN, WM_XBUTTONUP, 0};
+    const WPARAM keyMessages[] = {WM_KEYDOWN,   WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_LBUTTONDOWN,
+                                  WM_XBUTTONUP, 0};
     CMainWnd& window = m_Host.Window();
     for (int mode : modes) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);

@@ -290,7 +290,8 @@ TEST_F(MainWndAudio, TheWatchdogConnectsACompanionWhoseWindowComesLate) {
     ASSERT_NE(nullptr, mutex);
     HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ThreadParam param{m_Main.get(), stop};
-    HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &AudioDaemonThreadPrc, &param, 0, nullptr));
+    HANDLE thread =
+        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &AudioDaemonThreadPrc, &param, 0, nullptr));
     ASSERT_NE(nullptr, thread);
 
     ShellHost::Pump(1500);
@@ -356,8 +357,10 @@ TEST(AudioRecordLaunch, AMissingCompanionIsShownOnceAndRetriedQuietly) {
     options.launchCompanion = true;
     ShellHost host(options);
     const std::wstring title = L"LaunchTest" + std::to_wstring(GetCurrentProcessId());
-    host.Window().SetAudioRecordNames({title + L"AudioRecord", title + L"AudioRecord", title + L"AUDIORECORD"});
-    const DuiLib::CDuiString exe = DuiLib::CPaintManagerUI::GetInstancePath() + AudioRecordProtocol::kExecutableName;
+    host.Window().SetAudioRecordNames(
+        {title + L"AudioRecord", title + L"AudioRecord", title + L"AUDIORECORD"});
+    const DuiLib::CDuiString exe =
+        DuiLib::CPaintManagerUI::GetInstancePath() + AudioRecordProtocol::kExecutableName;
     if (GetFileAttributesW(exe) != INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "a companion lies beside the test";
     s_OwnBoxes = s_SystemBoxes = 0;
@@ -368,7 +371,8 @@ TEST(AudioRecordLaunch, AMissingCompanionIsShownOnceAndRetriedQuietly) {
 
     HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ThreadParam param{&host.Window(), stop};
-    HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &AudioDaemonThreadPrc, &param, 0, nullptr));
+    HANDLE thread =
+        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &AudioDaemonThreadPrc, &param, 0, nullptr));
     ASSERT_NE(nullptr, thread);
     // Retries at about 1 s and 3 s after the first start.
     ShellHost::Pump(3500);

@@ -125,8 +125,10 @@ TEST(MainWndRules, TheDataFolderLiesUnderTheUsersFolderOrThereIsNone) {
     EXPECT_TRUE(CMainWnd::AppDataFolderUnder(nullptr).IsEmpty());
     EXPECT_TRUE(CMainWnd::AppDataFolderUnder(L"").IsEmpty());
     const std::wstring title = kProgramTitle;
-    EXPECT_EQ(L"C:\\users\\me\\" + title + L"\\", std::wstring(CMainWnd::AppDataFolderUnder(L"C:\\users\\me").GetData()));
-    EXPECT_EQ(L"C:\\users\\me\\" + title + L"\\", std::wstring(CMainWnd::AppDataFolderUnder(L"C:\\users\\me\\").GetData()));
+    EXPECT_EQ(L"C:\\users\\me\\" + title + L"\\",
+              std::wstring(CMainWnd::AppDataFolderUnder(L"C:\\users\\me").GetData()));
+    EXPECT_EQ(L"C:\\users\\me\\" + title + L"\\",
+              std::wstring(CMainWnd::AppDataFolderUnder(L"C:\\users\\me\\").GetData()));
 }
 
 // The shell forgets its icons when it restarts and broadcasts "TaskbarCreated": the icon is

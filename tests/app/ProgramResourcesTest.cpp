@@ -56,7 +56,8 @@ TEST(ProgramResources, FontsLoadFromAFolderOfAnyLength) {
     while (folder.size() < 300)
         folder += L"\\a_rather_long_folder_name";
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(ProgramPath(L"Font\\Galvorin-Regular.otf"), folder + L"\\Galvorin-Regular.otf");
+    std::filesystem::copy_file(ProgramPath(L"Font\\Galvorin-Regular.otf"),
+                               folder + L"\\Galvorin-Regular.otf");
     CFontResource font(folder + L"\\");
     EXPECT_TRUE(font.Load(L"Galvorin-Regular.otf"));
     CFontResource missing(folder + L"\\");

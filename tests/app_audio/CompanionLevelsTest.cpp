@@ -245,7 +245,8 @@ namespace {
 // three bytes: each byte is a level of its own, not part of a wider number.
 TEST_F(CompanionLevels, TheBandRecordsBytesAreTheAudioColourEffectsColour) {
     const std::wstring title = L"BandTest" + std::to_wstring(GetCurrentProcessId());
-    const AudioRecordProtocol::Names names{title + L"AudioRecord", title + L"AudioRecord", title + L"AUDIORECORD"};
+    const AudioRecordProtocol::Names names{title + L"AudioRecord", title + L"AudioRecord",
+                                           title + L"AUDIORECORD"};
     WNDCLASSW wc = {};
     wc.lpfnWndProc = DefWindowProcW;
     wc.hInstance = GetModuleHandleW(nullptr);

@@ -187,8 +187,8 @@ TEST_F(MainWndHookTest, DeactivatingHidingOrDestroyingTheWindowGivesTheKeysBack)
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"HookTestOtherApp";
     RegisterClassW(&wc);
-    HWND other = CreateWindowExW(0, wc.lpszClassName, L"other", WS_POPUP | WS_VISIBLE, 500, 0, 200, 200, nullptr,
-                                 nullptr, wc.hInstance, nullptr);
+    HWND other = CreateWindowExW(0, wc.lpszClassName, L"other", WS_POPUP | WS_VISIBLE, 500, 0, 200, 200,
+                                 nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(nullptr, other);
     HWND main = m_window->GetHWND();
     g_OtherKeys.clear();

@@ -18,12 +18,19 @@ TEST(TargetWatch, EndsOnceTheTargetHasBeenGoneForTheGraceTime) {
     } cases[] = {
         {"no target yet", {{false, false, 0, false}, {false, false, 10 * gone, false}}},
         {"target alive", {{true, true, 0, false}, {true, true, 10 * gone, false}}},
-        {"gone for the grace time", {{true, true, 0, false}, {true, false, 1000, false},
-                                     {true, false, 1000 + gone - 1, false}, {true, false, 1000 + gone, true}}},
+        {"gone for the grace time",
+         {{true, true, 0, false},
+          {true, false, 1000, false},
+          {true, false, 1000 + gone - 1, false},
+          {true, false, 1000 + gone, true}}},
         {"back before the time is up starts again",
-         {{true, false, 0, false}, {true, true, gone - 1, false}, {true, false, gone, false},
-          {true, false, 2 * gone - 1, false}, {true, false, 2 * gone, true}}},
-        {"across the tick count's wrap", {{true, false, 0xFFFFFF00u, false}, {true, false, 0xFFFFFF00u + gone, true}}},
+         {{true, false, 0, false},
+          {true, true, gone - 1, false},
+          {true, false, gone, false},
+          {true, false, 2 * gone - 1, false},
+          {true, false, 2 * gone, true}}},
+        {"across the tick count's wrap",
+         {{true, false, 0xFFFFFF00u, false}, {true, false, 0xFFFFFF00u + gone, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -37,7 +37,8 @@ EmuControl::EmuControl(EmulatedDevices& devices, CMainWnd** window) : m_Devices(
     RegisterClassW(&wc);
     m_Hwnd = CreateWindowExW(0, kClass, kClass, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
     SetWindowLongPtrW(m_Hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_MessageHook = SetWindowsHookExW(WH_GETMESSAGE, &EmuControl::GetMessageHook, nullptr, GetCurrentThreadId());
+    m_MessageHook =
+        SetWindowsHookExW(WH_GETMESSAGE, &EmuControl::GetMessageHook, nullptr, GetCurrentThreadId());
 }
 
 LRESULT CALLBACK EmuControl::GetMessageHook(int code, WPARAM wParam, LPARAM lParam) {

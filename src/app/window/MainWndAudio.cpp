@@ -244,7 +244,8 @@ void CMainWnd::OnAudioBandData() {
     COlvaneUSBDevice* device = DeviceAt(GetKeyboardDevices(), m_KeyboardIndex);
     if (!device)
         return;
-    AudioRecordProtocol::BandLevels bands = AudioRecordProtocol::DecodeBandRecord(m_BandBuffer, sizeof(m_BandBuffer));
+    AudioRecordProtocol::BandLevels bands =
+        AudioRecordProtocol::DecodeBandRecord(m_BandBuffer, sizeof(m_BandBuffer));
     device->OnAudioBands(bands.data(), int(bands.size()));
 }
 

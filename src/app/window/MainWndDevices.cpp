@@ -839,7 +839,8 @@ void CMainWnd::OnWirelessLink(WPARAM wParam, LPARAM lParam) {
         // Only a device on its receiver can lose its wireless link; the same notice for a device
         // on its cable (from anyone, the number is fixed) hides nothing.
         if (!device->GetCommandChannel().m_Receiver.load()) {
-            DebugLogF(L"wireless link lost for catalogue row %u ignored: not on a receiver", unsigned(wParam));
+            DebugLogF(L"wireless link lost for catalogue row %u ignored: not on a receiver",
+                      unsigned(wParam));
             return;
         }
         RemoveDeviceOption(position);
