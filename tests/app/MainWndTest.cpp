@@ -97,6 +97,9 @@ TEST(MainWndMessages, ActivationBringsTheHiddenWindowToTheFront) {
 TEST(MainWndMessages, APostedDpiChangeIsClampedAndItsRectangleIgnored) {
     ShellHost host;
     ASSERT_TRUE(host.Start());
+    // The start's monitor fit (timer 1011) sets the DPI too; under load it could land between
+    // the cases.
+    KillTimer(host.Hwnd(), 1011);
     RECT before = {};
     GetWindowRect(host.Hwnd(), &before);
     const int width = before.right - before.left;
