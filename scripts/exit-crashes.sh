@@ -15,6 +15,6 @@ cut -d: -f2- "$DIR/LastTestsFailed.log" | while IFS= read -r name; do
         current == name && /\[  PASSED  \]/ { passed = 1 }
         current == name && /\[  FAILED  \]/ { failed = 1 }
         END { print (passed && !failed) ? "crashed" : "real" }' "$log")"
-    [ "$verdict" = "$want" ] && echo "$name"
+    if [ "$verdict" = "$want" ]; then echo "$name"; fi
 done
 exit 0
