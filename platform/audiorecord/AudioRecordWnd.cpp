@@ -41,13 +41,16 @@ bool CAudioRecordWnd::Create(HINSTANCE instance, std::unique_ptr<CSampleSource> 
     if (!m_hWnd)
         return false;
     m_Worker = std::make_unique<CAudioWorker>(std::move(source), m_hWnd);
-    if (target && IsWindow(target))
+    if (target && IsWindow(target)) {
         m_Worker->SetTarget(target);
+        m_Target = target;
+    }
     if (!m_Worker->Start()) {
         m_Worker.reset();
         DestroyWindow(m_hWnd);
         return false;
     }
+    SetTimer(m_hWnd, kTargetTimer, 1000, nullptr);
     return true;
 }
 
@@ -69,6 +72,10 @@ LRESULT CAudioRecordWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_COPYDATA:
         return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_TIMER:
+        if (wParam == kTargetTimer)
+            OnTargetTimer();
+        return 0;
     case WM_CLOSE:
         DestroyWindow(m_hWnd);
         return 0;
@@ -98,6 +105,7 @@ LRESULT CAudioRecordWnd::OnControl(WPARAM code, LPARAM lParam) {
             return 0;
         }
         m_Worker->SetTarget(target);
+        m_Target = target;
         return 1;
     }
     case kStartSending:
@@ -120,6 +128,16 @@ LRESULT CAudioRecordWnd::OnControl(WPARAM code, LPARAM lParam) {
     default:
         return 0;
     }
+}
+
+void CAudioRecordWnd::OnTargetTimer() {
+    if (!m_TargetWatch.Check(m_Target != nullptr, m_Target && IsWindow(m_Target), GetTickCount()))
+        return;
+    OutputDebugStringW(L"AudioRecord: the target window is gone; ending");
+    m_Target = nullptr;
+    if (m_Worker)
+        m_Worker->SetSending(false);
+    PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
 }
 
 LRESULT CAudioRecordWnd::OnCopyData(const COPYDATASTRUCT* data) {

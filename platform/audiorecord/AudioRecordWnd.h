@@ -5,6 +5,7 @@
 
 #include "AudioWorker.h"
 #include "SampleSource.h"
+#include "core/TargetWatch.h"
 
 // The companion's hidden window: the one the configuration program finds by class and title. It
 // takes the control codes and the colour block, and owns the capture worker. Window thread only.
@@ -31,7 +32,13 @@ private:
     LRESULT OnControl(WPARAM code, LPARAM lParam);
     LRESULT OnCopyData(const COPYDATASTRUCT* data);
 
+    // Checks once a second whether the target is still there.
+    static constexpr UINT_PTR kTargetTimer = 1;
+    void OnTargetTimer();
+
     HWND m_hWnd;
+    HWND m_Target = nullptr;
+    CTargetWatch m_TargetWatch;
     UINT m_ControlMessage;
     std::unique_ptr<CAudioWorker> m_Worker;
     int m_Red;

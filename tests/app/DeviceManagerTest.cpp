@@ -357,6 +357,40 @@ TEST_F(DeviceManagerTest, ForgedNoticesDoNothing) {
     EXPECT_TRUE(Tab(0)->IsOptionVisible());
 }
 
+// A lost-link notice is the receiver's: for a device on its cable it hides nothing, whoever sends it.
+TEST_F(DeviceManagerTest, ALostLinkNoticeForADeviceOnItsCableHidesNothing) {
+    m_MousePath = m_Mouse.PlugWired(m_Bus);
+    Step();
+    COlvaneUSBDevice* mouse = Mouse();
+    ASSERT_NE(nullptr, mouse);
+    CDeviceOptionUI* tab = mouse->GetDeviceOption();
+    ASSERT_TRUE(tab->IsOptionVisible());
+    SendMessageW(m_Wnd->GetHWND(), WM_WIRELESS_LINK, WPARAM(mouse->GetCatalogIndex()), 0);
+    EXPECT_TRUE(tab->IsOptionVisible());
+    EXPECT_TRUE(mouse->GetCommandChannel().m_Open.load());
+}
+
+// A consumer interface that will not open is released like a command row: the next pass claims
+// it again and the listener opens then.
+TEST_F(DeviceManagerTest, AConsumerInterfaceThatWillNotOpenIsTriedAgainNextPass) {
+    m_KeyboardPath = m_Keyboard.PlugWired(m_Bus);
+    m_Sink.deliver = false;
+    Step();
+    ASSERT_EQ((Indexes{11, 12}), m_Sink.claimed);
+    Send(WM_DEVICE_ADD, 11);
+    m_Keyboard.WiredListener()->SetOpenFault(EmuOpenFault::AccessDenied);
+    Send(WM_DEVICE_ADD, 12);
+    EXPECT_FALSE(Keyboard0()->IsListenerOpen(COlvaneUSBDevice::kOwnListener));
+    EXPECT_FALSE(m_Wnd->GetDeviceTable().IsClaimed(12));
+
+    m_Keyboard.WiredListener()->SetOpenFault(EmuOpenFault::None);
+    m_Sink.deliver = true;
+    Step();
+    EXPECT_EQ((Indexes{12}), m_Sink.claimed);
+    EXPECT_TRUE(Keyboard0()->IsListenerOpen(COlvaneUSBDevice::kOwnListener));
+    EXPECT_TRUE(Keyboard0()->GetCommandChannel().m_Open.load());
+}
+
 TEST_F(DeviceManagerTest, AnInterfaceThatWillNotOpenAtAttachIsReleasedForTheNextPass) {
     m_KeyboardPath = m_Keyboard.PlugWired(m_Bus);
     m_Sink.deliver = false;

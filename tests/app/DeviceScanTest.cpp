@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/window/WorkerThreads.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuHeadset.h"
+#include "emu/EmuKeyboard.h"
 #include "emu/EmuMouse.h"
 #include "link/catalog/DeviceCatalog.h"
 
@@ -128,6 +130,46 @@ TEST_F(DeviceScanTest, ASinkThatRefusesEndsThePassAndTheRestFollowsNextPass) {
     EXPECT_EQ((Indexes{4}), cut.claimed);
     EXPECT_EQ(0u, m_Bus.GetOpenHandleCount());
     EXPECT_EQ((Indexes{5}), Step().claimed);
+}
+
+// The receiver rows of the keyboard models share their keys: a receiver, plugged alone, claims
+// one vendor and one consumer row however many passes run, never a row of another model as well.
+TEST_F(DeviceScanTest, AReceiverClaimsOneRowPerInterfaceWhateverRowsShareItsKeys) {
+    for (int i = 0; i < g_DeviceIdTableCount; ++i) {
+        const DeviceIdRow& receiver = g_DeviceIdTable[i];
+        if ((receiver.deviceType != 6 && receiver.deviceType != 9) || receiver.mode != 0)
+            continue;
+        const DeviceIdRow& wired = g_DeviceIdTable[receiver.partnerIndex];
+        SCOPED_TRACE(testing::Message()
+                     << "receiver row " << i << " of product 0x" << std::hex << wired.productId);
+        EmuBus bus;
+        CDeviceTable table;
+        table.Fill(g_DeviceIdTable, g_DeviceIdTableCount);
+        CDeviceScan scan(table);
+        RecordingSink sink;
+        std::unique_ptr<EmuKeyboard> keyboard;
+        std::unique_ptr<EmuMouse> mouse;
+        if (receiver.deviceType == 9) {
+            keyboard.reset(new EmuKeyboard(wired.vendorId, wired.productId));
+            ASSERT_TRUE(keyboard->Found());
+            keyboard->PlugReceiver(bus);
+        } else {
+            mouse.reset(new EmuMouse(wired.vendorId, wired.productId));
+            ASSERT_TRUE(mouse->Found());
+            mouse->PlugReceiver(bus);
+        }
+        for (int pass = 0; pass < 4; ++pass)
+            scan.Step(sink);
+        ASSERT_EQ(2u, sink.claimed.size());
+        std::vector<int> modes;
+        for (unsigned index : sink.claimed) {
+            EXPECT_EQ(receiver.deviceType, table.Row(int(index)).deviceType);
+            modes.push_back(table.Row(int(index)).mode);
+        }
+        EXPECT_EQ((std::vector<int>{0, 255}), modes);
+        EXPECT_NE(table.Row(int(sink.claimed[0])).path.CompareNoCase(table.Row(int(sink.claimed[1])).path),
+                  0);
+    }
 }
 
 // The thread against a window that stands in for the main window: it records what arrives and

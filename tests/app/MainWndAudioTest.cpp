@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <process.h>
+
 #include "app/audio/AudioRecordProtocol.h"
+#include "app/ShellHost.h"
+#include "app/window/WorkerThreads.h"
 #include "app/window/MainWnd.h"
 #include "app/window/ProgramMessages.h"
 #include "link/files/JsonFileHelper.h"
@@ -262,4 +266,124 @@ TEST_F(MainWndAudio, MusicWindowOkStoresTheEditedRecordAndCancelKeepsIt) {
     m_Main->ShowMusicSettings();
     ::KillTimer(nullptr, timer);
     EXPECT_TRUE(s_MusicDriven);
+}
+
+namespace {
+
+// Pumps this thread's messages while the thread ends (it may be sending to a window of this one).
+bool JoinPumping(HANDLE thread, DWORD timeoutMs) {
+    return ShellHost::PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, timeoutMs);
+}
+
+} // namespace
+
+// The companion's mutex is there before its window (a companion slow to start, or one that was
+// started again): the watchdog connects once the window appears, and again to a new window.
+TEST_F(MainWndAudio, TheWatchdogConnectsACompanionWhoseWindowComesLate) {
+    MainWndOptions options;
+    options.appDataDir = DuiLib::CDuiString(m_Folder.PathOf(L"").wstring().c_str());
+    options.startWorkers = false;
+    options.launchCompanion = true;
+    m_Main.reset(new CMainWnd(options));
+    m_Main->SetAudioRecordNames(m_Names);
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, m_Names.mutexName.c_str());
+    ASSERT_NE(nullptr, mutex);
+    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ThreadParam param{m_Main.get(), stop};
+    HANDLE thread =
+        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &AudioDaemonThreadPrc, &param, 0, nullptr));
+    ASSERT_NE(nullptr, thread);
+
+    ShellHost::Pump(1500);
+    EXPECT_TRUE(m_Log.codes.empty());
+    StartCompanion();
+    EXPECT_TRUE(ShellHost::PumpUntil(
+        [&] { return m_Main->GetAudioRecordWindow() == m_Companion && m_Log.codes.size() >= 3; }, 4000));
+    EXPECT_EQ(m_Log.codes, (std::vector<WPARAM>{0, 3, 1}));
+
+    DestroyWindow(m_Companion);
+    m_Log.codes.clear();
+    StartCompanion();
+    EXPECT_TRUE(ShellHost::PumpUntil(
+        [&] { return m_Main->GetAudioRecordWindow() == m_Companion && m_Log.codes.size() >= 3; }, 4000))
+        << "a companion under a new window is connected again";
+    EXPECT_EQ(m_Log.codes, (std::vector<WPARAM>{0, 3, 1}));
+
+    SetEvent(stop);
+    EXPECT_TRUE(JoinPumping(thread, 3000));
+    CloseHandle(thread);
+    CloseHandle(stop);
+    CloseHandle(mutex);
+}
+
+namespace {
+
+// The boxes shown meanwhile: the program's own (on this thread) and the system's (any thread of
+// this process); each is closed as soon as it is seen.
+int s_OwnBoxes = 0;
+int s_SystemBoxes = 0;
+
+BOOL CALLBACK CloseBox(HWND hwnd, LPARAM) {
+    DWORD pid = 0;
+    const DWORD thread = GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != GetCurrentProcessId() || !IsWindowVisible(hwnd))
+        return TRUE;
+    wchar_t cls[32] = {};
+    GetClassNameW(hwnd, cls, 32);
+    if (wcscmp(cls, L"MsgWnd") == 0 && thread == GetCurrentThreadId() && !GetPropW(hwnd, L"seen")) {
+        SetPropW(hwnd, L"seen", HANDLE(1));
+        ++s_OwnBoxes;
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (wcscmp(cls, L"#32770") == 0 && !GetPropW(hwnd, L"seen")) {
+        SetPropW(hwnd, L"seen", HANDLE(1));
+        ++s_SystemBoxes;
+        PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+}
+
+void CALLBACK CloseBoxes(HWND, UINT, UINT_PTR, DWORD) {
+    EnumWindows(&CloseBox, 0);
+}
+
+} // namespace
+
+// "AudioRecord.exe" missing: the first start shows the program's box once; the watchdog's retries
+// show nothing (no system box either, which would block the watchdog), and a failure notice
+// from anyone else shows nothing.
+TEST(AudioRecordLaunch, AMissingCompanionIsShownOnceAndRetriedQuietly) {
+    MainWndOptions options = ShellHost::Defaults();
+    options.launchCompanion = true;
+    ShellHost host(options);
+    const std::wstring title = L"LaunchTest" + std::to_wstring(GetCurrentProcessId());
+    host.Window().SetAudioRecordNames(
+        {title + L"AudioRecord", title + L"AudioRecord", title + L"AUDIORECORD"});
+    const DuiLib::CDuiString exe =
+        DuiLib::CPaintManagerUI::GetInstancePath() + AudioRecordProtocol::kExecutableName;
+    if (GetFileAttributesW(exe) != INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "a companion lies beside the test";
+    s_OwnBoxes = s_SystemBoxes = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseBoxes);
+    ASSERT_TRUE(host.Start());
+    ShellHost::PumpUntil([] { return s_OwnBoxes > 0; }, 3000);
+    EXPECT_EQ(1, s_OwnBoxes) << "the first failed start";
+
+    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ThreadParam param{&host.Window(), stop};
+    HANDLE thread =
+        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &AudioDaemonThreadPrc, &param, 0, nullptr));
+    ASSERT_NE(nullptr, thread);
+    // Retries at about 1 s and 3 s after the first start.
+    ShellHost::Pump(3500);
+    for (int i = 0; i < 2; ++i)
+        SendMessageW(host.Hwnd(), WM_AUDIORECORD_FAILED, 0, 0);
+    ShellHost::Pump(100);
+    SetEvent(stop);
+    EXPECT_TRUE(JoinPumping(thread, 3000)) << "the watchdog is blocked";
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(1, s_OwnBoxes);
+    EXPECT_EQ(0, s_SystemBoxes);
+    CloseHandle(thread);
+    CloseHandle(stop);
 }

@@ -91,3 +91,65 @@ TEST(MainWndMessages, ActivationBringsTheHiddenWindowToTheFront) {
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->IsVisible());
 }
+
+// WM_DPICHANGED can be posted by anyone: the rectangle's address is never read (here it points
+// nowhere), the DPI is held to 96..192 and the window keeps its own size, scaled to the DPI.
+TEST(MainWndMessages, APostedDpiChangeIsClampedAndItsRectangleIgnored) {
+    ShellHost host;
+    ASSERT_TRUE(host.Start());
+    // The start's monitor fit (timer 1011) sets the DPI too; under load it could land between
+    // the cases.
+    KillTimer(host.Hwnd(), 1011);
+    RECT before = {};
+    GetWindowRect(host.Hwnd(), &before);
+    const int width = before.right - before.left;
+    const int height = before.bottom - before.top;
+    struct Case {
+        const char* what;
+        WORD dpi;
+        int expected;
+    } cases[] = {{"far too high", 5000, 192}, {"zero", 0, 96}, {"in range", 144, 144}, {"back", 96, 96}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PostMessageW(host.Hwnd(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), LPARAM(0x10));
+        ShellHost::Pump(50);
+        ASSERT_TRUE(IsWindow(host.Hwnd()));
+        EXPECT_EQ(c.expected, host.Window().GetPaintManager().GetDPIObj()->GetDPI());
+        RECT now = {};
+        GetWindowRect(host.Hwnd(), &now);
+        EXPECT_EQ(MulDiv(width, c.expected, 96), now.right - now.left);
+        EXPECT_EQ(MulDiv(height, c.expected, 96), now.bottom - now.top);
+    }
+}
+
+// Without the user's application-data folder there is no data folder at all, never one at the
+// root of the current drive.
+TEST(MainWndRules, TheDataFolderLiesUnderTheUsersFolderOrThereIsNone) {
+    EXPECT_TRUE(CMainWnd::AppDataFolderUnder(nullptr).IsEmpty());
+    EXPECT_TRUE(CMainWnd::AppDataFolderUnder(L"").IsEmpty());
+    const std::wstring title = kProgramTitle;
+    EXPECT_EQ(L"C:\\users\\me\\" + title + L"\\",
+              std::wstring(CMainWnd::AppDataFolderUnder(L"C:\\users\\me").GetData()));
+    EXPECT_EQ(L"C:\\users\\me\\" + title + L"\\",
+              std::wstring(CMainWnd::AppDataFolderUnder(L"C:\\users\\me\\").GetData()));
+}
+
+// The shell forgets its icons when it restarts and broadcasts "TaskbarCreated": the icon is
+// added again, so that the shell knows it (a change to it is taken) once more.
+TEST(MainWndMessages, ARestartedShellGetsTheTrayIconAgain) {
+    ShellHost host;
+    ASSERT_TRUE(host.Start());
+    NOTIFYICONDATAW icon = {};
+    icon.cbSize = sizeof(icon);
+    icon.hWnd = host.Hwnd();
+    icon.uID = 107;
+    icon.uFlags = NIF_TIP;
+    wcscpy(icon.szTip, L"tip");
+    if (!Shell_NotifyIconW(NIM_MODIFY, &icon))
+        GTEST_SKIP() << "no notification area on this display";
+    // What a shell restart does to the icon.
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
+    ASSERT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &icon));
+    SendMessageW(host.Hwnd(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &icon));
+}

@@ -1,6 +1,10 @@
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
+
+#include "app/window/FontResource.h"
+#include "link/ProfileTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,4 +47,19 @@ TEST(ProgramResources, BothExecutablesCarryTheIconsTheManifestAndTheVersion) {
         EXPECT_NE(nullptr, FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16)));
         FreeLibrary(module);
     }
+}
+
+// A program folder longer than MAX_PATH still gives its fonts.
+TEST(ProgramResources, FontsLoadFromAFolderOfAnyLength) {
+    ProfileTestFolder temp;
+    std::wstring folder = temp.PathOf(L"").wstring();
+    while (folder.size() < 300)
+        folder += L"\\a_rather_long_folder_name";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(ProgramPath(L"Font\\Galvorin-Regular.otf"),
+                               folder + L"\\Galvorin-Regular.otf");
+    CFontResource font(folder + L"\\");
+    EXPECT_TRUE(font.Load(L"Galvorin-Regular.otf"));
+    CFontResource missing(folder + L"\\");
+    EXPECT_FALSE(missing.Load(L"none.otf"));
 }

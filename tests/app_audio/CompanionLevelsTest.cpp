@@ -238,3 +238,61 @@ TEST_F(CompanionLevels, TheCompanionsFramesMoveTheKeyboardsBarsAndNobodyElsesDo)
 }
 
 } // namespace
+
+namespace {
+
+// The audio-colour effect (mode 30) paints every key in the colour of the band record's first
+// three bytes: each byte is a level of its own, not part of a wider number.
+TEST_F(CompanionLevels, TheBandRecordsBytesAreTheAudioColourEffectsColour) {
+    const std::wstring title = L"BandTest" + std::to_wstring(GetCurrentProcessId());
+    const AudioRecordProtocol::Names names{title + L"AudioRecord", title + L"AudioRecord",
+                                           title + L"AUDIORECORD"};
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = names.windowClass.c_str();
+    RegisterClassW(&wc);
+    HWND companion = CreateWindowExW(0, wc.lpszClassName, names.windowTitle.c_str(), WS_POPUP, 0, 0, 1, 1,
+                                     nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, companion);
+    CMainWnd& main = m_Host.Window();
+    main.SetAudioRecordNames(names);
+    main.ConnectAudioRecord();
+    ASSERT_EQ(companion, main.GetAudioRecordWindow());
+
+    LightInfoRecord light = m_Device->GetLightInfo();
+    light.SelectItem = 30;
+    light.Light = 4;
+    m_Device->SetLightInfo(light);
+    m_Device->ApplyProfile();
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> record;
+        uint8_t red, green, blue;
+    };
+    const Case cases[] = {
+        {"six bytes", {10, 20, 30, 40, 50, 60}, 10, 20, 30},
+        {"bytes above 127 stay positive levels", {200, 128, 255, 1, 2, 3}, 200, 128, 255},
+        {"a longer record is cut at the buffer", std::vector<uint8_t>(40, 7), 7, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> record = c.record;
+        COPYDATASTRUCT cds{kBandData, DWORD(record.size()), record.data()};
+        SendMessageW(m_Host.Hwnd(), WM_COPYDATA, WPARAM(companion), LPARAM(&cds));
+        EXPECT_TRUE(PumpUntilFrame(
+            [&](const std::vector<LedColor>& f) {
+                return !f.empty() && std::all_of(f.begin(), f.end(), [&](const LedColor& led) {
+                    return led.red == c.red && led.green == c.green && led.blue == c.blue;
+                });
+            },
+            3000))
+            << "first key: " << int(m_Device->GetFrame()[0].red) << "," << int(m_Device->GetFrame()[0].green)
+            << "," << int(m_Device->GetFrame()[0].blue);
+    }
+    DestroyWindow(companion);
+    UnregisterClassW(wc.lpszClassName, wc.hInstance);
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/input/HookMessages.h"
 #include "app/window/MainWnd.h"
 #include "app/window/ProgramMessages.h"
@@ -131,4 +133,120 @@ TEST_F(MainWndHookTest, DispatchClaimsTheHookMessagesOnly) {
     for (UINT other : {UINT(WM_NULL), UINT(WM_KEYDOWN), UINT(WM_HOOK_SWITCH), UINT(WM_USER + 100)})
         EXPECT_FALSE(m_window->DispatchHookMessage(other, 0, 0)) << other;
     EXPECT_EQ(Mode(), 0);
+}
+
+namespace {
+
+std::vector<WPARAM> g_OtherKeys; // keys that reached the other application's window
+
+LRESULT CALLBACK OtherProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN)
+        g_OtherKeys.push_back(wParam);
+    return DefWindowProcW(hWnd, message, wParam, lParam);
+}
+
+void PumpFor(DWORD ms) {
+    const DWORD start = GetTickCount();
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    } while (GetTickCount() - start < ms);
+}
+
+// A real key press and release, as the keyboard gives them, then time for the hook to run.
+void Tap(WORD vk) {
+    INPUT in[2] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.wScan = WORD(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    }
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+    PumpFor(150);
+}
+
+bool OtherGot(WPARAM vk) {
+    for (WPARAM k : g_OtherKeys)
+        if (k == vk)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// With real keys: a capture swallows them, and once the window is deactivated (key capture), hidden
+// to the tray or destroyed (recording), they reach the other application again.
+TEST_F(MainWndHookTest, DeactivatingHidingOrDestroyingTheWindowGivesTheKeysBack) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = OtherProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"HookTestOtherApp";
+    RegisterClassW(&wc);
+    HWND other = CreateWindowExW(0, wc.lpszClassName, L"other", WS_POPUP | WS_VISIBLE, 500, 0, 200, 200,
+                                 nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, other);
+    HWND main = m_window->GetHWND();
+    g_OtherKeys.clear();
+    {
+        SCOPED_TRACE("deactivated during the key capture");
+        ShowWindow(main, SW_SHOW);
+        SetForegroundWindow(main);
+        SetFocus(main);
+        PumpFor(100);
+        m_window->GetPaintManager().SetFocus(m_keyEdit, false);
+        m_window->OnHookSwitch(1);
+        ASSERT_EQ(Mode(), kModeSingleKey);
+        SetForegroundWindow(other);
+        SetFocus(other);
+        PumpFor(100);
+        EXPECT_EQ(Mode(), 0);
+        Tap('B');
+        EXPECT_TRUE(OtherGot('B'));
+    }
+    {
+        SCOPED_TRACE("hidden to the tray during a recording");
+        m_window->EnableInputCapture(kModeMacro, true, true, true);
+        ASSERT_EQ(Mode(), kModeMacro);
+        Tap('C');
+        EXPECT_FALSE(OtherGot('C')) << "the recording takes the key";
+        ShowWindow(main, SW_SHOWNOACTIVATE);
+        PumpFor(50);
+        ASSERT_TRUE(IsWindowVisible(main));
+        SendMessageW(main, WM_TRAY_NOTIFY, 0, WM_LBUTTONUP);
+        EXPECT_FALSE(IsWindowVisible(main));
+        SetForegroundWindow(other);
+        SetFocus(other);
+        Tap('D');
+        EXPECT_TRUE(OtherGot('D'));
+    }
+    {
+        SCOPED_TRACE("destroyed during a recording");
+        MainWndOptions options;
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        options.appDataDir = temp;
+        options.startWorkers = false;
+        options.launchCompanion = false;
+        CMainWnd* second = new CMainWnd(options);
+        ASSERT_NE(nullptr, second->Create(nullptr, L"hook test 2", WS_POPUP, 0, 0, 0, 800, 572));
+        second->EnableInputCapture(kModeMacro, true, true, true);
+        ASSERT_EQ(second->GetDeviceHook().GetMode(), kModeMacro);
+        SetForegroundWindow(other);
+        SetFocus(other);
+        Tap('E');
+        EXPECT_FALSE(OtherGot('E'));
+        DestroyWindow(second->GetHWND());
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        Tap('F');
+        EXPECT_TRUE(OtherGot('F'));
+        delete second;
+    }
+    DestroyWindow(other);
 }

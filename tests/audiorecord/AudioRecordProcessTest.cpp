@@ -239,3 +239,36 @@ TEST(AudioRecordProcess, ServesTheToneOfAWavFileUnderTheControlCodes) {
 }
 
 } // namespace
+
+// A configuration program that ended without its stop codes: the companion ends by itself a few
+// seconds after its target window has gone.
+TEST(AudioRecordProcess, EndsWhenItsTargetWindowHasGone) {
+    const std::wstring dir = MakeTempFolder();
+    WavBuilder wav;
+    wav.channels = 1;
+    wav.rate = 48000;
+    wav.samples = WavBuilder::Sine(1000.0, 0.5, wav.rate, wav.rate, 1);
+    const std::wstring tonePath = dir + L"\\orphan.wav";
+    WriteFile(tonePath, wav.Build());
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = TargetProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"AudioRecordOrphanTarget";
+    RegisterClassW(&wc);
+    HWND target = CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, target);
+
+    Process companion;
+    ASSERT_TRUE(companion.Start(L"--wav \"" + tonePath + L"\""));
+    HWND window = nullptr;
+    ASSERT_TRUE(
+        PumpUntil([&] { return (window = FindWindowW(kWindowClass, kWindowTitle)) != nullptr; }, 10000));
+    const UINT control = RegisterWindowMessageW(kControlMessageName);
+    ASSERT_EQ(1, Control(window, control, kSetTarget, LPARAM(target)));
+    ASSERT_EQ(1, Control(window, control, kStartSending));
+    PumpUntil([] { return false; }, 1500);
+    EXPECT_EQ(STILL_ACTIVE, companion.WaitExit(0)) << "it serves a live target";
+    DestroyWindow(target);
+    EXPECT_EQ(0u, companion.WaitExit(10000)) << "the companion outlived its target";
+}

@@ -331,11 +331,14 @@ TEST_F(ListenerTest, UnplugDuringAReadLeavesTheListenerWaitingForItsStop) {
     ASSERT_TRUE(m_Device->OpenListener(COlvaneUSBDevice::kOwnListener, Path().c_str()));
     ASSERT_TRUE(PumpUntil([&] { return m_Bus.GetPendingCount() == 1; }));
     m_Bus.ClearWaitTimeouts();
+    const DWORD start = GetTickCount();
     ASSERT_TRUE(m_Bus.Unplug(Path()));
-    // The failed reads are retried on the stop event's time-out, not in a tight loop.
-    int spins = 0;
-    PumpUntil([&] { return ++spins > 10; });
-    EXPECT_LE(m_Bus.GetWaitTimeouts().size(), 2u);
+    // The failed reads are retried on the stop event's time-out, not in a tight loop: bounded by
+    // the time that passed, however slowly the machine pumps.
+    PumpUntil([&] { return GetTickCount() - start >= 150; });
+    const DWORD elapsed = GetTickCount() - start;
+    EXPECT_LE(m_Bus.GetWaitTimeouts().size(), size_t(elapsed / CDeviceListener::kRetryWaitMs + 2))
+        << "after " << elapsed << " ms";
     m_Device->CloseListener(COlvaneUSBDevice::kOwnListener);
     EXPECT_FALSE(m_Device->IsListenerRunning(COlvaneUSBDevice::kOwnListener));
     EXPECT_FALSE(m_Device->IsListenerOpen(COlvaneUSBDevice::kOwnListener));

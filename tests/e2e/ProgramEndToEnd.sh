@@ -23,14 +23,19 @@ CHECK="the window appears after the first scan"
 rm -rf "$BIN/e2e-data"
 launch() { wc launch MainWnd "$TITLE" 30000 ZeroveVoraz_emulated.exe --none --data e2e-data >/dev/null; }
 check launch
+CHECK="and it is shown by the discovery's first pass, not before"
+check eventually emu scanned shown
+PID="$(wc pid MainWnd "$TITLE" 5000)"
 CHECK="with no device the notice shows"
 check eventually emu visible No_device_Link
 
 CHECK="a second start ends at once"
 second() { timeout 20 wine ./ZeroveVoraz_emulated.exe --none </dev/null >/dev/null 2>&1; }
+wc post MainWnd "$TITLE" 1000 0x401 0 0x202 >/dev/null
+eventually state hidden
 check second
-CHECK="and the first window is still shown"
-check state visible
+CHECK="and brings the first window, hidden in the tray, to the front"
+check eventually state visible
 
 CHECK="plugging a keyboard links its tab"
 emu plug keyboard
@@ -86,6 +91,6 @@ CHECK="the tray's exit ends the program with its threads joined"
 wine ./WindowControl.exe post MainWnd "$TITLE" 1000 0x401 0 0x205 </dev/null >/dev/null 2>&1
 sleep 1
 emu menu exit
-check wc waitexit MainWnd "$TITLE" 10000
+check wine ./WindowControl.exe waitpid "$PID" 10000
 trap - EXIT
 [ "$failures" -eq 0 ]

@@ -9,6 +9,7 @@
 #include "emu/CommandLog.h"
 #include "link/files/TextConvert.h"
 #include "pages/windows/SmallWindow.h"
+#include "app/window/ProgramMessages.h"
 #include "dui/UIlib.h"
 #include "emulated/EmulatedDevices.h"
 
@@ -17,6 +18,10 @@ using namespace DuiLib;
 namespace {
 
 constexpr wchar_t kClass[] = L"ZeroveEmuControl";
+
+// Set when the discovery thread's activation after its first pass (lParam 0) is taken from the
+// UI thread's queue: a window visible before that was not shown by the first scan.
+bool g_FirstScanActivation = false;
 
 // A left click at the centre of the control, through the window's own mouse handling.
 bool ClickControl(HWND hwnd, CControlUI* control) {
@@ -90,9 +95,22 @@ EmuControl::EmuControl(EmulatedDevices& devices, CMainWnd** window) : m_Devices(
     m_Hwnd =
         CreateWindowExW(0, kClass, kClass, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
     SetWindowLongPtrW(m_Hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_MessageHook =
+        SetWindowsHookExW(WH_GETMESSAGE, &EmuControl::GetMessageHook, nullptr, GetCurrentThreadId());
+}
+
+LRESULT CALLBACK EmuControl::GetMessageHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == PM_REMOVE) {
+        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+        if (msg && WM_ACTIVATE_INSTANCE && msg->message == WM_ACTIVATE_INSTANCE && msg->lParam == 0)
+            g_FirstScanActivation = true;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 EmuControl::~EmuControl() {
+    if (m_MessageHook)
+        UnhookWindowsHookEx(m_MessageHook);
     if (m_Hwnd)
         DestroyWindow(m_Hwnd);
 }
@@ -181,6 +199,8 @@ bool EmuControl::Run(const std::wstring& command) {
         });
         return true;
     }
+    if (verb == L"scanned" && what == L"shown" && window)
+        return g_FirstScanActivation && ::IsWindowVisible(window->GetHWND());
     if (verb == L"menu") {
         CMenuWnd* menu = CMenuWnd::GetTopMenu();
         return menu && ClickControl(menu->GetHWND(), menu->GetManager()->FindControl(what.c_str()));

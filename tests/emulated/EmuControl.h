@@ -14,6 +14,8 @@ class EmulatedDevices;
 //   "menu <item>"                         a left click on the item of the open popup menu
 //   "visible <control>"                   whether the main window's control is visible
 //   "linked <n>"                          whether exactly n device tabs are linked
+//   "scanned shown"                       whether the main window is visible and the discovery
+//                                        thread's first-pass activation has reached it
 //   "settext <control> <text>"            sets an edit's text, then moves the focus away from it
 //                                         (the edit's kill-focus command runs)
 //   "select <combo> <row>"                selects row n of a combo, with its notification
@@ -44,6 +46,8 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam);
+    HHOOK m_MessageHook = nullptr;
 
     EmulatedDevices& m_Devices;
     CMainWnd** m_Window;

@@ -16,8 +16,14 @@
 //       window answers non-zero
 //   WindowControl state <class> <title> <timeout ms>
 //       prints "visible", "hidden" or "none"
+//   WindowControl pid <class> <title> <timeout ms>
+//       prints the id of the process that owns the window (1 when there is no window)
 //   WindowControl waitexit <class> <title> <timeout ms>
-//       waits until the process of the window has ended (0), or the time is up (1)
+//       waits until the process of the window has ended (0); 1 when the time is up or there is
+//       no window to find the process by (a window gone says nothing of its process)
+//   WindowControl waitpid <pid> <timeout ms>
+//       waits until the process has ended (0; also when no such process exists), or the time
+//       is up (1)
 #include <windows.h>
 
 
@@ -53,6 +59,15 @@ void PrintRect(HWND hwnd) {
 
 // Whether the process that owns hwnd ends within the time (true when it cannot be opened, i.e.
 // it has ended already).
+bool ProcessIdEnds(DWORD pid, DWORD timeoutMs) {
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!process)
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    const bool ended = WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
 bool ProcessEnds(HWND hwnd, DWORD timeoutMs, bool closeFirst) {
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
@@ -75,6 +90,8 @@ std::wstring Quote(const wchar_t* arg) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 4 && std::wstring(argv[1]) == L"waitpid")
+        return ProcessIdEnds(DWORD(wcstoul(argv[2], nullptr, 0)), DWORD(_wtoi(argv[3]))) ? 0 : 1;
     if (argc < 5)
         return 2;
     const std::wstring command = argv[1];
@@ -146,7 +163,17 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"waitexit") {
         HWND hwnd = FindWindowW(cls, title);
-        return !hwnd || ProcessEnds(hwnd, timeout, false) ? 0 : 1;
+        return hwnd && ProcessEnds(hwnd, timeout, false) ? 0 : 1;
+    }
+    if (command == L"pid") {
+        HWND hwnd = WaitForWindow(cls, title, timeout, nullptr);
+        if (!hwnd)
+            hwnd = FindWindowW(cls, title);
+        DWORD pid = 0;
+        if (!hwnd || !GetWindowThreadProcessId(hwnd, &pid))
+            return 1;
+        std::printf("%lu\n", pid);
+        return 0;
     }
     return 2;
 }

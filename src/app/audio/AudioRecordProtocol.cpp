@@ -38,6 +38,14 @@ StyleBlock EncodeStyleBlock(const AudioLightInfo& info) {
     return EncodeStyleBlock(info.red[group], info.green[group], info.blue[group]);
 }
 
+BandLevels DecodeBandRecord(const void* data, size_t size) {
+    BandLevels bands{};
+    const uint8_t* b = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; b && i < bands.size() && i < size; ++i)
+        bands[i] = b[i];
+    return bands;
+}
+
 bool DecodeStyleBlock(const void* data, size_t size, int& red, int& green, int& blue) {
     if (!data || size != kStyleBlockSize)
         return false;

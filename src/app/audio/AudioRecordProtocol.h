@@ -44,6 +44,11 @@ static_assert(sizeof(StyleBlock) == 40, "the colour block is 40 bytes");
 
 constexpr int kMaxLevel = 9;
 
+// The band record: one unsigned byte per band, each widened to the int32 the keyboard takes;
+// bands beyond size read 0.
+using BandLevels = std::array<int32_t, kBandValues>;
+BandLevels DecodeBandRecord(const void* data, size_t size);
+
 // Levels are clamped to 0..9 and a green of 0 goes out as 1 (the companion reads 0 as unset).
 StyleBlock EncodeStyleBlock(int red, int green, int blue);
 // The active group of the record; a style outside 0..3 sends group 0.

@@ -35,8 +35,17 @@ DeviceIdRow CDeviceTable::Row(int index) const {
     return Valid(index) ? m_Rows[index].row : DeviceIdRow();
 }
 
+bool CDeviceTable::HoldsPath(const DuiLib::CDuiString& path) const {
+    for (const Entry& entry : m_Rows)
+        if (entry.row.connected && !path.IsEmpty() && entry.row.path.CompareNoCase(path) == 0)
+            return true;
+    return false;
+}
+
 bool CDeviceTable::IsKnownFreeInterface(const DeviceIdRow& candidate) const {
     std::lock_guard<std::mutex> hold(m_Lock);
+    if (HoldsPath(candidate.path))
+        return false;
     for (const Entry& entry : m_Rows)
         if (IsFree(entry.row) && SamePathKeys(entry.row, candidate))
             return true;
@@ -53,6 +62,10 @@ bool CDeviceTable::AllConnected() const {
 
 bool CDeviceTable::Claim(DeviceIdRow& candidate, unsigned& index) {
     std::lock_guard<std::mutex> hold(m_Lock);
+    // The receiver rows of several models carry the same keys: an interface that serves one row
+    // already must not take the next as well (one device, one tab).
+    if (HoldsPath(candidate.path))
+        return false;
     const Entry* known = nullptr;
     for (const Entry& entry : m_Rows)
         if (SameClaimKeys(entry.row, candidate)) {

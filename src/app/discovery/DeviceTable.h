@@ -26,12 +26,14 @@ public:
     DeviceIdRow Row(int index) const;
 
     // Some row has the candidate's vendor id, product id, collection and interface number,
-    // and a free row has them too: the candidate is worth a trial open.
+    // and a free row has them too, and no claimed row holds its path: the candidate is worth a
+    // trial open.
     bool IsKnownFreeInterface(const DeviceIdRow& candidate) const;
     bool AllConnected() const;
     // Matches vendor id, product id, interface, collection, usage page and usage against the
     // rows; type and mode are taken from the first matching row, then the first free row with
-    // the same six keys is claimed for the candidate's path. False when either finds none.
+    // the same six keys is claimed for the candidate's path. False when either finds none or a
+    // claimed row already holds the path.
     bool Claim(DeviceIdRow& candidate, unsigned& index);
     // The claimed rows in index order, for the presence check.
     std::vector<ClaimedRow> ClaimedRows() const;
@@ -69,6 +71,8 @@ private:
     static bool IsFree(const DeviceIdRow& row) { return !row.connected && row.path.IsEmpty(); }
     static bool IsReceiverType(int type) { return type == 6 || type == 9; }
     int PartnerOf(int index) const;
+    // Some claimed row holds path (compared without regard to case); the caller holds the lock.
+    bool HoldsPath(const DuiLib::CDuiString& path) const;
 
     mutable std::mutex m_Lock;
     std::vector<Entry> m_Rows;

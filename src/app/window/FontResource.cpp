@@ -1,20 +1,30 @@
 #include "app/window/FontResource.h"
 
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 CFontResource::CFontResource() {
-    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) {
-        path[0] = 0;
-        return;
+    // The folder may be longer than MAX_PATH: the buffer grows until the name fits.
+    std::wstring module(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, &module[0], DWORD(module.size()));
+        if (n == 0)
+            return;
+        if (n < module.size()) {
+            module.resize(n);
+            break;
+        }
+        if (module.size() >= 32768)
+            return;
+        module.resize(module.size() * 2);
     }
-    wchar_t* slash = wcsrchr(path, L'\\');
-    if (slash)
-        slash[1] = 0;
-    else
-        path[0] = 0;
+    const size_t slash = module.rfind(L'\\');
+    if (slash != std::wstring::npos)
+        path = module.substr(0, slash + 1);
 }
+
+CFontResource::CFontResource(std::wstring folder) : path(std::move(folder)) {}
 
 CFontResource::~CFontResource() {
     if (font)
@@ -22,10 +32,11 @@ CFontResource::~CFontResource() {
 }
 
 bool CFontResource::Load(const wchar_t* relativeName) {
-    if (!relativeName || wcslen(path) + wcslen(relativeName) >= MAX_PATH)
+    if (!relativeName || path.empty())
         return false;
-    wcscat(path, relativeName);
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    path += relativeName;
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     LARGE_INTEGER size = {};

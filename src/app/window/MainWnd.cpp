@@ -9,7 +9,6 @@
 #include "link/catalog/DeviceCatalog.h"
 #include "link/files/DebugLog.h"
 #include "pages/common/PageControls.h"
-#include "pages/windows/SmallWindow.h"
 
 #include <dbt.h>
 #include <process.h>
@@ -209,6 +208,9 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         OnLightControlRequest(lParam);
     if (WM_WORKTOOL_QUERY && uMsg == WM_WORKTOOL_QUERY)
         SendDeviceListToWorkTool();
+    // A restarted shell has lost every notification icon and asks for them again.
+    if (uMsg == TaskbarCreatedMessage() && uMsg != 0)
+        OnTaskbarCreated();
     if (uMsg == WM_DEVICECHANGE && m_DeviceChangeEvent)
         SetEvent(m_DeviceChangeEvent);
     if (uMsg == WM_DESTROY) {
@@ -256,7 +258,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         OnCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         break;
     case WM_AUDIORECORD_FAILED:
-        ShowAudioRecordFailure();
+        OnAudioRecordFailed();
         break;
     case WM_DISPLAYCHANGE:
         DebugLog(L"显示器分辨率发生变化");
@@ -316,9 +318,17 @@ void CMainWnd::OnLightControlRequest(LPARAM lParam) {
     SetLightControlToDevices(m_LightControlEnabled);
 }
 
-void CMainWnd::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
-    CSmallWindow::ApplyDpiChange(m_pm, GetHWND(), wParam, lParam);
+void CMainWnd::OnDpiChanged(WPARAM wParam, LPARAM) {
+    // The message can be posted by anyone: the DPI is clamped, and the suggested rectangle's
+    // address is never read; the UI library scales the window's own size to the new DPI.
+    int dpi = LOWORD(wParam);
+    dpi = dpi < kMinDpi ? kMinDpi : (dpi > kMaxDpi ? kMaxDpi : dpi);
+    m_pm.SetDPI(dpi);
+    m_pm.ResetDPIAssets();
+    m_Dpi = dpi;
     CenterWindow();
+    if (CControlUI* root = m_pm.GetRoot())
+        root->NeedUpdate();
     DebugLog(L"界面 DPI 发生变化");
 }
 
@@ -389,6 +399,8 @@ void CMainWnd::AllowMessagesFromOtherProcesses() {
     for (UINT message : allowed)
         if (message)
             ChangeWindowMessageFilter(message, MSGFLT_ADD);
+    if (TaskbarCreatedMessage())
+        ChangeWindowMessageFilter(TaskbarCreatedMessage(), MSGFLT_ADD);
 }
 
 void CMainWnd::OnWindowInit() {
@@ -483,6 +495,7 @@ void CMainWnd::StopWorkerThreads() {
             CloseHandle(m_Threads[slot]);
         m_Threads[slot] = nullptr;
         if (missed[slot]) {
+            m_Stragglers = true;
             m_StopEvents[slot] = nullptr;
             m_ThreadParams[slot] = nullptr;
             continue;

@@ -126,6 +126,9 @@ public:
     void SetStatusPollPausedOnPages(int paused);
     // How long the shutdown waits for all worker threads together.
     static constexpr DWORD kJoinBudgetMs = 3000;
+    // A worker thread missed the shutdown's join and may still use this object: it must not be
+    // deleted (the process ends around it).
+    bool HasStragglers() const { return m_Stragglers; }
 
     // ---- game events (MainWndGame.cpp) ----
     void OnGameEvent(WPARAM kind, LPARAM mode);
@@ -133,7 +136,10 @@ public:
 
     // ---- messages, timers, power (MainWnd.cpp) ----
     void OnLightControlRequest(LPARAM lParam);
+    // WM_DPICHANGED: the DPI (low word of wParam) clamped to kMinDpi..kMaxDpi; lParam unused.
     void OnDpiChanged(WPARAM wParam, LPARAM lParam);
+    static constexpr int kMinDpi = 96;
+    static constexpr int kMaxDpi = 192;
     void OnLanguageChanged(WPARAM index);
     // Child windows and profile commands (MainWndCommands.cpp).
     void ShowSettingsWindow(int centre);
@@ -305,7 +311,11 @@ public:
     void ApplyLanguage(int index);
     void SetupFonts(LPCTSTR face);
     DuiLib::CDuiString GetDefaultDataDir();
+    // The per-user data folder, ending in a backslash; empty when there is none (callers then
+    // neither read nor write the user's files).
     DuiLib::CDuiString GetAppDataDir();
+    // The program's folder under base (ending in a backslash); empty for a null or empty base.
+    static DuiLib::CDuiString AppDataFolderUnder(const wchar_t* base);
     int GetLanguageIndex() const { return m_LanguageIndex; }
     // The number of entries of "Language.config" (0 when it is missing or unreadable).
     int LanguageCount();
@@ -316,6 +326,10 @@ public:
 
     // ---- tray, menus, window fitting (MainWndTray.cpp) ----
     void OnTrayNotify(LPARAM lParam);
+    // "TaskbarCreated", broadcast by a shell that has (re)started; 0 when it cannot be registered.
+    static UINT TaskbarCreatedMessage();
+    // Adds the tray icon again (the restarted shell has none of the old ones).
+    void OnTaskbarCreated();
     void ShowTrayMenu();
     static void AdjustTrayMenuPosition(POINT& point, int& alignment, const RECT& taskbar);
     void ShowMacroActionMenu(DuiLib::TNotifyUI& msg);
@@ -372,7 +386,6 @@ public:
     void OnWirelessLink(WPARAM wParam, LPARAM lParam);
     // Receiver link switching and the consumer interfaces.
     bool IsPartnerConnected(int index);
-    void SwitchLinkPath(int index);
     void AttachConsumerInterface(int index, int type);
     void DetachConsumerInterface(int index, int type);
     // Selection end on the device picture.
@@ -521,6 +534,7 @@ private:
     DuiLib::CDuiString m_AudioFilePath;
 
     std::atomic<bool> m_Closing{false};
+    bool m_Stragglers = false;
     bool m_WindowInitDone = false;
     HANDLE m_DeviceChangeEvent = nullptr;
     HDEVNOTIFY m_DeviceNotify = nullptr;
@@ -543,6 +557,8 @@ public:
     bool StartAudioRecordProcess();
     // UI thread: the message box of a companion that could not be started.
     void ShowAudioRecordFailure();
+    // UI thread, WM_AUDIORECORD_FAILED: the box, when the watchdog posted the notice.
+    void OnAudioRecordFailed();
     // A WM_COPYDATA from another window (wParam = the sender's handle as the companion sends it):
     // spectrum frames and band records are taken only from the companion's window found by
     // connect, cut to their buffers; true when the data was taken.
@@ -581,6 +597,7 @@ private:
     std::mutex m_AudioLightLock; // m_AudioLightInfo, read by the watchdog's connect
     std::mutex m_AudioWatchLock; // m_AudioWatchdog, used by the watchdog and the UI thread
     CAudioRecordWatchdog m_AudioWatchdog;
+    std::atomic<bool> m_AudioFailurePosted{false};
     CGameLightBurst m_GameLight;
 
     // ---- lighting and device-setting commands: helpers ----

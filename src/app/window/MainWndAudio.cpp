@@ -32,7 +32,9 @@ bool CMainWnd::StartAudioRecordProcess() {
     const CDuiString file = CPaintManagerUI::GetInstancePath() + AudioRecordProtocol::kExecutableName;
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof(info);
-    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+    // No system error box: the watchdog retries a missing companion, and only the first failure
+    // of the session is shown, by the program's own box.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     info.lpVerb = L"open";
     info.lpFile = file.GetData();
     info.nShow = SW_HIDE;
@@ -61,10 +63,20 @@ void CMainWnd::LaunchAudioRecord() {
 void CMainWnd::ReportAudioRecordFailure() {
     HWND hwnd = GetHWND();
     // A box would block the watchdog; the UI thread shows it instead.
-    if (OnUiThread(hwnd))
+    if (OnUiThread(hwnd)) {
         ShowAudioRecordFailure();
-    else if (hwnd)
+    } else if (hwnd) {
+        m_AudioFailurePosted = true;
         ::PostMessageW(hwnd, WM_AUDIORECORD_FAILED, 0, 0);
+    }
+}
+
+void CMainWnd::OnAudioRecordFailed() {
+    // Anyone can post the message number: only the watchdog's own notice shows the box.
+    if (m_AudioFailurePosted.exchange(false))
+        ShowAudioRecordFailure();
+    else
+        DebugLog(L"AudioRecord: failure notice not from the watchdog ignored");
 }
 
 void CMainWnd::ShowAudioRecordFailure() {
@@ -104,8 +116,15 @@ void CMainWnd::RunAudioDaemonLoop(HANDLE stop) {
             std::lock_guard<std::mutex> hold(m_AudioWatchLock);
             restart = m_AudioWatchdog.ShouldRestart(running, GetTickCount());
         }
-        if (restart)
+        if (restart) {
             RestartAudioRecord(stop);
+            continue;
+        }
+        // A companion slower to start than the first connect, or started again under a new
+        // window, is connected as soon as its window is there.
+        HWND held = m_hAudioRecordWnd.load();
+        if (running && (!held || !IsWindow(held)))
+            ConnectAudioRecord();
     }
 }
 
@@ -225,10 +244,9 @@ void CMainWnd::OnAudioBandData() {
     COlvaneUSBDevice* device = DeviceAt(GetKeyboardDevices(), m_KeyboardIndex);
     if (!device)
         return;
-    int32_t bands[AudioRecordProtocol::kBandValues];
-    static_assert(sizeof(bands) == sizeof(m_BandBuffer), "the band record fills the band buffer");
-    std::memcpy(bands, m_BandBuffer, sizeof(bands));
-    device->OnAudioBands(bands, int(AudioRecordProtocol::kBandValues));
+    AudioRecordProtocol::BandLevels bands =
+        AudioRecordProtocol::DecodeBandRecord(m_BandBuffer, sizeof(m_BandBuffer));
+    device->OnAudioBands(bands.data(), int(bands.size()));
 }
 
 AudioLightInfo CMainWnd::GetAudioLightInfo() {

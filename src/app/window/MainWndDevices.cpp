@@ -844,6 +844,13 @@ void CMainWnd::OnWirelessLink(WPARAM wParam, LPARAM lParam) {
     if (!device)
         return;
     if (lParam == 0) {
+        // Only a device on its receiver can lose its wireless link; the same notice for a device
+        // on its cable (from anyone, the number is fixed) hides nothing.
+        if (!device->GetCommandChannel().m_Receiver.load()) {
+            DebugLogF(L"wireless link lost for catalogue row %u ignored: not on a receiver",
+                      unsigned(wParam));
+            return;
+        }
         RemoveDeviceOption(position);
         DebugLog(L"2.4gcesvdfherhue 1");
     } else if (lParam == 1) {
@@ -855,22 +862,6 @@ void CMainWnd::OnWirelessLink(WPARAM wParam, LPARAM lParam) {
 
 bool CMainWnd::IsPartnerConnected(int index) {
     return m_DeviceTable.IsPartnerConnected(index);
-}
-
-void CMainWnd::SwitchLinkPath(int index) {
-    // Without the caller's direction, the channel's state decides: on the receiver the cable
-    // has come, on the cable it has gone.
-    COlvaneUSBDevice* device = nullptr;
-    const DeviceIdRow row = m_DeviceTable.Row(index);
-    const DeviceIdRow partner = row.hasPartner ? m_DeviceTable.Row(row.partnerIndex) : DeviceIdRow();
-    for (int i = 0, n = TabCount(); i < n && !device; ++i) {
-        COlvaneUSBDevice* candidate = DeviceOfTab(TabAt(i));
-        if (candidate &&
-            (candidate->GetDeviceIdRow().Equals(row) || candidate->GetDeviceIdRow().Equals(partner)))
-            device = candidate;
-    }
-    if (device)
-        SwitchLinkPath(index, device->GetCommandChannel().m_Receiver.load() != 0);
 }
 
 void CMainWnd::SwitchLinkPath(int index, bool toCable) {
@@ -941,6 +932,15 @@ void CMainWnd::AttachConsumerInterface(int index, int type) {
         return;
     const DeviceIdRow row = m_DeviceTable.Row(index);
     const DeviceIdRow partner = row.hasPartner ? m_DeviceTable.Row(row.partnerIndex) : DeviceIdRow();
+    // A listener that will not open releases its row, so that the next pass claims it again, as
+    // a command row that will not open is.
+    bool tried = false;
+    bool opened = false;
+    const auto open = [&](COlvaneUSBDevice* device, bool reopen) {
+        tried = true;
+        if (reopen ? device->ReopenSyncChannel(row.path, type) : device->OpenSyncChannel(row.path, type))
+            opened = true;
+    };
     switch (type) {
     case 1:
     case 2:
@@ -948,9 +948,9 @@ void CMainWnd::AttachConsumerInterface(int index, int type) {
             const DeviceIdRow identity = device->GetDeviceIdRow();
             if (!device->IsListenerOpen(COlvaneUSBDevice::kOwnListener)) {
                 if (SameModel(identity, row))
-                    device->OpenSyncChannel(row.path, type);
+                    open(device, false);
             } else if (identity.hasPartner && SameModel(m_DeviceTable.Row(identity.partnerIndex), row)) {
-                device->ReopenSyncChannel(row.path, type);
+                open(device, true);
             }
         }
         break;
@@ -961,7 +961,7 @@ void CMainWnd::AttachConsumerInterface(int index, int type) {
             if (device->IsListenerOpen(COlvaneUSBDevice::kReceiverListener))
                 continue;
             if (row.hasPartner ? SameModel(partner, identity) : SameModel(row, identity))
-                device->OpenSyncChannel(row.path, type);
+                open(device, false);
         }
         break;
     case 3:
@@ -969,10 +969,14 @@ void CMainWnd::AttachConsumerInterface(int index, int type) {
         for (COlvaneUSBDevice* device : type == 3 ? m_MousePadDevices : m_HeadsetDevices)
             if (!device->IsListenerOpen(COlvaneUSBDevice::kOwnListener) &&
                 SameModel(device->GetDeviceIdRow(), row))
-                device->OpenSyncChannel(row.path, type);
+                open(device, false);
         break;
     default:
         break;
+    }
+    if (tried && !opened) {
+        DebugLogF(L"Attach: consumer row %d would not open; released\n", index);
+        m_DeviceTable.Release(index);
     }
 }
 
@@ -1028,8 +1032,9 @@ void CMainWnd::OnKeyboardLightSelectEnd(CControlUI* panel) {
     for (int i = 0; i < container->GetCount() && !anySelected; ++i)
         if (auto* button = dynamic_cast<CDeviceKeyButtonUI*>(container->GetItemAt(i)))
             anySelected = button->IsKeySelected() != 0;
-    if (anySelected)
-        JsonFileHelper::ReadJsonFile(GetAppDataDir() + m_LightFileName + L".Json");
+    const CDuiString folder = GetAppDataDir();
+    if (anySelected && !folder.IsEmpty())
+        JsonFileHelper::ReadJsonFile(folder + m_LightFileName + L".Json");
 }
 
 void CMainWnd::OnMouseLightSelectEnd(CControlUI* panel) {
@@ -1063,7 +1068,8 @@ void CMainWnd::OnMouseLightSelectEnd(CControlUI* panel) {
     const bool complete = anySelected && std::all_of(leds.begin(), leds.end(), [](int v) { return v == 1; });
     if (!complete)
         return;
-    if (JsonFileHelper::ReadJsonFile(GetAppDataDir() + m_LightFileName + L".json").isNull())
+    const CDuiString folder = GetAppDataDir();
+    if (folder.IsEmpty() || JsonFileHelper::ReadJsonFile(folder + m_LightFileName + L".json").isNull())
         return;
     device->LoadProfile();
     device->RefreshPage();

@@ -116,17 +116,33 @@ CDuiString CMainWnd::GetDefaultDataDir() {
     return CPaintManagerUI::GetInstancePath() + L"DefaultData\\";
 }
 
+CDuiString CMainWnd::AppDataFolderUnder(const wchar_t* base) {
+    // Without the user's folder the name would land at the root of the current drive.
+    if (!base || !*base)
+        return CDuiString();
+    CDuiString folder = base;
+    if (folder[folder.GetLength() - 1] != L'\\')
+        folder += L"\\";
+    folder += kProgramTitle;
+    folder += L"\\";
+    return folder;
+}
+
 CDuiString CMainWnd::GetAppDataDir() {
     if (!m_Options.appDataDir.IsEmpty())
         return m_Options.appDataDir;
     PWSTR base = nullptr;
     CDuiString folder;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &base)) && base)
-        folder = base;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &base)))
+        folder = AppDataFolderUnder(base);
     CoTaskMemFree(base);
-    folder += L"\\";
-    folder += kProgramTitle;
-    CreateDirectoryW(folder, nullptr);
-    folder += L"\\";
+    if (folder.IsEmpty()) {
+        DebugLog(L"GetAppDataDir: the local application-data folder is unknown");
+        return folder;
+    }
+    if (!CreateDirectoryW(folder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        DebugLogF(L"GetAppDataDir: %s cannot be created (%lu)", folder.GetData(), GetLastError());
+        return CDuiString();
+    }
     return folder;
 }

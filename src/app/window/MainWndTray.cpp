@@ -14,6 +14,16 @@ constexpr int kAlignBottom = 16;
 
 } // namespace
 
+UINT CMainWnd::TaskbarCreatedMessage() {
+    static const UINT s_Message = ::RegisterWindowMessageW(L"TaskbarCreated");
+    return s_Message;
+}
+
+void CMainWnd::OnTaskbarCreated() {
+    m_TrayIcon.CreateTrayIcon(GetHWND(), 107, kProgramTitle, WM_TRAY_NOTIFY);
+    DebugLogF(L"tray icon added again: %d", int(m_TrayIcon.IsEnabled()));
+}
+
 bool CMainWnd::IsWindowShown() {
     return ::IsWindowVisible(GetHWND()) && !::IsIconic(GetHWND());
 }

@@ -1,6 +1,7 @@
 #include "app/window/MainWnd.h"
 
 #include "devices/mouse/OlvaneMouseDevice.h"
+#include "link/files/DebugLog.h"
 #include "pages/windows/ColorSelectWnd.h"
 
 using namespace DuiLib;
@@ -17,7 +18,13 @@ void CMainWnd::ShowPalette(int stage) {
     }
     const DWORD colour = mouse->GetDpiColor(stage);
 
-    CColorSelectWnd palette(GetAppDataDir(), GetDefaultDataDir());
+    const CDuiString dataDir = GetAppDataDir();
+    if (dataDir.IsEmpty()) {
+        DebugLog(L"ShowPalette: no per-user data folder for the palette file");
+        m_hPaletteWnd = nullptr;
+        return;
+    }
+    CColorSelectWnd palette(dataDir, GetDefaultDataDir());
     if (!palette.Create(m_hWnd, L"PalletDialog", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 800, 572))
         return;
     palette.SetDPI(m_Dpi);

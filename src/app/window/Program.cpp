@@ -62,7 +62,12 @@ int RunProgram(HINSTANCE instance, int, MainWndOptions options, CMainWnd** creat
     if (created)
         *created = nullptr;
 
-    delete window;
+    // A worker thread that missed the join still points at the window: it is left to the
+    // process's end rather than freed under the thread.
+    if (window->HasStragglers())
+        DebugLog(L"a worker thread outlived the shutdown; the main window is not freed");
+    else
+        delete window;
     CResourceManager::GetInstance()->Release();
     OleUninitialize();
     CoUninitialize();

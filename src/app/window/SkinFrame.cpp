@@ -2,6 +2,9 @@
 
 #include <commdlg.h>
 
+#include <cwchar>
+#include <vector>
+
 #include "link/files/DebugLog.h"
 
 using namespace DuiLib;
@@ -13,19 +16,21 @@ CSkinFrame* g_OpenSkinFrame = nullptr;
 constexpr UINT kSkinFrameIcon = 128;
 
 bool ChooseImageFile(CDuiString& path) {
-    wchar_t file[MAX_PATH] = L"*.png";
+    // Room for a long path: a picture deep in the user's folders is not cut at MAX_PATH.
+    std::vector<wchar_t> file(32768, L'\0');
+    wcscpy(file.data(), L"*.png");
     // The filter pairs are separated by zero characters, the list ends with two.
     static const wchar_t kFilter[] = L"(*.png)\0*.png\0(*.*)\0*.*\0";
     OPENFILENAMEW ofn = {};
     ofn.lStructSize = sizeof(ofn);
     ofn.lpstrFilter = kFilter;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = DWORD(file.size());
     ofn.lpstrDefExt = L"png";
     ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     if (!::GetOpenFileNameW(&ofn))
         return false;
-    path = file;
+    path = file.data();
     return true;
 }
 

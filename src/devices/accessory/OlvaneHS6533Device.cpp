@@ -225,6 +225,7 @@ void COlvaneHS6533Device::ShowAudioMessage(LPCTSTR text) {
 }
 
 void COlvaneHS6533Device::StartAudioSdk() {
+    // RegisterAudioNotification: the audio-device notices, wanted only before Vista.
     if (!IsVistaOrLater() && m_MainWindow) {
         if (m_DeviceNotify)
             UnregisterDeviceNotification(m_DeviceNotify);

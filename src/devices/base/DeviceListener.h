@@ -18,6 +18,8 @@
 // (again and again until the thread has ended, so a read that starts just after the signal
 // ends too) and joins; the thread is never ended by force and the interface is closed only
 // after the join.
+// The listener's StartSyncThread, StopSyncThread, SyncThreadProc, DeviceSyncThreadProc and
+// ReceiverSyncThreadProc are Start, Stop and the thread of this class.
 class CDeviceListener {
 public:
     using CodeHandler = std::function<void(uint16_t code)>;

@@ -790,6 +790,7 @@ int COlvaneKeyboardDevice::WriteMacros(const std::vector<int>& used) {
     return begun == HID_RESULT_OK && result == HID_RESULT_OK ? MacroImage::kBuilt : MacroImage::kOutOfMemory;
 }
 
+// StartLightThread, StopLightThread and LightThreadProc: replaced by the painter, which calls this.
 void COlvaneKeyboardDevice::PushLightFrame() {
     if (!m_HostLighting)
         return;

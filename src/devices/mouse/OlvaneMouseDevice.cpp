@@ -734,6 +734,7 @@ void COlvaneMouseDevice::OnListenerCode(int slot, uint16_t code) {
 
 // ---- lighting frame ----
 
+// StartLightThread, StopLightThread and LightThreadProc: replaced by the painter, which calls this.
 void COlvaneMouseDevice::PushLightFrame() {
     const uint32_t now = m_Clock();
     if (!m_EngineStarted) {
