@@ -106,6 +106,7 @@ LRESULT CAudioRecordWnd::OnControl(WPARAM code, LPARAM lParam) {
         }
         m_Worker->SetTarget(target);
         m_Target = target;
+        m_TargetThread = target ? GetWindowThreadProcessId(target, nullptr) : 0;
         return 1;
     }
     case kStartSending:
@@ -131,7 +132,10 @@ LRESULT CAudioRecordWnd::OnControl(WPARAM code, LPARAM lParam) {
 }
 
 void CAudioRecordWnd::OnTargetTimer() {
-    if (!m_TargetWatch.Check(m_Target != nullptr, m_Target && IsWindow(m_Target), GetTickCount()))
+    // A handle of a window that has gone can name a new window of another program; the thread
+    // that owns it tells the two apart.
+    const bool alive = m_Target && IsWindow(m_Target) && GetWindowThreadProcessId(m_Target, nullptr) == m_TargetThread;
+    if (!m_TargetWatch.Check(m_Target != nullptr, alive, GetTickCount()))
         return;
     OutputDebugStringW(L"AudioRecord: the target window is gone; ending");
     m_Target = nullptr;

@@ -38,6 +38,7 @@ private:
 
     HWND m_hWnd;
     HWND m_Target = nullptr;
+    DWORD m_TargetThread = 0;
     CTargetWatch m_TargetWatch;
     UINT m_ControlMessage;
     std::unique_ptr<CAudioWorker> m_Worker;
