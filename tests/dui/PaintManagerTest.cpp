@@ -26,6 +26,11 @@ struct Recorder : INotifyUI {
     std::vector<std::wstring> types;
     std::vector<CControlUI*> senders;
     std::vector<WPARAM> wparams;
+    void Clear() {
+        types.clear();
+        senders.clear();
+        wparams.clear();
+    }
     int Count(const wchar_t* type) const {
         int n = 0;
         for (auto& t : types) n += t == type;
@@ -63,6 +68,22 @@ TEST(PaintManager, FirstPaintLaysOutAndSendsWindowInitOnce) {
     EXPECT_EQ(1, rec.Count(L"windowinit"));
 }
 
+// A window that stays hidden until its "windowinit" handler has run (the main window's start) is
+// never painted, so the first layout cannot wait for a paint.
+TEST(PaintManager, HiddenWindowIsLaidOutAndGetsWindowInitWithoutBeingShown) {
+    CoreTestWindow w;
+    Recorder rec;
+    w.Manager().AddNotifier(&rec);
+    BuildInto(w, L"<VerticalLayout><Control name='c' height='10'/></VerticalLayout>");
+    ASSERT_TRUE(w.PumpUntil([&] { return rec.Count(L"windowinit") > 0; }, 2000));
+    EXPECT_FALSE(::IsWindowVisible(w.GetHWND()));
+    EXPECT_EQ(10, w.Manager().FindControl(L"c")->GetHeight());
+    ::ShowWindow(w.GetHWND(), SW_SHOWNOACTIVATE);
+    ::UpdateWindow(w.GetHWND());
+    w.PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(1, rec.Count(L"windowinit"));
+}
+
 // A list counts its rows as its items; the paint must still reach the body they were added to.
 TEST(PaintManager, RowsAddedToAListOnScreenAreLaidOutByTheNextPaint) {
     CoreTestWindow w;
@@ -94,6 +115,8 @@ TEST(PaintManager, SyncAndAsyncNotifications) {
     Recorder rec;
     w.Manager().AddNotifier(&rec);
     CControlUI* root = BuildInto(w, L"<VerticalLayout><Control name='c'/></VerticalLayout>");
+    ASSERT_TRUE(w.PumpUntil([&] { return rec.Count(L"windowinit") > 0; }));
+    rec.Clear();
     CControlUI* c = w.Manager().FindControl(L"c");
     w.Manager().SendNotify(c, DUI_MSGTYPE_CLICK, 7);
     ASSERT_EQ(1u, rec.types.size());

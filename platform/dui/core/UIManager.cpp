@@ -758,6 +758,7 @@ bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
     d.bUpdateNeeded = true;
     d.bFirstLayout = true;
     d.bFocusNeeded = true;
+    if (d.hWndPaint) ::PostMessageW(d.hWndPaint, WM_DUI_FIRST_LAYOUT, 0, 0);
     return InitControls(pControl);
 }
 
@@ -1111,6 +1112,20 @@ void LayoutPending(CControlUI* p) {
 
 } // namespace
 
+bool CPaintManagerUI::LayOut(const RECT& rcClient) {
+    Impl& d = *m_pImpl;
+    d.bUpdateNeeded = false;
+    if (::IsRectEmpty(&rcClient)) return true;
+    if (d.pRoot->IsUpdateNeeded()) d.pRoot->SetPos(rcClient, true);
+    else LayoutPending(d.pRoot);
+    if (d.bFirstLayout) {
+        d.bFirstLayout = false;
+        SendNotify(d.pRoot, DUI_MSGTYPE_WINDOWINIT, 0, 0, false);
+        if (!::IsWindow(d.hWndPaint) || !d.pRoot) return false;
+    }
+    return true;
+}
+
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
     Impl& d = *m_pImpl;
     if (!d.hWndPaint) return false;
@@ -1138,6 +1153,14 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     };
 
     switch (uMsg) {
+    case WM_DUI_FIRST_LAYOUT: {
+        if (d.pRoot && d.bFirstLayout) {
+            RECT rcClient = {0, 0, 0, 0};
+            ::GetClientRect(d.hWndPaint, &rcClient);
+            LayOut(rcClient);
+        }
+        return true;
+    }
     case WM_DUI_ASYNC_NOTIFY: {
         d.bPostedCleanup = false;
         std::vector<CControlUI*> cleanup;
@@ -1195,19 +1218,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         }
         RECT rcClient = {0, 0, 0, 0};
         ::GetClientRect(d.hWndPaint, &rcClient);
-        if (d.bUpdateNeeded) {
-            d.bUpdateNeeded = false;
-            if (!::IsRectEmpty(&rcClient)) {
-                if (d.pRoot->IsUpdateNeeded()) d.pRoot->SetPos(rcClient, true);
-                else LayoutPending(d.pRoot);
-                if (d.bFirstLayout) {
-                    d.bFirstLayout = false;
-                    SendNotify(d.pRoot, DUI_MSGTYPE_WINDOWINIT, 0, 0, false);
-                    // The window may have been closed or rebuilt by the handler.
-                    if (!::IsWindow(d.hWndPaint) || !d.pRoot) return true;
-                }
-            }
-        }
+        if (d.bUpdateNeeded && !LayOut(rcClient)) return true;
         // Without a focus, the first tab stop takes it once; moving it on every paint would walk the
         // tree and hand the focus round the page frame by frame.
         if (d.bFocusNeeded && (d.pFocus || SetNextTabControl())) d.bFocusNeeded = false;
