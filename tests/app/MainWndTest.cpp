@@ -125,3 +125,16 @@ TEST(MainWndMessages, TheTrayExitHidesTheWindowAndItsMenusBeforeItCloses) {
     EXPECT_TRUE(IsWindow(host.Hwnd())) << "the window closes from the message loop, after the hiding";
     EXPECT_TRUE(ShellHost::PumpUntil([&] { return !IsWindow(host.Hwnd()); }, 5000));
 }
+
+// The message clears the "update available" mark (the fore image) and comes from anywhere; the
+// gear is the button's own picture.
+TEST(MainWndMessages, UpdateIsLatestLeavesTheSettingsGear) {
+    ShellHost host;
+    ASSERT_TRUE(host.Start());
+    auto* button = dynamic_cast<CButtonUI*>(host.Window().GetPaintManager().FindControl(L"setbtn"));
+    ASSERT_NE(button, nullptr);
+    button->SetForeImage(L"file='common/icon_add.png' dest='18,2,26,10'");
+    SendMessageW(host.Hwnd(), WM_UPDATE_IS_LATEST, 0, 0);
+    EXPECT_STREQ(button->GetForeImage(), L"");
+    EXPECT_NE(std::wstring(button->GetBkImage()).find(L"icon_settings.png"), std::wstring::npos);
+}
