@@ -1,6 +1,7 @@
 #include "dui/controls/UIOption.h"
 
 #include "dui/core/UIAttribute.h"
+#include "dui/core/UIContainer.h"
 #include "dui/core/UIManager.h"
 #include "dui/render/UIRender.h"
 
@@ -90,6 +91,15 @@ void COptionUI::ClearGroupOthers(bool bTriggerEvent) {
     }
 }
 
+void COptionUI::BringIntoView() {
+    // Each scrolling ancestor scrolls the branch that holds the option into its view.
+    CControlUI* pBranch = this;
+    for (CControlUI* p = GetParent(); p; pBranch = p, p = p->GetParent()) {
+        auto* pContainer = static_cast<CContainerUI*>(p->GetInterface(_T("Container")));
+        if (pContainer) pContainer->EnsureVisible(pBranch);
+    }
+}
+
 void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
     if (m_bSelected == bSelected)
         return;
@@ -100,6 +110,7 @@ void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
         m_uButtonState &= ~UISTATE_SELECTED;
 
     if (m_pManager != nullptr) {
+        if (m_bSelected) BringIntoView();
         if (!m_sGroupName.IsEmpty()) {
             if (m_bSelected) {
                 ClearGroupOthers(bTriggerEvent);

@@ -522,6 +522,33 @@ void CContainerUI::EndRight() {
     SetScrollPos(sz);
 }
 
+void CContainerUI::EnsureVisible(CControlUI* pChild) {
+    if (!pChild || (!m_pVerticalScrollBar && !m_pHorizontalScrollBar)) return;
+    m_pKeepInView = pChild;
+    if (!IsUpdateNeeded()) KeepInView();
+}
+
+void CContainerUI::KeepInView() {
+    CControlUI* pChild = m_pKeepInView;
+    m_pKeepInView = nullptr;
+    if (!pChild || GetItemIndex(pChild) < 0 || !pChild->IsVisible()) return;
+    const RECT rcClient = GetClientPos();
+    const RECT rcChild = pChild->GetPos();
+    SIZE sz = GetScrollPos();
+    const SIZE before = sz;
+    // A child before the view comes to its start, one past it to its end (its start staying in
+    // view when it is larger than the view).
+    auto into = [](LONG& pos, LONG lo, LONG hi, LONG childLo, LONG childHi) {
+        if (childLo < lo) pos -= lo - childLo;
+        else if (childHi > hi) pos += std::min<LONG>(childHi - hi, childLo - lo);
+    };
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+        into(sz.cx, rcClient.left, rcClient.right, rcChild.left, rcChild.right);
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible())
+        into(sz.cy, rcClient.top, rcClient.bottom, rcChild.top, rcChild.bottom);
+    if (sz.cx != before.cx || sz.cy != before.cy) SetScrollPos(sz);
+}
+
 void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal) {
     if (bEnableVertical && !m_pVerticalScrollBar) {
         m_pVerticalScrollBar = new CScrollBarUI;
@@ -726,6 +753,7 @@ void CContainerUI::SetPosAlongAxis(bool bHorizontal) {
     }
     if (nEstimateNum > 1) needed += (nEstimateNum - 1) * padding;
     ProcessScrollBar(rc, h ? needed : 0, h ? 0 : needed);
+    if (m_pKeepInView) KeepInView();
 }
 
 } // namespace DuiLib
