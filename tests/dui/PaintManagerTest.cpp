@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -253,6 +255,47 @@ TEST(PaintManager, HoverShowsTheToolTipAndReportsEnterAndLeaveOnce) {
     // The title goes to the tool tip window; this comctl32 cannot report it back, so only the
     // window's existence is checked here.
     EXPECT_NE(nullptr, w.Manager().GetTooltipWindow());
+}
+
+// The hover message ends the window's pointer tracking; a pointer that then left the window
+// without another move inside it left the control lit.
+TEST(PaintManager, LeavingTheWindowAfterTheHoverUnlightsTheControl) {
+    CoreTestWindow w;
+    Recorder rec;
+    w.Manager().AddNotifier(&rec);
+    BuildInto(w, L"<VerticalLayout><Button name='k' height='40'/></VerticalLayout>");
+    w.Manager().GetRoot()->SetPos({0, 0, 320, 240}, false);
+    auto* key = static_cast<CButtonUI*>(w.Manager().FindControl(L"k"));
+    ::SendMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    ::SendMessageW(w.GetHWND(), WM_MOUSEHOVER, 0, MAKELPARAM(10, 10));
+    rec.Clear();
+    ::SendMessageW(w.GetHWND(), WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(1, rec.Count(L"mouseleave"));
+    EXPECT_EQ(0u, key->GetButtonState() & UISTATE_HOT);
+}
+
+// A tip without a title had an empty band above its text; the window's tip colours apply.
+TEST(PaintManager, ToolTipsHaveNoEmptyTitleBandAndTheWindowsColours) {
+    CoreTestWindow w;
+    BuildInto(w, L"<VerticalLayout><Button name='plain' height='40' tooltip='Plain tip'/>"
+                 L"<Button name='titled' height='40' tooltip='Titled tip'/></VerticalLayout>");
+    w.Manager().SetToolTipColors(0xFF2F3440, 0xFFE8EAEE);
+    w.Manager().GetRoot()->SetPos({0, 0, 320, 240}, false);
+    w.Manager().FindControl(L"titled")->SetUserToolTitle(L"Title");
+    auto tipHeight = [&](int y) {
+        ::SendMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(10, y));
+        ::SendMessageW(w.GetHWND(), WM_MOUSEHOVER, 0, MAKELPARAM(10, y));
+        RECT rc = {};
+        ::GetWindowRect(w.Manager().GetTooltipWindow(), &rc);
+        return rc.bottom - rc.top;
+    };
+    const int plain = tipHeight(10);
+    const int titled = tipHeight(50);
+    ASSERT_NE(nullptr, w.Manager().GetTooltipWindow());
+    EXPECT_GT(titled, plain) << "only a tip with a title has the band";
+    HWND tip = w.Manager().GetTooltipWindow();
+    EXPECT_EQ(RGB(0x2F, 0x34, 0x40), COLORREF(::SendMessageW(tip, TTM_GETTIPBKCOLOR, 0, 0)));
+    EXPECT_EQ(RGB(0xE8, 0xEA, 0xEE), COLORREF(::SendMessageW(tip, TTM_GETTIPTEXTCOLOR, 0, 0)));
 }
 
 TEST(PaintManager, ControlCursorOverridesTheClassCursor) {

@@ -166,6 +166,8 @@ struct CPaintManagerUI::Impl {
     HGDIOBJ hbmpOld = nullptr;
     SIZE szOffscreen = {0, 0};
     HWND hwndTooltip = nullptr;
+    DWORD dwToolTipBkColor = 0;
+    DWORD dwToolTipTextColor = 0;
     TOOLINFOW toolTip = {};
     bool bTooltipShown = false;
 
@@ -307,6 +309,12 @@ LPCTSTR CPaintManagerUI::GetName() const { return m_pImpl->sName; }
 HDC CPaintManagerUI::GetPaintDC() const { return m_pImpl->hDcPaint; }
 HWND CPaintManagerUI::GetPaintWindow() const { return m_pImpl->hWndPaint; }
 HWND CPaintManagerUI::GetTooltipWindow() const { return m_pImpl->hwndTooltip; }
+void CPaintManagerUI::SetToolTipColors(DWORD dwBkColor, DWORD dwTextColor) {
+    m_pImpl->dwToolTipBkColor = dwBkColor;
+    m_pImpl->dwToolTipTextColor = dwTextColor;
+}
+DWORD CPaintManagerUI::GetToolTipBkColor() const { return m_pImpl->dwToolTipBkColor; }
+DWORD CPaintManagerUI::GetToolTipTextColor() const { return m_pImpl->dwToolTipTextColor; }
 POINT CPaintManagerUI::GetMousePos() const { return m_pImpl->ptLastMousePos; }
 
 SIZE CPaintManagerUI::GetClientSize() const {
@@ -1307,12 +1315,21 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             d.hwndTooltip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                               d.hWndPaint, nullptr, GetInstance(), nullptr);
-            if (d.hwndTooltip) ::SendMessageW(d.hwndTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&d.toolTip));
+            if (d.hwndTooltip) {
+                ::SendMessageW(d.hwndTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&d.toolTip));
+                // The tip in the window's own look: its colours and its default font.
+                if (d.dwToolTipBkColor != 0 || d.dwToolTipTextColor != 0) {
+                    ::SendMessageW(d.hwndTooltip, TTM_SETTIPBKCOLOR, RGB((d.dwToolTipBkColor >> 16) & 0xFF, (d.dwToolTipBkColor >> 8) & 0xFF, d.dwToolTipBkColor & 0xFF), 0);
+                    ::SendMessageW(d.hwndTooltip, TTM_SETTIPTEXTCOLOR, RGB((d.dwToolTipTextColor >> 16) & 0xFF, (d.dwToolTipTextColor >> 8) & 0xFF, d.dwToolTipTextColor & 0xFF), 0);
+                }
+                ::SendMessageW(d.hwndTooltip, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont(-1)), FALSE);
+            }
         }
         if (d.hwndTooltip) {
+            // Any title, even an empty one, takes a band of its own above the text.
             CDuiString sTitle = pHover->GetUserToolTitle();
             ::SendMessageW(d.hwndTooltip, TTM_SETTITLEW, TTI_NONE,
-                           reinterpret_cast<LPARAM>(sTitle.GetData()));
+                           reinterpret_cast<LPARAM>(sTitle.IsEmpty() ? nullptr : sTitle.GetData()));
             ::SendMessageW(d.hwndTooltip, TTM_SETMAXTIPWIDTH, 0, pHover->GetToolTipWidth());
             ::SendMessageW(d.hwndTooltip, TTM_SETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&d.toolTip));
             ::SendMessageW(d.hwndTooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&d.toolTip));
@@ -1325,7 +1342,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             ::SendMessageW(d.hwndTooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&d.toolTip));
             d.bTooltipShown = false;
         }
-        if (d.bMouseTracking) {
+        // The hover message ends only the hover tracking: a leave after it still unlights the
+        // hot control.
+        if (d.bMouseTracking || d.pEventHover) {
             // A move to a point outside every control sends the hot control its leave event.
             ::SendMessageW(d.hWndPaint, WM_MOUSEMOVE, 0, static_cast<LPARAM>(-1));
         }
