@@ -1312,7 +1312,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         d.toolTip.lpszText = const_cast<LPWSTR>(s_tip.c_str());
         d.toolTip.rect = pHover->GetPos();
         if (!d.hwndTooltip) {
-            d.hwndTooltip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+            d.hwndTooltip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_NOANIMATE | TTS_NOFADE,
                                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                               d.hWndPaint, nullptr, GetInstance(), nullptr);
             if (d.hwndTooltip) {
