@@ -242,3 +242,26 @@ TEST(DeviceTab, HoverLightsTheTabBehindItsIconAndTheNameIsCentred) {
     const int middle = (text.top + text.bottom) / 2;
     EXPECT_NEAR(middle, (label.top + label.bottom) / 2, 3) << text.top << " " << text.bottom << " " << label.top << " " << label.bottom;
 }
+
+// A disabled option that was selected (the lighting direction of a mode without one) kept its
+// full accent and looked as active as ever.
+TEST(ThemeLook, ADisabledSelectionIsFaded) {
+    PanelHost host(120, 40);
+    ASSERT_NE(nullptr, host.Build(L"<VerticalLayout><Option name='o' style='segment_style' width='100' height='30' "
+                                  L"group='g' selected='true'/></VerticalLayout>"));
+    auto* option = host.Find<COptionUI>(L"o");
+    ASSERT_NE(nullptr, option);
+    auto centre = [&] {
+        CTestSurface surface(120, 40);
+        surface.Fill(0x232730);
+        PaintInto(host, surface, 120, 40);
+        const DWORD c = surface.At(50, 15);
+        return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+    };
+    const int active = centre();
+    option->SetEnabled(false);
+    const int disabled = centre();
+    EXPECT_TRUE(option->IsSelected());
+    EXPECT_LT(disabled, active * 2 / 3) << active << " " << disabled;
+    EXPECT_GT(disabled, 0x23 + 0x27 + 0x30) << "the selection still shows";
+}

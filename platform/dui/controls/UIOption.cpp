@@ -199,7 +199,14 @@ void COptionUI::PaintStatusImage(HDC hDC) {
         else if (!m_sSelectedImage.IsEmpty())
             pImage = &m_sSelectedImage;
         if (pImage != nullptr) {
-            DrawImage(hDC, *pImage);
+            if (IsEnabled()) {
+                DrawImage(hDC, *pImage);
+            } else {
+                // A disabled selection keeps its mark, faded, so that it no longer looks active.
+                CDuiString faded = pImage->Find(_T("file=")) >= 0 ? *pImage : _T("file='") + *pImage + _T("'");
+                faded += _T(" fade='80'");
+                DrawImage(hDC, faded);
+            }
             if (!m_sSelectedForeImage.IsEmpty())
                 DrawImage(hDC, m_sSelectedForeImage);
             else
