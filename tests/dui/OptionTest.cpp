@@ -140,10 +140,11 @@ TEST(OptionGroup, SelectingAnOptionScrollsItsBranchIntoTheScrollingContainersVie
         branches[i] = tab;
     }
     host.Layout();
+    // The option itself, nested in its tab, must be where its tab is.
     auto inView = [&](int i) {
         const RECT view = bar->GetClientPos();
-        const RECT r = branches[i]->GetPos();
-        return r.left >= view.left && r.right <= view.right;
+        const RECT r = options[i]->GetPos();
+        return r.left >= view.left && r.right <= view.right && r.left == branches[i]->GetPos().left;
     };
     ASSERT_TRUE(inView(0));
     ASSERT_FALSE(inView(4));
@@ -160,7 +161,12 @@ TEST(OptionGroup, SelectingAnOptionScrollsItsBranchIntoTheScrollingContainersVie
             branches[s.select]->SetVisible(true);
         }
         options[s.select]->Selected(true);
-        host.Layout();
-        EXPECT_TRUE(inView(s.select));
+        // Later layouts (a sibling shown or hidden) keep it there, and the view stays in range.
+        for (int again = 0; again < 3; ++again) {
+            host.Layout();
+            EXPECT_TRUE(inView(s.select)) << again;
+            EXPECT_GE(branches[4]->GetPos().right, bar->GetClientPos().right) << again;
+            EXPECT_LE(branches[0]->GetPos().left, bar->GetClientPos().left) << again;
+        }
     }
 }

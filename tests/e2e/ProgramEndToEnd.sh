@@ -94,8 +94,8 @@ inked() { convert "$TABSHOT" -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage -co
     -format "%[fx:maxima > 0.45]" info: | grep -q 1; }
 tabs_fit() {
     local bl bt br bb tabs=0
-    read -r _ bl bt br bb < <(tr -d '\r' <"$RECTS" | grep '^bar ') || return 1
-    while read -r _ il it ir ib nl nt nr nb chars; do
+    read -r _ bl bt br bb _ < <(tr -d '\r' <"$RECTS" | grep '^bar ') || return 1
+    while read -r _ il it ir ib nl nt nr nb chars _; do
         tabs=$((tabs + 1))
         for r in "$il $ir" "$nl $nr"; do
             set -- $r

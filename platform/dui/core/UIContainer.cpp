@@ -120,6 +120,7 @@ void CContainerUI::DoEvent(TEventUI& event) {
     }
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible() && m_pVerticalScrollBar->IsEnabled()) {
         if (event.Type == UIEVENT_SCROLLWHEEL) {
+            m_pKeepInView = nullptr;
             switch (LOWORD(event.wParam)) {
             case SB_LINEUP: LineUp(); return;
             case SB_LINEDOWN: LineDown(); return;
@@ -129,6 +130,7 @@ void CContainerUI::DoEvent(TEventUI& event) {
     } else if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible() &&
                m_pHorizontalScrollBar->IsEnabled()) {
         if (event.Type == UIEVENT_SCROLLWHEEL) {
+            m_pKeepInView = nullptr;
             switch (LOWORD(event.wParam)) {
             case SB_LINEUP: LineLeft(); return;
             case SB_LINEDOWN: LineRight(); return;
@@ -251,12 +253,9 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
 }
 
 void CContainerUI::Move(SIZE szOffset, bool bNeedInvalidate) {
+    // The move is a SetPos at the new place, which lays the children and the scroll bars out there;
+    // moving them once more would shift every nested container's contents twice.
     CControlUI::Move(szOffset, bNeedInvalidate);
-    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) m_pVerticalScrollBar->Move(szOffset, false);
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) m_pHorizontalScrollBar->Move(szOffset, false);
-    for (CControlUI* p : m_items) {
-        if (p && p->IsVisible()) p->Move(szOffset, false);
-    }
 }
 
 bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
@@ -529,9 +528,14 @@ void CContainerUI::EnsureVisible(CControlUI* pChild) {
 }
 
 void CContainerUI::KeepInView() {
+    // The child stays chosen for later layouts (a sibling shown or hidden changes the range)
+    // until another is chosen or the user scrolls.
     CControlUI* pChild = m_pKeepInView;
-    m_pKeepInView = nullptr;
-    if (!pChild || GetItemIndex(pChild) < 0 || !pChild->IsVisible()) return;
+    if (!pChild || GetItemIndex(pChild) < 0) {
+        m_pKeepInView = nullptr;
+        return;
+    }
+    if (!pChild->IsVisible()) return;
     const RECT rcClient = GetClientPos();
     const RECT rcChild = pChild->GetPos();
     SIZE sz = GetScrollPos();

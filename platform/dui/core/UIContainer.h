@@ -96,7 +96,8 @@ public:
     virtual void EndRight();
     virtual void EnableScrollBar(bool bEnableVertical = true, bool bEnableHorizontal = false);
     // Scrolls so that the child (one of this container's items) lies inside the client area: at
-    // once when the container is laid out, else after its pending layout. Nothing without scroll bars.
+    // once when the container is laid out, and again after each later layout until another child
+    // is chosen or the wheel scrolls. Nothing without scroll bars.
     void EnsureVisible(CControlUI* pChild);
     virtual CScrollBarUI* GetVerticalScrollBar() const;
     virtual CScrollBarUI* GetHorizontalScrollBar() const;
