@@ -274,12 +274,12 @@ TEST(PaintManager, LeavingTheWindowAfterTheHoverUnlightsTheControl) {
     EXPECT_EQ(0u, key->GetButtonState() & UISTATE_HOT);
 }
 
-// A tip without a title had an empty band above its text; the window's tip colours apply.
+// A tip without a title had an empty band above its text; the window's "ToolTip" colours apply.
 TEST(PaintManager, ToolTipsHaveNoEmptyTitleBandAndTheWindowsColours) {
     CoreTestWindow w;
     BuildInto(w, L"<VerticalLayout><Button name='plain' height='40' tooltip='Plain tip'/>"
                  L"<Button name='titled' height='40' tooltip='Titled tip'/></VerticalLayout>");
-    w.Manager().SetToolTipColors(0xFF2F3440, 0xFFE8EAEE);
+    w.Manager().AddDefaultAttributeList(L"ToolTip", L"bkcolor=\"#FF2F3440\" textcolor=\"#FFE8EAEE\"");
     w.Manager().GetRoot()->SetPos({0, 0, 320, 240}, false);
     w.Manager().FindControl(L"titled")->SetUserToolTitle(L"Title");
     auto tipHeight = [&](int y) {

@@ -3,6 +3,7 @@
 #include "dui/core/UIAttribute.h"
 #include "dui/core/UIContainer.h"
 #include "dui/core/UIControl.h"
+#include "dui/controls/UILabel.h"
 #include "dui/controls/UIListDefine.h"
 #include "dui/controls/UIListHeader.h"
 #include "dui/render/UIRender.h"
@@ -166,8 +167,7 @@ struct CPaintManagerUI::Impl {
     HGDIOBJ hbmpOld = nullptr;
     SIZE szOffscreen = {0, 0};
     HWND hwndTooltip = nullptr;
-    DWORD dwToolTipBkColor = 0;
-    DWORD dwToolTipTextColor = 0;
+
     TOOLINFOW toolTip = {};
     bool bTooltipShown = false;
 
@@ -309,12 +309,7 @@ LPCTSTR CPaintManagerUI::GetName() const { return m_pImpl->sName; }
 HDC CPaintManagerUI::GetPaintDC() const { return m_pImpl->hDcPaint; }
 HWND CPaintManagerUI::GetPaintWindow() const { return m_pImpl->hWndPaint; }
 HWND CPaintManagerUI::GetTooltipWindow() const { return m_pImpl->hwndTooltip; }
-void CPaintManagerUI::SetToolTipColors(DWORD dwBkColor, DWORD dwTextColor) {
-    m_pImpl->dwToolTipBkColor = dwBkColor;
-    m_pImpl->dwToolTipTextColor = dwTextColor;
-}
-DWORD CPaintManagerUI::GetToolTipBkColor() const { return m_pImpl->dwToolTipBkColor; }
-DWORD CPaintManagerUI::GetToolTipTextColor() const { return m_pImpl->dwToolTipTextColor; }
+
 POINT CPaintManagerUI::GetMousePos() const { return m_pImpl->ptLastMousePos; }
 
 SIZE CPaintManagerUI::GetClientSize() const {
@@ -1317,10 +1312,16 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                                               d.hWndPaint, nullptr, GetInstance(), nullptr);
             if (d.hwndTooltip) {
                 ::SendMessageW(d.hwndTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&d.toolTip));
-                // The tip in the window's own look: its colours and its default font.
-                if (d.dwToolTipBkColor != 0 || d.dwToolTipTextColor != 0) {
-                    ::SendMessageW(d.hwndTooltip, TTM_SETTIPBKCOLOR, RGB((d.dwToolTipBkColor >> 16) & 0xFF, (d.dwToolTipBkColor >> 8) & 0xFF, d.dwToolTipBkColor & 0xFF), 0);
-                    ::SendMessageW(d.hwndTooltip, TTM_SETTIPTEXTCOLOR, RGB((d.dwToolTipTextColor >> 16) & 0xFF, (d.dwToolTipTextColor >> 8) & 0xFF, d.dwToolTipTextColor & 0xFF), 0);
+                // The tip in the window's own look: the colours of its "ToolTip" default and its
+                // default font.
+                if (LPCTSTR pLook = GetDefaultAttributeList(_T("ToolTip"))) {
+                    CLabelUI look;
+                    look.SetAttributeList(pLook);
+                    auto rgb = [](DWORD c) { return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); };
+                    if (look.GetBkColor() != 0)
+                        ::SendMessageW(d.hwndTooltip, TTM_SETTIPBKCOLOR, rgb(look.GetBkColor()), 0);
+                    if (look.GetTextColor() != 0)
+                        ::SendMessageW(d.hwndTooltip, TTM_SETTIPTEXTCOLOR, rgb(look.GetTextColor()), 0);
                 }
                 ::SendMessageW(d.hwndTooltip, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont(-1)), FALSE);
             }

@@ -88,10 +88,6 @@ public:
     void SetDefaultLinkHoverFontColor(DWORD dwColor, bool bShared = false);
     DWORD GetDefaultSelectedBkColor() const;
     void SetDefaultSelectedBkColor(DWORD dwColor, bool bShared = false);
-    // The tool tip's background and text (ARGB, 0: the system's); the tip takes the default font.
-    void SetToolTipColors(DWORD dwBkColor, DWORD dwTextColor);
-    DWORD GetToolTipBkColor() const;
-    DWORD GetToolTipTextColor() const;
 
     // Fonts: shared ones belong to every window, own ones shadow shared ones of the same id.
     // Face names of fonts loaded with AddFontMemResourceEx work like installed ones.
