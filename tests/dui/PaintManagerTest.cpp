@@ -272,6 +272,13 @@ TEST(PaintManager, LeavingTheWindowAfterTheHoverUnlightsTheControl) {
     ::SendMessageW(w.GetHWND(), WM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(1, rec.Count(L"mouseleave"));
     EXPECT_EQ(0u, key->GetButtonState() & UISTATE_HOT);
+
+    // Hidden under the pointer (hidden to the tray by the button itself), it has no leave message.
+    ::ShowWindow(w.GetHWND(), SW_SHOWNOACTIVATE);
+    ::SendMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    ASSERT_NE(0u, key->GetButtonState() & UISTATE_HOT);
+    ::ShowWindow(w.GetHWND(), SW_HIDE);
+    EXPECT_EQ(0u, key->GetButtonState() & UISTATE_HOT);
 }
 
 // A tip without a title had an empty band above its text; the window's "ToolTip" colours apply.

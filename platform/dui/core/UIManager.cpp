@@ -1197,6 +1197,18 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         SetFocus(nullptr);
         break;
     }
+    case WM_SHOWWINDOW: {
+        // A window hidden under the pointer (the close button hides the main window to the tray)
+        // gets no leave message; its hot control would still be lit when it is shown again.
+        if (!wParam && d.pEventHover) {
+            CControlUI* p = d.pEventHover;
+            d.pEventHover = nullptr;
+            TEventUI event = makeEvent(UIEVENT_MOUSELEAVE, p);
+            p->Event(event);
+        }
+        d.bMouseTracking = false;
+        break;
+    }
     case WM_KILLFOCUS: {
         // Focus going to our own native children or popups (an edit box, a drop-down) stays ours;
         // going anywhere else takes it from the focused control, which gets it back only by a new
