@@ -265,3 +265,30 @@ TEST(ThemeLook, ADisabledSelectionIsFaded) {
     EXPECT_LT(disabled, active * 2 / 3) << active << " " << disabled;
     EXPECT_GT(disabled, 0x23 + 0x27 + 0x30) << "the selection still shows";
 }
+
+// The device bar's direction buttons drew their arrows at full strength while disabled.
+TEST(ThemeLook, ADisabledButtonsIconIsFaded) {
+    PanelHost host(60, 60);
+    ASSERT_NE(nullptr, host.Build(L"<VerticalLayout><Button name='b' width='20' height='48' normalimage='' disabledimage='' "
+                                  L"foreimage=\"file='common/arrow_right.png' dest='2,16,18,32'\"/></VerticalLayout>"));
+    auto* button = host.Find<CButtonUI>(L"b");
+    ASSERT_NE(nullptr, button);
+    auto ink = [&] {
+        CTestSurface surface(60, 60);
+        surface.Fill(0);
+        PaintInto(host, surface, 60, 60);
+        int sum = 0;
+        for (int y = 16; y < 32; ++y)
+            for (int x = 2; x < 18; ++x) {
+                const DWORD c = surface.At(x, y);
+                sum += int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+            }
+        return sum;
+    };
+    const int enabled = ink();
+    ASSERT_GT(enabled, 0);
+    button->SetEnabled(false);
+    const int disabled = ink();
+    EXPECT_LT(disabled, enabled * 2 / 3) << enabled << " " << disabled;
+    EXPECT_GT(disabled, 0) << "the icon still shows";
+}
