@@ -51,6 +51,25 @@ TEST(MainWndStart, WindowInitHidesTheWindowAndLoadsTheSavedLanguage) {
     }
 }
 
+// Shown before its first layout the window would flash at the corner in its first size, and
+// then be moved, resized and hidden by its start-up.
+TEST(MainWndStart, TheProgramCreatesItsWindowHiddenWhereItWillBeShown) {
+    ShellHost host;
+    ASSERT_TRUE(CreateMainWindow(host.Window()));
+    EXPECT_FALSE(IsWindowVisible(host.Hwnd()));
+    RECT created = {};
+    GetWindowRect(host.Hwnd(), &created);
+    EXPECT_EQ(created.right - created.left, 1000);
+    EXPECT_EQ(created.bottom - created.top, 640);
+    EXPECT_EQ(created.left, (GetSystemMetrics(SM_CXSCREEN) - 1000) / 2);
+    // The start-up runs from the message loop while the window stays hidden and in place.
+    ASSERT_TRUE(ShellHost::PumpUntil([&] { return host.Window().GetLanguageIndex() >= 0; }, 5000));
+    EXPECT_FALSE(IsWindowVisible(host.Hwnd()));
+    RECT started = {};
+    GetWindowRect(host.Hwnd(), &started);
+    EXPECT_TRUE(EqualRect(&created, &started));
+}
+
 TEST(MainWndStart, LanguageChoiceSurvivesInTheRegistryAndForeignIndexesAreIgnored) {
     ShellHost host;
     ASSERT_TRUE(host.Start());
@@ -152,4 +171,32 @@ TEST(MainWndMessages, ARestartedShellGetsTheTrayIconAgain) {
     ASSERT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &icon));
     SendMessageW(host.Hwnd(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &icon));
+}
+
+// Stopping the threads and the devices takes a while; the user must not watch a frozen window
+// and its menu meanwhile.
+TEST(MainWndMessages, TheTrayExitHidesTheWindowAndItsMenusBeforeItCloses) {
+    ShellHost host;
+    ASSERT_TRUE(host.Start());
+    ShowWindow(host.Hwnd(), SW_SHOWNOACTIVATE);
+    host.Window().ShowTrayMenu();
+    ASSERT_NE(CMenuWnd::GetTopMenu(), nullptr);
+    host.Window().ExitProgram();
+    EXPECT_FALSE(IsWindowVisible(host.Hwnd()));
+    EXPECT_EQ(CMenuWnd::GetTopMenu(), nullptr);
+    EXPECT_TRUE(IsWindow(host.Hwnd())) << "the window closes from the message loop, after the hiding";
+    EXPECT_TRUE(ShellHost::PumpUntil([&] { return !IsWindow(host.Hwnd()); }, 5000));
+}
+
+// The message clears the "update available" mark (the fore image) and comes from anywhere; the
+// gear is the button's own picture.
+TEST(MainWndMessages, UpdateIsLatestLeavesTheSettingsGear) {
+    ShellHost host;
+    ASSERT_TRUE(host.Start());
+    auto* button = dynamic_cast<CButtonUI*>(host.Window().GetPaintManager().FindControl(L"setbtn"));
+    ASSERT_NE(button, nullptr);
+    button->SetForeImage(L"file='common/icon_add.png' dest='18,2,26,10'");
+    SendMessageW(host.Hwnd(), WM_UPDATE_IS_LATEST, 0, 0);
+    EXPECT_STREQ(button->GetForeImage(), L"");
+    EXPECT_NE(std::wstring(button->GetBkImage()).find(L"icon_settings.png"), std::wstring::npos);
 }

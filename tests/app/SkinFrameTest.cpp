@@ -167,6 +167,25 @@ TEST_F(SkinFrameTest, ClosesOnAClickOnTheOwnerOrWhenTheOwnerDeactivates) {
     }
 }
 
+TEST_F(SkinFrameTest, ClosesOnEscapeWhicheverWindowHasTheKeyboard) {
+    struct Case {
+        const char* what;
+        bool toOwner;
+    } cases[] = {{"owner (the picker is not activated)", true}, {"picker (activated after all)", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSkinFrame* f = Open();
+        ASSERT_NE(nullptr, f);
+        HWND wnd = f->GetHWND();
+        SendMessageW(c.toOwner ? m_host.Hwnd() : wnd, WM_KEYDOWN, 'A', 0);
+        Pump();
+        EXPECT_TRUE(IsWindow(wnd));
+        SendMessageW(c.toOwner ? m_host.Hwnd() : wnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        Pump();
+        EXPECT_FALSE(IsWindow(wnd));
+    }
+}
+
 TEST_F(SkinFrameTest, StaysOpenWhileItsFileDialogTakesTheActivation) {
     CSkinFrame* f = Open();
     ASSERT_NE(nullptr, f);

@@ -3,6 +3,7 @@
 #include "ControlHost.h"
 #include "dui/controls/UICombo.h"
 #include "dui/controls/UIListLabelElement.h"
+#include "dui/controls/UIScrollBar.h"
 
 using namespace DuiLib;
 
@@ -147,4 +148,38 @@ TEST(Combo, RemovingRowsWhileOpenClosesTheDropDownFirst) {
         }
         host.Root()->RemoveAll();
     }
+}
+
+// The wheel over the open list changed the chosen value (the rows hand their events to the
+// combo) instead of scrolling the list, and the list's scroll bar had the stock look of a
+// paint manager without the window's defaults.
+TEST(Combo, TheOpenListScrollsWithTheWheelInTheWindowsScrollBarLook) {
+    ControlHost host(true);
+    host.Manager().AddDefaultAttributeList(L"VScrollBar", L"width=\"8\" thumbcolor=\"#FF4A5262\"");
+    CComboUI* combo = MakeCombo(host, 30);
+    combo->SetFixedHeight(24);
+    combo->SetDropBoxSize({0, 100});
+    for (int i = 0; i < 30; ++i)
+        combo->GetItemAt(i)->SetFixedHeight(20);
+    combo->SelectItem(5, false, false);
+    host.Layout();
+    ASSERT_TRUE(combo->Activate());
+    HWND hDrop = combo->GetDropWindow();
+    ASSERT_NE(hDrop, nullptr);
+    UpdateWindow(hDrop);
+    CContainerUI* list = nullptr;
+    for (int i = 0; i < CPaintManagerUI::GetPaintManagerCount(); ++i)
+        if (CPaintManagerUI::GetPaintManagerAt(i)->GetPaintWindow() == hDrop)
+            list = static_cast<CContainerUI*>(CPaintManagerUI::GetPaintManagerAt(i)->GetRoot());
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->GetVerticalScrollBar(), nullptr);
+    EXPECT_EQ(list->GetVerticalScrollBar()->GetThumbColor(), 0xFF4A5262u);
+    EXPECT_EQ(list->GetVerticalScrollBar()->GetFixedWidth(), 8);
+    const LONG top = combo->GetItemAt(0)->GetPos().top;
+    POINT row = {10, 30};
+    ClientToScreen(hDrop, &row);
+    SendMessageW(hDrop, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), MAKELPARAM(row.x, row.y));
+    EXPECT_EQ(combo->GetCurSel(), 5) << "the wheel does not choose";
+    EXPECT_LT(combo->GetItemAt(0)->GetPos().top, top) << "it scrolls the list";
+    combo->CloseDropWindow();
 }

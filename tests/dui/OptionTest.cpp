@@ -3,6 +3,8 @@
 #include "ControlHost.h"
 #include "dui/controls/UICheckBox.h"
 #include "dui/controls/UIOption.h"
+#include "dui/controls/UIScrollBar.h"
+#include "dui/layout/UIHorizontalLayout.h"
 #include "dui/layout/UITabLayout.h"
 
 using namespace DuiLib;
@@ -112,4 +114,59 @@ TEST(OptionGroup, BoundTabPageFollowsTheSelection) {
     opt->Selected(true, false);
     EXPECT_EQ(tab->GetCurSel(), 1);
     EXPECT_EQ(host.Count(L"tabselect"), 0);
+}
+
+// The device bar holds more tabs than it shows; a tab selected beyond its edge (by the bar's
+// previous and next buttons) was selected unseen.
+TEST(OptionGroup, SelectingAnOptionScrollsItsBranchIntoTheScrollingContainersView) {
+    ControlHost host;
+    auto* bar = new CHorizontalLayoutUI;
+    bar->SetFixedWidth(100);
+    bar->SetFixedHeight(20);
+    bar->SetChildPadding(4);
+    bar->EnableScrollBar(false, true);
+    bar->GetHorizontalScrollBar()->SetFixedHeight(0);
+    host.Root()->Add(bar);
+    COptionUI* options[5];
+    CControlUI* branches[5];
+    for (int i = 0; i < 5; ++i) {
+        // Each option inside a tab of its own, as in the device bar.
+        auto* tab = new CHorizontalLayoutUI;
+        tab->SetFixedWidth(40);
+        options[i] = new COptionUI;
+        options[i]->SetGroup(L"tabs");
+        tab->Add(options[i]);
+        bar->Add(tab);
+        branches[i] = tab;
+    }
+    host.Layout();
+    // The option itself, nested in its tab, must be where its tab is.
+    auto inView = [&](int i) {
+        const RECT view = bar->GetClientPos();
+        const RECT r = options[i]->GetPos();
+        return r.left >= view.left && r.right <= view.right && r.left == branches[i]->GetPos().left;
+    };
+    ASSERT_TRUE(inView(0));
+    ASSERT_FALSE(inView(4));
+    struct Step {
+        const char* what;
+        int select;
+        bool showFirst; // the tab was hidden: the selection comes before its layout
+    } steps[] = {{"last", 4, false}, {"first", 0, false}, {"one just shown", 3, true}, {"previous", 2, false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.showFirst) {
+            branches[s.select]->SetVisible(false);
+            host.Layout();
+            branches[s.select]->SetVisible(true);
+        }
+        options[s.select]->Selected(true);
+        // Later layouts (a sibling shown or hidden) keep it there, and the view stays in range.
+        for (int again = 0; again < 3; ++again) {
+            host.Layout();
+            EXPECT_TRUE(inView(s.select)) << again;
+            EXPECT_GE(branches[4]->GetPos().right, bar->GetClientPos().right) << again;
+            EXPECT_LE(branches[0]->GetPos().left, bar->GetClientPos().left) << again;
+        }
+    }
 }

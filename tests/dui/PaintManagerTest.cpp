@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -26,6 +28,11 @@ struct Recorder : INotifyUI {
     std::vector<std::wstring> types;
     std::vector<CControlUI*> senders;
     std::vector<WPARAM> wparams;
+    void Clear() {
+        types.clear();
+        senders.clear();
+        wparams.clear();
+    }
     int Count(const wchar_t* type) const {
         int n = 0;
         for (auto& t : types) n += t == type;
@@ -63,6 +70,22 @@ TEST(PaintManager, FirstPaintLaysOutAndSendsWindowInitOnce) {
     EXPECT_EQ(1, rec.Count(L"windowinit"));
 }
 
+// A window that stays hidden until its "windowinit" handler has run (the main window's start) is
+// never painted, so the first layout cannot wait for a paint.
+TEST(PaintManager, HiddenWindowIsLaidOutAndGetsWindowInitWithoutBeingShown) {
+    CoreTestWindow w;
+    Recorder rec;
+    w.Manager().AddNotifier(&rec);
+    BuildInto(w, L"<VerticalLayout><Control name='c' height='10'/></VerticalLayout>");
+    ASSERT_TRUE(w.PumpUntil([&] { return rec.Count(L"windowinit") > 0; }, 2000));
+    EXPECT_FALSE(::IsWindowVisible(w.GetHWND()));
+    EXPECT_EQ(10, w.Manager().FindControl(L"c")->GetHeight());
+    ::ShowWindow(w.GetHWND(), SW_SHOWNOACTIVATE);
+    ::UpdateWindow(w.GetHWND());
+    w.PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(1, rec.Count(L"windowinit"));
+}
+
 // A list counts its rows as its items; the paint must still reach the body they were added to.
 TEST(PaintManager, RowsAddedToAListOnScreenAreLaidOutByTheNextPaint) {
     CoreTestWindow w;
@@ -94,6 +117,8 @@ TEST(PaintManager, SyncAndAsyncNotifications) {
     Recorder rec;
     w.Manager().AddNotifier(&rec);
     CControlUI* root = BuildInto(w, L"<VerticalLayout><Control name='c'/></VerticalLayout>");
+    ASSERT_TRUE(w.PumpUntil([&] { return rec.Count(L"windowinit") > 0; }));
+    rec.Clear();
     CControlUI* c = w.Manager().FindControl(L"c");
     w.Manager().SendNotify(c, DUI_MSGTYPE_CLICK, 7);
     ASSERT_EQ(1u, rec.types.size());
@@ -230,6 +255,54 @@ TEST(PaintManager, HoverShowsTheToolTipAndReportsEnterAndLeaveOnce) {
     // The title goes to the tool tip window; this comctl32 cannot report it back, so only the
     // window's existence is checked here.
     EXPECT_NE(nullptr, w.Manager().GetTooltipWindow());
+}
+
+// The hover message ends the window's pointer tracking; a pointer that then left the window
+// without another move inside it left the control lit.
+TEST(PaintManager, LeavingTheWindowAfterTheHoverUnlightsTheControl) {
+    CoreTestWindow w;
+    Recorder rec;
+    w.Manager().AddNotifier(&rec);
+    BuildInto(w, L"<VerticalLayout><Button name='k' height='40'/></VerticalLayout>");
+    w.Manager().GetRoot()->SetPos({0, 0, 320, 240}, false);
+    auto* key = static_cast<CButtonUI*>(w.Manager().FindControl(L"k"));
+    ::SendMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    ::SendMessageW(w.GetHWND(), WM_MOUSEHOVER, 0, MAKELPARAM(10, 10));
+    rec.Clear();
+    ::SendMessageW(w.GetHWND(), WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(1, rec.Count(L"mouseleave"));
+    EXPECT_EQ(0u, key->GetButtonState() & UISTATE_HOT);
+
+    // Hidden under the pointer (hidden to the tray by the button itself), it has no leave message.
+    ::ShowWindow(w.GetHWND(), SW_SHOWNOACTIVATE);
+    ::SendMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    ASSERT_NE(0u, key->GetButtonState() & UISTATE_HOT);
+    ::ShowWindow(w.GetHWND(), SW_HIDE);
+    EXPECT_EQ(0u, key->GetButtonState() & UISTATE_HOT);
+}
+
+// A tip without a title had an empty band above its text; the window's "ToolTip" colours apply.
+TEST(PaintManager, ToolTipsHaveNoEmptyTitleBandAndTheWindowsColours) {
+    CoreTestWindow w;
+    BuildInto(w, L"<VerticalLayout><Button name='plain' height='40' tooltip='Plain tip'/>"
+                 L"<Button name='titled' height='40' tooltip='Titled tip'/></VerticalLayout>");
+    w.Manager().AddDefaultAttributeList(L"ToolTip", L"bkcolor=\"#FF2F3440\" textcolor=\"#FFE8EAEE\"");
+    w.Manager().GetRoot()->SetPos({0, 0, 320, 240}, false);
+    w.Manager().FindControl(L"titled")->SetUserToolTitle(L"Title");
+    auto tipHeight = [&](int y) {
+        ::SendMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(10, y));
+        ::SendMessageW(w.GetHWND(), WM_MOUSEHOVER, 0, MAKELPARAM(10, y));
+        RECT rc = {};
+        ::GetWindowRect(w.Manager().GetTooltipWindow(), &rc);
+        return rc.bottom - rc.top;
+    };
+    const int plain = tipHeight(10);
+    const int titled = tipHeight(50);
+    ASSERT_NE(nullptr, w.Manager().GetTooltipWindow());
+    EXPECT_GT(titled, plain) << "only a tip with a title has the band";
+    HWND tip = w.Manager().GetTooltipWindow();
+    EXPECT_EQ(RGB(0x2F, 0x34, 0x40), COLORREF(::SendMessageW(tip, TTM_GETTIPBKCOLOR, 0, 0)));
+    EXPECT_EQ(RGB(0xE8, 0xEA, 0xEE), COLORREF(::SendMessageW(tip, TTM_GETTIPTEXTCOLOR, 0, 0)));
 }
 
 TEST(PaintManager, ControlCursorOverridesTheClassCursor) {

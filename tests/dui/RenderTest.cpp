@@ -65,6 +65,34 @@ TEST_F(Render, PaintTimeSkinErrorsAreKeptOnTheManagerOncePerDescriptor) {
     EXPECT_EQ(1u, other.GetSkinErrors().size());
 }
 
+// The system's DrawText centres and lowers single lines only; a label that wraps kept its text
+// at the top whatever its vertical alignment said.
+TEST_F(Render, WrappedTextFollowsTheVerticalAlignment) {
+    struct Case {
+        const char* what;
+        UINT align;
+        int lo, hi; // where the middle of the ink must be
+    } cases[] = {{"top", DT_TOP, 0, 12}, {"centre", DT_VCENTER, 17, 23}, {"bottom", DT_BOTTOM, 28, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTestSurface s(60, 40);
+        s.Fill(0);
+        RECT rc = {0, 0, 60, 40};
+        CRenderEngine::DrawText(s.DC(), &m_pm, rc, L"Ab", 0xFFFFFFFF, -1, DT_WORDBREAK | c.align);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (s.At(x, y) != 0) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        ASSERT_GE(top, 0);
+        const int middle = (top + bottom) / 2;
+        EXPECT_GE(middle, c.lo);
+        EXPECT_LE(middle, c.hi);
+    }
+}
+
 TEST(RenderGdiplus, AWidgetMayPaintWithGdiplusBeforeAnyImageLoads) {
     CPaintManagerUI pm;
     CTestSurface s(8, 8);

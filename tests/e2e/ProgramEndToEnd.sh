@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test build of the program, end to end under Wine on the test display: start and first
-# scan, the single instance, a device plugged and unplugged, the close button, the tray's exit
-# and a screenshot checked at a few pixels. Argument: the folder of the program.
+# scan, the single instance, a device plugged and unplugged, the device bar with all four
+# devices, the close button, the tray's exit and screenshots checked at a few pixels.
+# Argument: the folder of the program.
 set -uo pipefail
 BIN="$1"
 SHOT="${2:-$BIN/e2e-screenshot.png}"
@@ -82,6 +83,36 @@ emu unplug keyboard
 check eventually emu linked 0
 CHECK="and shows the notice again"
 check eventually emu visible No_device_Link
+
+CHECK="with all four devices plugged four tabs are linked"
+for device in keyboard mouse pad headset; do emu plug $device; done
+check eventually emu linked 4
+CHECK="every tab shows its icon and its name inside the device bar"
+RECTS="$BIN/e2e-tabs.txt"
+TABSHOT="$BIN/e2e-tabs.png"
+sleep 2
+read -r left top width height < <(wc wait MainWnd "$TITLE" 5000)
+xwd -root -silent | convert xwd:- -crop "${width}x${height}+${left}+${top}" +repage "$TABSHOT"
+wc send ZeroveEmuControl ZeroveEmuControl 5000 $EMU "tabrects $(winepath -w "$RECTS")" >/dev/null
+# Light pixels (icon strokes, text) in a rectangle of the picture.
+inked() { convert "$TABSHOT" -crop "$(($3 - $1))x$(($4 - $2))+$1+$2" +repage -colorspace Gray \
+    -format "%[fx:maxima > 0.45]" info: | grep -q 1; }
+tabs_fit() {
+    local bl bt br bb tabs=0
+    read -r _ bl bt br bb _ < <(tr -d '\r' <"$RECTS" | grep '^bar ') || return 1
+    while read -r _ il it ir ib nl nt nr nb chars _; do
+        tabs=$((tabs + 1))
+        for r in "$il $ir" "$nl $nr"; do
+            set -- $r
+            if [ "$1" -lt "$bl" ] || [ "$2" -gt "$br" ]; then echo "tab $tabs leaves the bar"; return 1; fi
+        done
+        [ "$chars" -gt 0 ] || { echo "tab $tabs has no name"; return 1; }
+        inked "$il" "$it" "$ir" "$ib" || { echo "tab $tabs shows no icon"; return 1; }
+        inked "$nl" "$nt" "$nr" "$nb" || { echo "tab $tabs shows no name"; return 1; }
+    done < <(tr -d '\r' <"$RECTS" | grep '^tab ')
+    [ "$tabs" -eq 4 ]
+}
+check tabs_fit
 
 CHECK="the close button hides the window to the tray"
 emu click closebtn

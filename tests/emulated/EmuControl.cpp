@@ -1,7 +1,10 @@
 #include "emulated/EmuControl.h"
 
+#include <cstdio>
+#include <cwchar>
 #include <fstream>
 #include <filesystem>
+#include <vector>
 
 #include "app/window/FileDialogs.h"
 #include "app/window/MainWnd.h"
@@ -12,6 +15,7 @@
 #include "app/window/ProgramMessages.h"
 #include "dui/UIlib.h"
 #include "emulated/EmulatedDevices.h"
+#include "pages/panels/DeviceOptionUI.h"
 
 using namespace DuiLib;
 
@@ -81,6 +85,43 @@ bool ClickMessageBox(const std::wstring& button) {
     if (!control)
         return false;
     pm->SendNotify(control, DUI_MSGTYPE_CLICK);
+    return true;
+}
+
+// The shown device tabs in bar order.
+std::vector<CDeviceOptionUI*> ShownTabs(CPaintManagerUI& pm) {
+    std::vector<CDeviceOptionUI*> tabs;
+    auto* bar = dynamic_cast<CContainerUI*>(pm.FindControl(L"device_select_layout"));
+    for (int i = 0; bar && i < bar->GetCount(); ++i)
+        if (auto* tab = dynamic_cast<CDeviceOptionUI*>(bar->GetItemAt(i)))
+            if (tab->IsVisible())
+                tabs.push_back(tab);
+    return tabs;
+}
+
+// Writes the device bar's rectangle and, for each shown tab, the rectangles of its icon and name
+// and the name's text, one line each, in client coordinates.
+bool WriteTabRects(CPaintManagerUI& pm, const std::wstring& path) {
+    CControlUI* bar = pm.FindControl(L"device_select_layout");
+    FILE* out = bar ? _wfopen(path.c_str(), L"w") : nullptr;
+    if (!out)
+        return false;
+    const RECT b = bar->GetPos();
+    auto* container = dynamic_cast<CContainerUI*>(bar);
+    const SIZE scroll = container ? container->GetScrollPos() : SIZE{0, 0};
+    const SIZE range = container ? container->GetScrollRange() : SIZE{0, 0};
+    std::fprintf(out, "bar %ld %ld %ld %ld %ld %ld\n", b.left, b.top, b.right, b.bottom, scroll.cx, range.cx);
+    for (CDeviceOptionUI* tab : ShownTabs(pm)) {
+        CControlUI* icon = tab->FindSubControl(L"device_select");
+        CControlUI* name = tab->FindSubControl(L"device_select_name");
+        if (!icon || !name)
+            continue;
+        const RECT i = icon->GetPos();
+        const RECT n = name->GetPos();
+        std::fprintf(out, "tab %ld %ld %ld %ld %ld %ld %ld %ld %d %d\n", i.left, i.top, i.right, i.bottom, n.left,
+                     n.top, n.right, n.bottom, name->GetText().GetLength(), tab->IsOptionSelected() ? 1 : 0);
+    }
+    std::fclose(out);
     return true;
 }
 
@@ -201,6 +242,37 @@ bool EmuControl::Run(const std::wstring& command) {
     }
     if (verb == L"scanned" && what == L"shown" && window)
         return g_FirstScanActivation && ::IsWindowVisible(window->GetHWND());
+    if (verb == L"tab" && window) {
+        const std::vector<CDeviceOptionUI*> tabs = ShownTabs(window->GetPaintManager());
+        const int n = _wtoi(what.c_str());
+        return n >= 0 && n < int(tabs.size()) &&
+               ClickControl(window->GetHWND(), tabs[n]->FindSubControl(L"device_select"));
+    }
+    if (verb == L"tabrects" && window)
+        return WriteTabRects(window->GetPaintManager(), what);
+    if ((verb == L"point" || verb == L"press" || verb == L"wheel") && window) {
+        // The real pointer, so that the window's hover tracking sees it come and go.
+        POINT pt = {};
+        if (swscanf(what.c_str(), L"%ld %ld", &pt.x, &pt.y) != 2)
+            return false;
+        ::ClientToScreen(window->GetHWND(), &pt);
+        if (!::SetCursorPos(pt.x, pt.y))
+            return false;
+        if (verb == L"point")
+            return true;
+        if (verb == L"wheel") {
+            INPUT notch = {};
+            notch.type = INPUT_MOUSE;
+            notch.mi.dwFlags = MOUSEEVENTF_WHEEL;
+            notch.mi.mouseData = DWORD(-WHEEL_DELTA);
+            return ::SendInput(1, &notch, sizeof(INPUT)) == 1;
+        }
+        INPUT clicks[2] = {};
+        clicks[0].type = clicks[1].type = INPUT_MOUSE;
+        clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        return ::SendInput(2, clicks, sizeof(INPUT)) == 2;
+    }
     if (verb == L"menu") {
         CMenuWnd* menu = CMenuWnd::GetTopMenu();
         return menu && ClickControl(menu->GetHWND(), menu->GetManager()->FindControl(what.c_str()));

@@ -26,6 +26,13 @@ class EmulatedDevices;
 //   "msgbox <button>"                     a click on "confirm_btn" or "cancel_btn" of the open
 //                                         message box
 //   "filedialog <path>", "filedialog cancel"  the answer of the next open or save dialog
+//   "tab <n>"                             a left click on the n-th shown device tab (from 0)
+//   "tabrects <file>"                     writes the device bar's rectangle and each shown tab's
+//                                         icon and name rectangles, name length and selection
+//                                         (1 or 0) to the file
+//   "point <x> <y>"                       moves the pointer to a point of the main window
+//   "press <x> <y>"                       moves it there and clicks the left button, as the user
+//   "wheel <x> <y>"                       moves it there and turns the wheel one notch down
 // Controls are named as in the skins and looked up in the shown device page first, then in the
 // whole main window; text after the control name is taken as it stands, spaces included.
 // Command line of the test build: "--data <folder>" keeps every per-user file (profiles, lists,

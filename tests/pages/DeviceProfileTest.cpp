@@ -499,3 +499,27 @@ TEST(DeviceProfile, WithoutItsControlsEveryOperationDoesNothing) {
 }
 
 } // namespace
+
+// Every device page's strip comes from one skin with one tab group, and the pages share the main
+// window's paint manager: the page built last took the selection from the others, so a page
+// came up with no selected tab.
+TEST(DeviceProfileStrips, EachPageKeepsItsOwnSelectedTab) {
+    PanelHost host;
+    CDeviceProfileUI* strips[2] = {};
+    for (CDeviceProfileUI*& strip : strips) {
+        // As the main window builds a page: without a parent, then added to its container.
+        CDialogBuilder builder;
+        strip = dynamic_cast<CDeviceProfileUI*>(
+            builder.Create(L"XML\\CustomControlXML\\DeviceProfile.xml", nullptr, &host, &host.Manager()));
+        ASSERT_NE(nullptr, strip);
+        host.Root()->Add(strip);
+    }
+    auto tab = [&](int strip, LPCTSTR name) { return dynamic_cast<COptionUI*>(strips[strip]->FindSubControl(name)); };
+    ASSERT_TRUE(tab(0, L"deng_Op_tab") && tab(0, L"key_Op_tab") && tab(1, L"deng_Op_tab"));
+    EXPECT_TRUE(tab(0, L"deng_Op_tab")->IsSelected());
+    EXPECT_TRUE(tab(1, L"deng_Op_tab")->IsSelected());
+    EXPECT_TRUE(tab(0, L"key_Op_tab")->Activate());
+    EXPECT_TRUE(tab(0, L"key_Op_tab")->IsSelected());
+    EXPECT_FALSE(tab(0, L"deng_Op_tab")->IsSelected()) << "one selected tab per page";
+    EXPECT_TRUE(tab(1, L"deng_Op_tab")->IsSelected()) << "the other page keeps its own";
+}

@@ -113,6 +113,37 @@ TEST(MpDevicePower, StatusBytesDriveBarTextLogoAndImages) {
     }
 }
 
+// A device on its cable that reads no battery (a wired mouse) showed a battery icon, an empty
+// bar and "0%"; so did every row before its first status read.
+TEST(MpDevicePower, NoBatteryIsShownUntilAReadingSaysThereIsOne) {
+    PanelHost host;
+    auto* row = dynamic_cast<CMpDevicePowerUI*>(host.Build(L"XML\\CustomControlXML\\MpDevicePower.xml"));
+    ASSERT_NE(nullptr, row);
+    row->SetDeviceInfo(2, 0);
+    auto battery = [&] {
+        std::string shown;
+        for (LPCTSTR name : {L"device_power_status", L"device_Power_progress", L"device_power_value"})
+            shown += host.Find<CControlUI>(name)->IsVisible() ? '1' : '0';
+        return shown;
+    };
+    EXPECT_EQ("000", battery()) << "before any status";
+    struct Step {
+        const char* what;
+        std::vector<uint8_t> status;
+        const char* shown;
+    } steps[] = {
+        {"on its cable, no reading", {0, 0, 0, 0, 0, 0}, "000"},
+        {"on its cable, charging", {40, 1, 0, 0, 0, 0}, "111"},
+        {"on its cable again without a reading", {0, 0, 0, 0, 0, 0}, "000"},
+        {"through its receiver, empty", {0, 0, 0, 1, 0, 0}, "111"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        row->UpdatePowerStatus(s.status.data(), static_cast<unsigned>(s.status.size()));
+        EXPECT_EQ(s.shown, battery());
+    }
+}
+
 TEST(MpDevicePower, UnknownChargeStateAndMissingControlsChangeNothing) {
     PanelHost host;
     auto* row = dynamic_cast<CMpDevicePowerUI*>(host.Build(L"XML\\CustomControlXML\\MpDevicePower.xml"));

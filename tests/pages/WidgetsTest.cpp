@@ -16,6 +16,7 @@
 #include "pages/widgets/HandImgButtonUI.h"
 #include "pages/widgets/HandImgSelectButtonUI.h"
 #include "pages/PanelHost.h"
+#include "pages/panels/DeviceOptionUI.h"
 
 using namespace DuiLib;
 
@@ -193,4 +194,101 @@ TEST(ChartView, AHistogramWithoutPillarWidthDrawsOnlyTheBackground) {
     PaintInto(host, surface, 200, 120);
     for (POINT p : {POINT{10, 10}, POINT{100, 60}, POINT{190, 110}})
         EXPECT_EQ(0x232730u, surface.At(p.x, p.y));
+}
+
+// Hovering a device tab drew its highlight in place of its icon (an empty square), and its name
+// sat at the top of its label whatever the skin's centring said.
+TEST(DeviceTab, HoverLightsTheTabBehindItsIconAndTheNameIsCentred) {
+    PanelHost host(200, 60);
+    auto* tab = dynamic_cast<CDeviceOptionUI*>(host.Build(L"XML\\CustomControlXML\\DeviceOption.xml"));
+    ASSERT_NE(nullptr, tab);
+    tab->SetDeviceType(1, 0);
+    tab->SetDeviceName(L"keyboard");
+    host.Layout(200, 60);
+    auto* option = dynamic_cast<COptionUI*>(tab->FindSubControl(L"device_select"));
+    CControlUI* name = tab->FindSubControl(L"device_select_name");
+    ASSERT_TRUE(option && name);
+    struct Ink {
+        int pixels = 0, top = -1, bottom = -1;
+    };
+    // Light pixels (icon strokes, text) inside a rectangle, over a black fill.
+    auto ink = [&](const RECT& r) {
+        CTestSurface surface(200, 60);
+        surface.Fill(0);
+        PaintInto(host, surface, 200, 60);
+        Ink found;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const DWORD c = surface.At(x, y);
+                if (((c >> 16) & 0xFF) > 0x60 || ((c >> 8) & 0xFF) > 0x60 || (c & 0xFF) > 0x60) {
+                    ++found.pixels;
+                    if (found.top < 0) found.top = y;
+                    found.bottom = y;
+                }
+            }
+        return found;
+    };
+    const RECT icon = option->GetPos();
+    const Ink normal = ink(icon);
+    ASSERT_GT(normal.pixels, 20);
+    TEventUI enter = ControlHost::MouseEvent(UIEVENT_MOUSEENTER, option, At(option, 30, 24));
+    option->DoEvent(enter);
+    const Ink hot = ink(icon);
+    EXPECT_GE(hot.pixels, normal.pixels) << "the icon stays while the pointer is over the tab";
+
+    const RECT label = name->GetPos();
+    const Ink text = ink(label);
+    ASSERT_GT(text.pixels, 0);
+    const int middle = (text.top + text.bottom) / 2;
+    EXPECT_NEAR(middle, (label.top + label.bottom) / 2, 3) << text.top << " " << text.bottom << " " << label.top << " " << label.bottom;
+}
+
+// A disabled option that was selected (the lighting direction of a mode without one) kept its
+// full accent and looked as active as ever.
+TEST(ThemeLook, ADisabledSelectionIsFaded) {
+    PanelHost host(120, 40);
+    ASSERT_NE(nullptr, host.Build(L"<VerticalLayout><Option name='o' style='segment_style' width='100' height='30' "
+                                  L"group='g' selected='true'/></VerticalLayout>"));
+    auto* option = host.Find<COptionUI>(L"o");
+    ASSERT_NE(nullptr, option);
+    auto centre = [&] {
+        CTestSurface surface(120, 40);
+        surface.Fill(0x232730);
+        PaintInto(host, surface, 120, 40);
+        const DWORD c = surface.At(50, 15);
+        return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+    };
+    const int active = centre();
+    option->SetEnabled(false);
+    const int disabled = centre();
+    EXPECT_TRUE(option->IsSelected());
+    EXPECT_LT(disabled, active * 2 / 3) << active << " " << disabled;
+    EXPECT_GT(disabled, 0x23 + 0x27 + 0x30) << "the selection still shows";
+}
+
+// The device bar's direction buttons drew their arrows at full strength while disabled.
+TEST(ThemeLook, ADisabledButtonsIconIsFaded) {
+    PanelHost host(60, 60);
+    ASSERT_NE(nullptr, host.Build(L"<VerticalLayout><Button name='b' width='20' height='48' normalimage='' disabledimage='' "
+                                  L"foreimage=\"file='common/arrow_right.png' dest='2,16,18,32'\"/></VerticalLayout>"));
+    auto* button = host.Find<CButtonUI>(L"b");
+    ASSERT_NE(nullptr, button);
+    auto ink = [&] {
+        CTestSurface surface(60, 60);
+        surface.Fill(0);
+        PaintInto(host, surface, 60, 60);
+        int sum = 0;
+        for (int y = 16; y < 32; ++y)
+            for (int x = 2; x < 18; ++x) {
+                const DWORD c = surface.At(x, y);
+                sum += int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+            }
+        return sum;
+    };
+    const int enabled = ink();
+    ASSERT_GT(enabled, 0);
+    button->SetEnabled(false);
+    const int disabled = ink();
+    EXPECT_LT(disabled, enabled * 2 / 3) << enabled << " " << disabled;
+    EXPECT_GT(disabled, 0) << "the icon still shows";
 }

@@ -316,6 +316,16 @@ void CButtonUI::PaintStatusImage(HDC hDC) {
 }
 
 void CButtonUI::PaintForeImage(HDC hDC) {
+    if (!IsEnabled()) {
+        // A disabled button's icon is faded, so that the button no longer looks active.
+        if (!m_sForeImage.IsEmpty()) {
+            CDuiString faded =
+                m_sForeImage.Find(_T("file=")) >= 0 ? m_sForeImage : _T("file='") + m_sForeImage + _T("'");
+            faded += _T(" fade='80'");
+            DrawImage(hDC, faded);
+        }
+        return;
+    }
     if ((m_uButtonState & UISTATE_PUSHED) != 0 && !m_sPushedForeImage.IsEmpty())
         DrawImage(hDC, m_sPushedForeImage);
     else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotForeImage.IsEmpty())

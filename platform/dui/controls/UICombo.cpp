@@ -1,5 +1,7 @@
 #include "dui/controls/UICombo.h"
 
+#include "dui/controls/UIScrollBar.h"
+
 #include "dui/core/UIAttribute.h"
 #include "dui/core/UIManager.h"
 #include "dui/render/UIRender.h"
@@ -25,6 +27,8 @@ public:
     HWND GetHWND() const { return m_hWnd; }
     // Gives the rows back and destroys the window now; used when the combo itself goes away.
     void CloseNow();
+    // The wheel over the open list scrolls it, one row a notch.
+    void Scroll(bool bDown);
 
 private:
     static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -105,6 +109,9 @@ void CComboWnd::OnCreate() {
     m_pLayout->SetAutoDestroy(false);
     m_pLayout->SetBkColor(0xFFFFFFFF);
     m_pLayout->EnableScrollBar();
+    // The popup has a paint manager of its own; its scroll bar takes the owner window's look.
+    if (LPCTSTR pBarStyle = pOwnerManager->GetDefaultAttributeList(_T("VScrollBar")))
+        m_pLayout->GetVerticalScrollBar()->SetAttributeList(pBarStyle);
     if (!m_pOwner->GetDropBoxAttributeList().IsEmpty())
         m_pLayout->SetAttributeList(m_pOwner->GetDropBoxAttributeList());
     for (int i = 0; i < m_pOwner->GetCount(); ++i)
@@ -125,6 +132,15 @@ void CComboWnd::Restore() {
         m_pOwner->Invalidate();
         m_pOwner = nullptr;
     }
+}
+
+void CComboWnd::Scroll(bool bDown) {
+    if (m_pLayout == nullptr)
+        return;
+    if (bDown)
+        m_pLayout->LineDown();
+    else
+        m_pLayout->LineUp();
 }
 
 void CComboWnd::CloseNow() {
@@ -554,6 +570,11 @@ void CComboUI::DoEvent(TEventUI& event) {
         }
         break;
     case UIEVENT_SCROLLWHEEL:
+        // The rows of the open list hand their events to the combo.
+        if (m_pWindow != nullptr) {
+            m_pWindow->Scroll(LOWORD(event.wParam) == SB_LINEDOWN);
+            return;
+        }
         if (IsEnabled()) {
             const bool bDown = LOWORD(event.wParam) == SB_LINEDOWN;
             const int iNew = FindSelectable(m_iCurSel + (bDown ? 1 : -1), bDown);

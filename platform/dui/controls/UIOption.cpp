@@ -1,6 +1,7 @@
 #include "dui/controls/UIOption.h"
 
 #include "dui/core/UIAttribute.h"
+#include "dui/core/UIContainer.h"
 #include "dui/core/UIManager.h"
 #include "dui/render/UIRender.h"
 
@@ -90,6 +91,15 @@ void COptionUI::ClearGroupOthers(bool bTriggerEvent) {
     }
 }
 
+void COptionUI::BringIntoView() {
+    // Each scrolling ancestor scrolls the branch that holds the option into its view.
+    CControlUI* pBranch = this;
+    for (CControlUI* p = GetParent(); p; pBranch = p, p = p->GetParent()) {
+        auto* pContainer = static_cast<CContainerUI*>(p->GetInterface(_T("Container")));
+        if (pContainer) pContainer->EnsureVisible(pBranch);
+    }
+}
+
 void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
     if (m_bSelected == bSelected)
         return;
@@ -100,6 +110,7 @@ void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
         m_uButtonState &= ~UISTATE_SELECTED;
 
     if (m_pManager != nullptr) {
+        if (m_bSelected) BringIntoView();
         if (!m_sGroupName.IsEmpty()) {
             if (m_bSelected) {
                 ClearGroupOthers(bTriggerEvent);
@@ -188,7 +199,14 @@ void COptionUI::PaintStatusImage(HDC hDC) {
         else if (!m_sSelectedImage.IsEmpty())
             pImage = &m_sSelectedImage;
         if (pImage != nullptr) {
-            DrawImage(hDC, *pImage);
+            if (IsEnabled()) {
+                DrawImage(hDC, *pImage);
+            } else {
+                // A disabled selection keeps its mark, faded, so that it no longer looks active.
+                CDuiString faded = pImage->Find(_T("file=")) >= 0 ? *pImage : _T("file='") + *pImage + _T("'");
+                faded += _T(" fade='80'");
+                DrawImage(hDC, faded);
+            }
             if (!m_sSelectedForeImage.IsEmpty())
                 DrawImage(hDC, m_sSelectedForeImage);
             else

@@ -41,6 +41,8 @@ protected:
     void OnEnabledChanged() override;
     // Clears the other options of the group; they notify their change only when bTriggerEvent.
     void ClearGroupOthers(bool bTriggerEvent = false);
+    // A selected option scrolls into the view of the scrolling containers it lies in.
+    void BringIntoView();
 
     bool m_bSelected = false;
     CDuiString m_sGroupName;

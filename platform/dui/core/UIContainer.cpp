@@ -120,6 +120,7 @@ void CContainerUI::DoEvent(TEventUI& event) {
     }
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible() && m_pVerticalScrollBar->IsEnabled()) {
         if (event.Type == UIEVENT_SCROLLWHEEL) {
+            m_pKeepInView = nullptr;
             switch (LOWORD(event.wParam)) {
             case SB_LINEUP: LineUp(); return;
             case SB_LINEDOWN: LineDown(); return;
@@ -129,6 +130,7 @@ void CContainerUI::DoEvent(TEventUI& event) {
     } else if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible() &&
                m_pHorizontalScrollBar->IsEnabled()) {
         if (event.Type == UIEVENT_SCROLLWHEEL) {
+            m_pKeepInView = nullptr;
             switch (LOWORD(event.wParam)) {
             case SB_LINEUP: LineLeft(); return;
             case SB_LINEDOWN: LineRight(); return;
@@ -251,12 +253,9 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
 }
 
 void CContainerUI::Move(SIZE szOffset, bool bNeedInvalidate) {
+    // The move is a SetPos at the new place, which lays the children and the scroll bars out there;
+    // moving them once more would shift every nested container's contents twice.
     CControlUI::Move(szOffset, bNeedInvalidate);
-    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) m_pVerticalScrollBar->Move(szOffset, false);
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) m_pHorizontalScrollBar->Move(szOffset, false);
-    for (CControlUI* p : m_items) {
-        if (p && p->IsVisible()) p->Move(szOffset, false);
-    }
 }
 
 bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
@@ -522,6 +521,38 @@ void CContainerUI::EndRight() {
     SetScrollPos(sz);
 }
 
+void CContainerUI::EnsureVisible(CControlUI* pChild) {
+    if (!pChild || (!m_pVerticalScrollBar && !m_pHorizontalScrollBar)) return;
+    m_pKeepInView = pChild;
+    if (!IsUpdateNeeded()) KeepInView();
+}
+
+void CContainerUI::KeepInView() {
+    // The child stays chosen for later layouts (a sibling shown or hidden changes the range)
+    // until another is chosen or the user scrolls.
+    CControlUI* pChild = m_pKeepInView;
+    if (!pChild || GetItemIndex(pChild) < 0) {
+        m_pKeepInView = nullptr;
+        return;
+    }
+    if (!pChild->IsVisible()) return;
+    const RECT rcClient = GetClientPos();
+    const RECT rcChild = pChild->GetPos();
+    SIZE sz = GetScrollPos();
+    const SIZE before = sz;
+    // A child before the view comes to its start, one past it to its end (its start staying in
+    // view when it is larger than the view).
+    auto into = [](LONG& pos, LONG lo, LONG hi, LONG childLo, LONG childHi) {
+        if (childLo < lo) pos -= lo - childLo;
+        else if (childHi > hi) pos += std::min<LONG>(childHi - hi, childLo - lo);
+    };
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+        into(sz.cx, rcClient.left, rcClient.right, rcChild.left, rcChild.right);
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible())
+        into(sz.cy, rcClient.top, rcClient.bottom, rcChild.top, rcChild.bottom);
+    if (sz.cx != before.cx || sz.cy != before.cy) SetScrollPos(sz);
+}
+
 void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal) {
     if (bEnableVertical && !m_pVerticalScrollBar) {
         m_pVerticalScrollBar = new CScrollBarUI;
@@ -726,6 +757,7 @@ void CContainerUI::SetPosAlongAxis(bool bHorizontal) {
     }
     if (nEstimateNum > 1) needed += (nEstimateNum - 1) * padding;
     ProcessScrollBar(rc, h ? needed : 0, h ? 0 : needed);
+    if (m_pKeepInView) KeepInView();
 }
 
 } // namespace DuiLib

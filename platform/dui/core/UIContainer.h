@@ -95,6 +95,10 @@ public:
     virtual void HomeLeft();
     virtual void EndRight();
     virtual void EnableScrollBar(bool bEnableVertical = true, bool bEnableHorizontal = false);
+    // Scrolls so that the child (one of this container's items) lies inside the client area: at
+    // once when the container is laid out, and again after each later layout until another child
+    // is chosen or the wheel scrolls. Nothing without scroll bars.
+    void EnsureVisible(CControlUI* pChild);
     virtual CScrollBarUI* GetVerticalScrollBar() const;
     virtual CScrollBarUI* GetHorizontalScrollBar() const;
 
@@ -119,6 +123,10 @@ protected:
     bool m_bMouseChildEnabled = true;
     bool m_bScrollProcess = false;
     int m_nScrollStepSize = 0;
+
+    // Compared with the items only, never followed: it may have been removed since.
+    CControlUI* m_pKeepInView = nullptr;
+    void KeepInView();
 
     CScrollBarUI* m_pVerticalScrollBar = nullptr;
     CScrollBarUI* m_pHorizontalScrollBar = nullptr;

@@ -206,6 +206,7 @@ CControlUI* CDialogBuilder::Impl::ParseWindow(pugi::xml_node root, CControlUI* p
                 if ((ok = ParseColor(v, clr))) pManager->SetDefaultLinkHoverFontColor(clr);
             } else if (Is(n, L"selectedcolor")) {
                 if ((ok = ParseColor(v, clr))) pManager->SetDefaultSelectedBkColor(clr);
+
             } else {
                 ReportUnknownAttribute(L"Window", n, v);
                 continue;

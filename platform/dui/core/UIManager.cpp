@@ -3,6 +3,7 @@
 #include "dui/core/UIAttribute.h"
 #include "dui/core/UIContainer.h"
 #include "dui/core/UIControl.h"
+#include "dui/controls/UILabel.h"
 #include "dui/controls/UIListDefine.h"
 #include "dui/controls/UIListHeader.h"
 #include "dui/render/UIRender.h"
@@ -166,6 +167,7 @@ struct CPaintManagerUI::Impl {
     HGDIOBJ hbmpOld = nullptr;
     SIZE szOffscreen = {0, 0};
     HWND hwndTooltip = nullptr;
+
     TOOLINFOW toolTip = {};
     bool bTooltipShown = false;
 
@@ -307,6 +309,7 @@ LPCTSTR CPaintManagerUI::GetName() const { return m_pImpl->sName; }
 HDC CPaintManagerUI::GetPaintDC() const { return m_pImpl->hDcPaint; }
 HWND CPaintManagerUI::GetPaintWindow() const { return m_pImpl->hWndPaint; }
 HWND CPaintManagerUI::GetTooltipWindow() const { return m_pImpl->hwndTooltip; }
+
 POINT CPaintManagerUI::GetMousePos() const { return m_pImpl->ptLastMousePos; }
 
 SIZE CPaintManagerUI::GetClientSize() const {
@@ -758,6 +761,7 @@ bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
     d.bUpdateNeeded = true;
     d.bFirstLayout = true;
     d.bFocusNeeded = true;
+    if (d.hWndPaint) ::PostMessageW(d.hWndPaint, WM_DUI_FIRST_LAYOUT, 0, 0);
     return InitControls(pControl);
 }
 
@@ -1111,6 +1115,20 @@ void LayoutPending(CControlUI* p) {
 
 } // namespace
 
+bool CPaintManagerUI::LayOut(const RECT& rcClient) {
+    Impl& d = *m_pImpl;
+    d.bUpdateNeeded = false;
+    if (::IsRectEmpty(&rcClient)) return true;
+    if (d.pRoot->IsUpdateNeeded()) d.pRoot->SetPos(rcClient, true);
+    else LayoutPending(d.pRoot);
+    if (d.bFirstLayout) {
+        d.bFirstLayout = false;
+        SendNotify(d.pRoot, DUI_MSGTYPE_WINDOWINIT, 0, 0, false);
+        if (!::IsWindow(d.hWndPaint) || !d.pRoot) return false;
+    }
+    return true;
+}
+
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
     Impl& d = *m_pImpl;
     if (!d.hWndPaint) return false;
@@ -1138,6 +1156,14 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     };
 
     switch (uMsg) {
+    case WM_DUI_FIRST_LAYOUT: {
+        if (d.pRoot && d.bFirstLayout) {
+            RECT rcClient = {0, 0, 0, 0};
+            ::GetClientRect(d.hWndPaint, &rcClient);
+            LayOut(rcClient);
+        }
+        return true;
+    }
     case WM_DUI_ASYNC_NOTIFY: {
         d.bPostedCleanup = false;
         std::vector<CControlUI*> cleanup;
@@ -1171,6 +1197,18 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         SetFocus(nullptr);
         break;
     }
+    case WM_SHOWWINDOW: {
+        // A window hidden under the pointer (the close button hides the main window to the tray)
+        // gets no leave message; its hot control would still be lit when it is shown again.
+        if (!wParam && d.pEventHover) {
+            CControlUI* p = d.pEventHover;
+            d.pEventHover = nullptr;
+            TEventUI event = makeEvent(UIEVENT_MOUSELEAVE, p);
+            p->Event(event);
+        }
+        d.bMouseTracking = false;
+        break;
+    }
     case WM_KILLFOCUS: {
         // Focus going to our own native children or popups (an edit box, a drop-down) stays ours;
         // going anywhere else takes it from the focused control, which gets it back only by a new
@@ -1195,19 +1233,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         }
         RECT rcClient = {0, 0, 0, 0};
         ::GetClientRect(d.hWndPaint, &rcClient);
-        if (d.bUpdateNeeded) {
-            d.bUpdateNeeded = false;
-            if (!::IsRectEmpty(&rcClient)) {
-                if (d.pRoot->IsUpdateNeeded()) d.pRoot->SetPos(rcClient, true);
-                else LayoutPending(d.pRoot);
-                if (d.bFirstLayout) {
-                    d.bFirstLayout = false;
-                    SendNotify(d.pRoot, DUI_MSGTYPE_WINDOWINIT, 0, 0, false);
-                    // The window may have been closed or rebuilt by the handler.
-                    if (!::IsWindow(d.hWndPaint) || !d.pRoot) return true;
-                }
-            }
-        }
+        if (d.bUpdateNeeded && !LayOut(rcClient)) return true;
         // Without a focus, the first tab stop takes it once; moving it on every paint would walk the
         // tree and hand the focus round the page frame by frame.
         if (d.bFocusNeeded && (d.pFocus || SetNextTabControl())) d.bFocusNeeded = false;
@@ -1293,15 +1319,30 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         d.toolTip.lpszText = const_cast<LPWSTR>(s_tip.c_str());
         d.toolTip.rect = pHover->GetPos();
         if (!d.hwndTooltip) {
-            d.hwndTooltip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+            d.hwndTooltip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_NOANIMATE | TTS_NOFADE,
                                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                               d.hWndPaint, nullptr, GetInstance(), nullptr);
-            if (d.hwndTooltip) ::SendMessageW(d.hwndTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&d.toolTip));
+            if (d.hwndTooltip) {
+                ::SendMessageW(d.hwndTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&d.toolTip));
+                // The tip in the window's own look: the colours of its "ToolTip" default and its
+                // default font.
+                if (LPCTSTR pLook = GetDefaultAttributeList(_T("ToolTip"))) {
+                    CLabelUI look;
+                    look.SetAttributeList(pLook);
+                    auto rgb = [](DWORD c) { return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); };
+                    if (look.GetBkColor() != 0)
+                        ::SendMessageW(d.hwndTooltip, TTM_SETTIPBKCOLOR, rgb(look.GetBkColor()), 0);
+                    if (look.GetTextColor() != 0)
+                        ::SendMessageW(d.hwndTooltip, TTM_SETTIPTEXTCOLOR, rgb(look.GetTextColor()), 0);
+                }
+                ::SendMessageW(d.hwndTooltip, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont(-1)), FALSE);
+            }
         }
         if (d.hwndTooltip) {
+            // Any title, even an empty one, takes a band of its own above the text.
             CDuiString sTitle = pHover->GetUserToolTitle();
             ::SendMessageW(d.hwndTooltip, TTM_SETTITLEW, TTI_NONE,
-                           reinterpret_cast<LPARAM>(sTitle.GetData()));
+                           reinterpret_cast<LPARAM>(sTitle.IsEmpty() ? nullptr : sTitle.GetData()));
             ::SendMessageW(d.hwndTooltip, TTM_SETMAXTIPWIDTH, 0, pHover->GetToolTipWidth());
             ::SendMessageW(d.hwndTooltip, TTM_SETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&d.toolTip));
             ::SendMessageW(d.hwndTooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&d.toolTip));
@@ -1314,7 +1355,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             ::SendMessageW(d.hwndTooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&d.toolTip));
             d.bTooltipShown = false;
         }
-        if (d.bMouseTracking) {
+        // The hover message ends only the hover tracking: a leave after it still unlights the
+        // hot control.
+        if (d.bMouseTracking || d.pEventHover) {
             // A move to a point outside every control sends the hot control its leave event.
             ::SendMessageW(d.hWndPaint, WM_MOUSEMOVE, 0, static_cast<LPARAM>(-1));
         }

@@ -10,6 +10,9 @@ namespace DuiLib {
 
 // The message posted to the window to deliver asynchronous notifications.
 #define WM_DUI_ASYNC_NOTIFY (WM_APP + 1)
+// Posted when a tree is attached: a window created hidden gets its first layout and "windowinit"
+// without being painted (a visible one gets them from whichever of this and its first paint comes first).
+#define WM_DUI_FIRST_LAYOUT (WM_APP + 2)
 
 enum UILIB_RESOURCETYPE {
     UILIB_FILE = 1,
@@ -195,6 +198,10 @@ public:
     static CPaintManagerUI* GetPaintManagerAt(int iIndex);
 
 private:
+    // The pending layout, and "windowinit" after the first one; false when the handler closed the
+    // window or took its tree away.
+    bool LayOut(const RECT& rcClient);
+
     struct Impl;
     std::unique_ptr<Impl> m_pImpl;
 };

@@ -1079,7 +1079,18 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
     HGDIOBJ hOldFont = ::SelectObject(hDC, hFont);
     int oldMode = ::SetBkMode(hDC, TRANSPARENT);
     COLORREF oldColor = ::SetTextColor(hDC, ToColorRef(dwTextColor));
-    ::DrawTextW(hDC, pstrText, -1, &rc, uStyle | DT_NOPREFIX);
+    const UINT vertical = uStyle & (DT_VCENTER | DT_BOTTOM);
+    if (vertical && !(uStyle & (DT_SINGLELINE | DT_CALCRECT))) {
+        // The system centres or lowers single lines only; wrapped text is placed by its measured height.
+        RECT measured = rc;
+        ::DrawTextW(hDC, pstrText, -1, &measured, (uStyle & ~(DT_VCENTER | DT_BOTTOM)) | DT_NOPREFIX | DT_CALCRECT);
+        const LONG room = (rc.bottom - rc.top) - (measured.bottom - measured.top);
+        RECT placed = rc;
+        if (room > 0) placed.top += (uStyle & DT_BOTTOM) ? room : room / 2;
+        ::DrawTextW(hDC, pstrText, -1, &placed, (uStyle & ~(DT_VCENTER | DT_BOTTOM)) | DT_NOPREFIX);
+    } else {
+        ::DrawTextW(hDC, pstrText, -1, &rc, uStyle | DT_NOPREFIX);
+    }
     ::SetTextColor(hDC, oldColor);
     ::SetBkMode(hDC, oldMode);
     ::SelectObject(hDC, hOldFont);

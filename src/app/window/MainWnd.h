@@ -339,6 +339,9 @@ public:
     static int DpiForMonitor(int width, int height);
     void OnDisplayChange(WPARAM wParam, LPARAM lParam);
     void CloseChildWindows();
+    // The tray's "exit": every window of the program leaves the screen before the threads and
+    // devices are stopped, which takes a while.
+    void ExitProgram();
     bool IsWindowShown();
 
     // ---- device table and discovery (MainWndDevices.cpp, DevicePollThread.cpp) ----

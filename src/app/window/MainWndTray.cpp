@@ -104,8 +104,7 @@ void CMainWnd::OnMenuClick(WPARAM wParam) {
     const CDuiString name = record->szName;
     CPaintManagerUI::DeletePtr(record);
     if (name == L"exit") {
-        CloseChildWindows();
-        Close(0);
+        ExitProgram();
         return;
     }
     OnMenuCommand(name);
@@ -171,7 +170,8 @@ int CMainWnd::DpiForMonitor(int width, int height) {
 
 void CMainWnd::FitWindowToMonitor() {
     const bool shown = IsWindowShown();
-    if (!shown)
+    // Only a minimised window is restored to be measured: restoring a hidden one would show it.
+    if (::IsIconic(GetHWND()))
         ::SendMessageW(GetHWND(), WM_SYSCOMMAND, SC_RESTORE, 0);
     MONITORINFO info = {};
     info.cbSize = sizeof(info);
@@ -181,14 +181,24 @@ void CMainWnd::FitWindowToMonitor() {
     else
         m_Dpi = 96;
     CPaintManagerUI::SetAllDPI(96);
-    ::SetWindowPos(GetHWND(), nullptr, 0, 0, 1000, 640, SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+    // Sized in place and then centred, so that a shown window does not jump to the corner first.
+    ::SetWindowPos(GetHWND(), nullptr, 0, 0, 1000, 640,
+                   SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
     CPaintManagerUI::SetAllDPI(m_Dpi);
     CenterWindow();
-    ::ShowWindow(GetHWND(), shown ? SW_SHOW : SW_HIDE);
+    if (shown != (::IsWindowVisible(GetHWND()) != FALSE))
+        ::ShowWindow(GetHWND(), shown ? SW_SHOW : SW_HIDE);
 }
 
 void CMainWnd::OnDisplayChange(WPARAM, LPARAM) {
     FitWindowToMonitor();
+}
+
+void CMainWnd::ExitProgram() {
+    ::ShowWindow(GetHWND(), SW_HIDE);
+    CMenuWnd::DestroyMenu();
+    CloseChildWindows();
+    Close(0);
 }
 
 void CMainWnd::CloseChildWindows() {

@@ -22,6 +22,15 @@ void InitSkinResources() {
     RegisterDeviceControls();
 }
 
+bool CreateMainWindow(CMainWnd& window) {
+    // Hidden (the style without WS_VISIBLE): the window is laid out and starts its threads unseen,
+    // and the end of the first device scan shows it once, at its fitted size and place.
+    if (!window.Create(nullptr, kProgramTitle, kMainWindowStyle & ~WS_VISIBLE, 0, 0, 0, 800, 572))
+        return false;
+    window.FitWindowToMonitor();
+    return true;
+}
+
 int RunProgram(HINSTANCE instance, int, MainWndOptions options, CMainWnd** created) {
     CFontResource fonts[4];
     static const wchar_t* const kFontFiles[4] = {L"Font\\Simplified_Chinese.ttf", L"Font\\Galvorin-Regular.otf",
@@ -54,8 +63,7 @@ int RunProgram(HINSTANCE instance, int, MainWndOptions options, CMainWnd** creat
     CMainWnd* window = new (std::nothrow) CMainWnd(std::move(options));
     if (!window)
         return 0;
-    window->Create(nullptr, kProgramTitle, 0x96CA0000, 0, 0, 0, 800, 572);
-    window->CenterWindow();
+    CreateMainWindow(*window);
     if (created)
         *created = window;
     CPaintManagerUI::MessageLoop();

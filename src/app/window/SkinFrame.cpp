@@ -75,6 +75,12 @@ LRESULT CSkinFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         if (reinterpret_cast<HWND>(wParam) != m_hWnd && !::IsChild(m_hWnd, reinterpret_cast<HWND>(wParam)))
             CloseSoon();
         break;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) {
+            CloseSoon();
+            return 0;
+        }
+        break;
     case WM_NCCALCSIZE:
     case WM_NCPAINT:
         return 0;
@@ -158,6 +164,13 @@ LRESULT CSkinFrame::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool
     case WM_SIZE:
         if (wParam == SIZE_MINIMIZED)
             CloseSoon();
+        break;
+    case WM_KEYDOWN:
+        // The picker does not take the activation, so its keys arrive at the owner.
+        if (wParam == VK_ESCAPE) {
+            CloseSoon();
+            bHandled = true;
+        }
         break;
     default:
         break;

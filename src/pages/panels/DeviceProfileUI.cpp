@@ -71,6 +71,19 @@ SkinControlList CDeviceProfileUI::SkinControls() {
     return list;
 }
 
+void CDeviceProfileUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
+    if (m_TabGroup.IsEmpty()) {
+        static int s_Strips = 0;
+        m_TabGroup.Format(L"device_page_tabs_%d", ++s_Strips);
+    }
+    for (const wchar_t* name : kTabNames) {
+        auto* tab = dynamic_cast<COptionUI*>(FindSubControl(name));
+        if (tab && *tab->GetGroup() && m_TabGroup != tab->GetGroup())
+            tab->SetGroup(m_TabGroup);
+    }
+    CHorizontalLayoutUI::SetManager(pManager, pParent, bInit);
+}
+
 void CDeviceProfileUI::SetDeviceType(int type) {
     m_DeviceType = type;
 }

@@ -68,7 +68,12 @@ public:
     void SelectTab(int n);
     DuiLib::CDuiString GetCurrentProfileUUID() const;
 
+    // Every page's strip comes from one skin and the pages share the main window's paint manager,
+    // so the page tabs join a group of this strip's own before the strip joins the window.
+    void SetManager(DuiLib::CPaintManagerUI* pManager, DuiLib::CControlUI* pParent, bool bInit = true) override;
+
 private:
+    DuiLib::CDuiString m_TabGroup;
     DuiLib::CDuiString ListPath() const;
     // The file of a profile id, or empty (with a trace) when the id is not a plain file name.
     DuiLib::CDuiString ProfilePathOf(const std::string& id) const;

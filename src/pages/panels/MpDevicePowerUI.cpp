@@ -83,6 +83,12 @@ void CMpDevicePowerUI::UpdatePowerStatus(const uint8_t* status, unsigned length)
     if (m_DeviceType == 1 || m_DeviceType == 2)
         logo->SetVisible(wireless);
 
+    // On its cable a device that reads no level and no charge state has no battery to show: the
+    // row is the status of the wireless link, not an empty battery.
+    const bool battery = wireless || report[0] != 0 || report[1] != 0;
+    charging->SetVisible(battery);
+    value->SetVisible(battery);
+
     switch (report[1]) {
     case 0:
         progress->SetVisible(true);
@@ -99,6 +105,8 @@ void CMpDevicePowerUI::UpdatePowerStatus(const uint8_t* status, unsigned length)
     default:
         break;
     }
+    if (!battery)
+        progress->SetVisible(false);
 
     if (m_DeviceType == 3) {
         static const wchar_t* const kPhoneNames[] = {L"Phone_type_no_device", L"Phone_type_iphone",
