@@ -596,13 +596,25 @@ TEST_F(CommandsTest, TypedDpiMovesItsSliderAndTheWheelSpeedClearsPageScrolling) 
 namespace {
 
 // How many palette windows opened while the notification ran; each is closed as a cancel.
+// A top-level window of the class that this process made: other tests run their own side by side.
+HWND FindOwnWindow(const wchar_t* windowClass) {
+    for (HWND w = FindWindowExW(nullptr, nullptr, windowClass, nullptr); w;
+         w = FindWindowExW(nullptr, w, windowClass, nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == GetCurrentProcessId())
+            return w;
+    }
+    return nullptr;
+}
+
 int PalettesOpenedBy(const std::function<void()>& action) {
     std::atomic<bool> done{false};
     std::atomic<int> opened{0};
     std::thread watcher([&] {
         HWND last = nullptr;
         while (!done.load()) {
-            HWND palette = FindWindowW(L"ColorSelectWnd", nullptr);
+            HWND palette = FindOwnWindow(L"ColorSelectWnd");
             if (palette && palette != last && IsWindowVisible(palette)) {
                 ++opened;
                 last = palette;
@@ -682,7 +694,7 @@ bool g_Unplugged = false;
 class PaletteAfterUnplugTest : public CommandsTest {
 public:
     void UnplugMouseAndAccept() {
-        HWND palette = FindWindowW(L"ColorSelectWnd", nullptr);
+        HWND palette = FindOwnWindow(L"ColorSelectWnd");
         if (!palette || !IsWindowVisible(palette))
             return;
         m_Bus.Unplug(m_MousePath);
@@ -744,7 +756,7 @@ int g_Boxes = 0;
 
 // On the UI thread inside the box's modal loop: note the box's owner and close it.
 void CALLBACK CloseMessageBox(HWND, UINT, UINT_PTR, DWORD) {
-    HWND box = FindWindowW(L"MsgWnd", nullptr);
+    HWND box = FindOwnWindow(L"MsgWnd");
     if (!box || !IsWindowVisible(box))
         return;
     ++g_Boxes;
