@@ -28,30 +28,6 @@ std::string ReadAll(const std::wstring& path) {
     return s.str();
 }
 
-// A macro library in the page's folder: macro i has events[i] key presses; the page and its
-// panels read it again.
-void WriteMacroLibrary(KeyPageHost& h, const std::vector<int>& events) {
-    const std::wstring dir = h.Macros()->GetMacroDir().GetData();
-    std::string config = "{\"MacroInfo\":[";
-    for (size_t i = 0; i < events.size(); ++i) {
-        const std::string guid = "m" + std::to_string(i);
-        config += (i ? "," : "") + std::string("{\"Guid\":\"") + guid + "\",\"MacroName\":\"M" + std::to_string(i) +
-                  "\"}";
-        std::string mac = "{\"Guid\":\"" + guid + "\",\"MacroName\":\"M" + std::to_string(i) + "\",\"Events\":[";
-        for (int e = 0; e < events[i]; ++e)
-            mac += (e ? "," : "") + std::string("{\"Action\":\"down\",\"Button\":4,\"Delay\":\"10\",\"Type\":10}");
-        mac += "],\"Version\":64}";
-        std::ofstream(std::filesystem::path(dir + std::wstring(guid.begin(), guid.end()) + L".mac")) << mac;
-    }
-    std::ofstream(std::filesystem::path(dir + L"macro.config")) << config << "]}";
-    h.Macros()->LoadMacroList();
-    std::vector<std::wstring> names;
-    for (const CDuiString& name : h.Macros()->GetMacroNames())
-        names.emplace_back(name.GetData());
-    h.KeySet().SetMacroList(names);
-    h.Page().LoadNameLists();
-}
-
 // Key ui gets record on its normal layer, in the page and in the profile file.
 void AssignAndSave(KeyPageHost& h, const std::vector<std::pair<int, KeyRecord>>& keys) {
     std::vector<KeyAssignmentRecord> records = h.Page().GetKeyRecords();
@@ -117,7 +93,7 @@ TEST_F(KeyCommandsTest, CancelPutsBackEveryKeyTheEditChangedAndSendsNothing) {
 
 TEST_F(KeyCommandsTest, AnOverflowShowsOneMessageRetriesWithTheDefaultKeyOnceAndThenWritesNothing) {
     // Macro 0 alone fills more than the keyboard's 128 bytes; macro 1 is small.
-    WriteMacroLibrary(m_Host, {40, 2});
+    m_Host.WriteMacroLibrary({40, 2});
     const int pos5 = m_Host.Page().GetKeyMaps().PositionOf(5);
     struct Case {
         const char* name;
@@ -162,7 +138,7 @@ TEST_F(KeyCommandsTest, AnOverflowShowsOneMessageRetriesWithTheDefaultKeyOnceAnd
 }
 
 TEST_F(KeyCommandsTest, AFailedMacroWriteIsToldOnceAndNeitherTheKeyTableNorTheProfileFollows) {
-    WriteMacroLibrary(m_Host, {2});
+    m_Host.WriteMacroLibrary({2});
     const std::string fileBefore = ReadAll(m_Host.Page().GetProfilePath().GetData());
     m_Host.Page().SelectKey(5);
     m_Host.SelectFunction(KEYSET_ITEM_MACRO);
@@ -181,11 +157,12 @@ TEST_F(KeyCommandsTest, AFailedMacroWriteIsToldOnceAndNeitherTheKeyTableNorThePr
 }
 
 TEST_F(KeyCommandsTest, DeletingAMacroRenumbersTheKeysOfEveryProfileOnlyWhenTheLibraryLetItGo) {
-    WriteMacroLibrary(m_Host, {1, 1, 1});
+    m_Host.WriteMacroLibrary({1, 1, 1});
     CDeviceProfileUI* strip = m_Host.Page().GetDeviceProfilePanel();
     ASSERT_NE(nullptr, strip);
-    if (strip->GetProfileCount() < 2)
+    if (strip->GetProfileCount() < 2) {
         ASSERT_TRUE(strip->AddProfile());
+    }
     const int count = strip->GetProfileCount();
     const int current = strip->GetSelectedIndex();
     const CDuiString other = strip->GetProfilePath((current + 1) % count);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,30 @@ public:
     }
     // Selects the function row of the key-set panel that stands for item.
     void SelectFunction(int item) { SelectRow(L"keyset_function_combo", KeySet().FindFunctionItem(item)); }
+
+    // A macro library in the page's folder: macro i has events[i] key presses; the page and its
+    // panels read it again.
+    void WriteMacroLibrary(const std::vector<int>& events) {
+        const std::wstring dir = Macros()->GetMacroDir().GetData();
+        std::string config = "{\"MacroInfo\":[";
+        for (size_t i = 0; i < events.size(); ++i) {
+            const std::string guid = "m" + std::to_string(i);
+            config += (i ? "," : "") + std::string("{\"Guid\":\"") + guid + "\",\"MacroName\":\"M" + std::to_string(i) +
+                      "\"}";
+            std::string mac = "{\"Guid\":\"" + guid + "\",\"MacroName\":\"M" + std::to_string(i) + "\",\"Events\":[";
+            for (int e = 0; e < events[i]; ++e)
+                mac += (e ? "," : "") + std::string("{\"Action\":\"down\",\"Button\":4,\"Delay\":\"10\",\"Type\":10}");
+            mac += "],\"Version\":64}";
+            std::ofstream(std::filesystem::path(dir + std::wstring(guid.begin(), guid.end()) + L".mac")) << mac;
+        }
+        std::ofstream(std::filesystem::path(dir + L"macro.config")) << config << "]}";
+        Macros()->LoadMacroList();
+        std::vector<std::wstring> names;
+        for (const DuiLib::CDuiString& name : Macros()->GetMacroNames())
+            names.emplace_back(name.GetData());
+        KeySet().SetMacroList(names);
+        Page().LoadNameLists();
+    }
 
     // The 3 bytes of a position in the last key table the keyboard received; empty when none came.
     std::vector<uint8_t> KeyTableEntry(int position) {

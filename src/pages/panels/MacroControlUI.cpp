@@ -833,17 +833,19 @@ void CMacroControlUI::SetRecordControlsEnabled(bool enabled) {
         actions->SetMouseEnabled(enabled);
         actions->SetMouseChildEnabled(enabled);
     }
-    if (CContainerUI* row = m_ActionEditRow.Get(this))
-        row->SetEnabled(enabled);
-    if (CContainerUI* row = m_DelayEditRow.Get(this))
-        row->SetEnabled(enabled);
+    CButtonUI* stop = m_StopButton.Get(this);
+    // The rows' controls are locked one by one: the stop button may share a row and must stay live.
+    for (CContainerUI* row : {m_ActionEditRow.Get(this), m_DelayEditRow.Get(this)}) {
+        for (int i = 0; row && i < row->GetCount(); ++i) {
+            CControlUI* child = row->GetItemAt(i);
+            if (child != stop)
+                child->SetEnabled(enabled);
+        }
+    }
     if (CButtonUI* start = m_StartButton.Get(this))
         start->SetVisible(enabled);
-    // The stop button lives in a row that the lock disables; it alone must stay clickable.
-    if (CButtonUI* stop = m_StopButton.Get(this)) {
+    if (stop)
         stop->SetVisible(!enabled);
-        stop->SetEnabled(true);
-    }
 }
 
 CMacroRecorder::ListState CMacroControlUI::RecordListState(int family) {
