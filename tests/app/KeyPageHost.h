@@ -83,10 +83,12 @@ class KeyPageHost {
 public:
     static constexpr int kKeys = 24;
 
-    KeyPageHost() : m_Keyboard(0x320F, 0x5064) {}
+    // The keyboard of the catalogue with this vendor and product id.
+    explicit KeyPageHost(uint16_t productId = 0x5064) : m_Keyboard(0x320F, productId) {}
 
-    // Plugs and connects; false when the keyboard or its page never came.
-    bool Start() {
+    // Plugs (by cable, or its receiver alone) and connects; false when the keyboard or its page
+    // never came.
+    bool Start(bool receiver = false) {
         if (!m_Keyboard.Found())
             return false;
         std::vector<KeyboardFirmware::KeyCode> codes;
@@ -95,7 +97,13 @@ public:
                              uint8_t(g_KeyCodeTable[key][2])});
         Firmware().SetKeys(codes);
         Firmware().SetMacroUnits(1);
-        m_Keyboard.PlugWired(m_Bus);
+        m_Receiver = receiver;
+        if (receiver) {
+            m_Keyboard.Receiver().SetWirelessLinked(true);
+            m_Keyboard.PlugReceiver(m_Bus);
+        } else {
+            m_Keyboard.PlugWired(m_Bus);
+        }
         if (!m_Host.Start())
             return false;
         m_Scan.reset(new CDeviceScan(m_Host.Window().GetDeviceTable()));
@@ -106,16 +114,21 @@ public:
         if (keyboards.empty())
             return false;
         m_Page = dynamic_cast<COlvaneKeyboardDevice*>(keyboards[0]);
-        if (!m_Page || m_Host.Window().GetActiveDevice() != m_Page)
+        if (!m_Page)
             return false;
-        // The tab's connect timer reads the device and loads the profile.
-        return ShellHost::PumpUntil([this] { return m_Page->GetKeyMaps().PositionOf(5) == 5; }, 5000);
+        // The tab's connect timer reads the device and loads the profile; a receiver's tab shows
+        // once its link check finds the keyboard.
+        return ShellHost::PumpUntil(
+            [this] {
+                return m_Host.Window().GetActiveDevice() == m_Page && m_Page->GetKeyMaps().PositionOf(5) == 5;
+            },
+            8000);
     }
     ~KeyPageHost() { m_Scan.reset(); }
 
     CMainWnd& Window() { return m_Host.Window(); }
     COlvaneKeyboardDevice& Page() { return *m_Page; }
-    KeyboardFirmware& Firmware() { return m_Keyboard.Wired(); }
+    KeyboardFirmware& Firmware() { return m_Receiver ? m_Keyboard.Receiver() : m_Keyboard.Wired(); }
     CKeySetControlUI& KeySet() { return *Window().ActiveKeySetPanel(); }
     CMacroControlUI* Macros() { return Window().ActiveMacroPanel(); }
     std::string Log() { return Firmware().GetCommandLog().Text(); }
@@ -183,6 +196,7 @@ public:
 private:
     struct Sink : IDeviceScanSink {
         bool OnClaimed(unsigned index) override {
+            claimed.push_back(index);
             SendMessageW(window, WM_DEVICE_ADD, index, 0);
             return true;
         }
@@ -191,7 +205,12 @@ private:
             return true;
         }
         HWND window = nullptr;
+        std::vector<unsigned> claimed;
     };
+public:
+    const std::vector<unsigned>& Claimed() const { return m_Sink.claimed; }
+
+private:
 
     EmuBus m_Bus;
     EmuKeyboard m_Keyboard;
@@ -199,4 +218,5 @@ private:
     std::unique_ptr<CDeviceScan> m_Scan;
     Sink m_Sink;
     COlvaneKeyboardDevice* m_Page = nullptr;
+    bool m_Receiver = false;
 };

@@ -665,8 +665,13 @@ private:
     static int WriteKeyMacros(COlvaneUSBDevice* device);
     void RunMacroEdit(void (CMacroControlUI::*edit)());
     void ForgetKeyEdit();
+    // The macro editor a running recording feeds, found once for its page.
+    CMacroControlUI* RecordingEditor();
+    COlvaneUSBDevice* m_RecordingPage = nullptr;
+    CMacroControlUI* m_RecordingEditor = nullptr;
     // The key records of the device as the pending key edit found them (restored by a cancel).
     COlvaneUSBDevice* m_KeyEditDevice = nullptr;
+    DuiLib::CDuiString m_KeyEditProfile;
     std::vector<KeyAssignmentRecord> m_KeyEditSnapshot;
 
     // ---- palette window ----

@@ -62,36 +62,47 @@ void CMainWnd::OnHookKeySingle(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainWnd::OnHookKbMacro(WPARAM wParam, LPARAM lParam) {
-    if (CMacroControlUI* editor = ActiveMacroEditor(*this))
+    if (CMacroControlUI* editor = RecordingEditor())
         editor->RecordKeyEvent(wParam, lParam);
 }
 void CMainWnd::OnHookKbMacroPrevious(WPARAM wParam, LPARAM lParam) {
-    if (CMacroControlUI* editor = ActiveMacroEditor(*this))
+    if (CMacroControlUI* editor = RecordingEditor())
         editor->RecordKeyEventPrevious(wParam, lParam);
 }
 void CMainWnd::OnHookKbMacroLater(WPARAM wParam, LPARAM lParam) {
-    if (CMacroControlUI* editor = ActiveMacroEditor(*this))
+    if (CMacroControlUI* editor = RecordingEditor())
         editor->RecordKeyEventLater(wParam, lParam);
 }
 void CMainWnd::OnHookKbMacroSingle(WPARAM wParam, LPARAM lParam) {
-    if (CMacroControlUI* editor = ActiveMacroEditor(*this))
+    if (CMacroControlUI* editor = RecordingEditor())
         editor->RecordKeyEventSingle(wParam, lParam);
 }
 void CMainWnd::OnHookMsMacro(WPARAM wParam, LPARAM lParam) {
-    if (CMacroControlUI* editor = ActiveMacroEditor(*this))
+    if (CMacroControlUI* editor = RecordingEditor())
         editor->RecordMouseEvent(wParam, lParam);
 }
 void CMainWnd::OnHookMsMacroPrevious(WPARAM wParam, LPARAM lParam) {
-    if (CMacroControlUI* editor = ActiveMacroEditor(*this))
+    if (CMacroControlUI* editor = RecordingEditor())
         editor->RecordMouseEventPrevious(wParam, lParam);
 }
 void CMainWnd::OnHookMsMacroLater(WPARAM wParam, LPARAM lParam) {
-    if (CMacroControlUI* editor = ActiveMacroEditor(*this))
+    if (CMacroControlUI* editor = RecordingEditor())
         editor->RecordMouseEventLater(wParam, lParam);
 }
 void CMainWnd::OnHookMsMacroSingle(WPARAM wParam, LPARAM lParam) {
-    if (CMacroControlUI* editor = ActiveMacroEditor(*this))
+    if (CMacroControlUI* editor = RecordingEditor())
         editor->RecordMouseEventSingle(wParam, lParam);
+}
+
+CMacroControlUI* CMainWnd::RecordingEditor() {
+    // The editor is looked up once per recording: a name search of the page per event would cost
+    // more than the event. The page must still be the active one.
+    COlvaneUSBDevice* page = ActiveKeyPage();
+    if (!page || page != m_RecordingPage) {
+        m_RecordingPage = page;
+        m_RecordingEditor = page ? ActiveMacroPanel() : nullptr;
+    }
+    return m_RecordingEditor;
 }
 
 bool CMainWnd::DispatchHookMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -168,6 +179,8 @@ void CMainWnd::EndInputCapture() {
     if (recording)
         EndMacroRecording(*this);
     m_DeviceHook.StopCapture();
+    m_RecordingPage = nullptr;
+    m_RecordingEditor = nullptr;
     // A recording leaves its macro changed, an edit still to be saved to the device; the lists it
     // locked are free again.
     if (recording) {

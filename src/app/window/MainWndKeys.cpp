@@ -138,6 +138,7 @@ void CMainWnd::SetKeyEditState(bool lockLists, bool idle) {
 
 void CMainWnd::ForgetKeyEdit() {
     m_KeyEditDevice = nullptr;
+    m_KeyEditProfile.Empty();
     m_KeyEditSnapshot.clear();
 }
 
@@ -146,8 +147,9 @@ void CMainWnd::ApplyKeySetting() {
     CKeySetControlUI* panel = ActiveKeySetPanel();
     if (page && panel) {
         // The records as the edit found them, for a cancel.
-        if (m_KeyEditDevice != page) {
+        if (m_KeyEditDevice != page || m_KeyEditProfile != page->GetProfilePath()) {
             m_KeyEditDevice = page;
+            m_KeyEditProfile = page->GetProfilePath();
             m_KeyEditSnapshot = KeyRecordsOf(page);
         }
         if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(page)) {
@@ -178,7 +180,8 @@ void CMainWnd::RestoreDefaultKey() {
 
 void CMainWnd::CancelKeyEdit() {
     COlvaneUSBDevice* page = ActiveKeyPage();
-    if (page && page == m_KeyEditDevice && IsStillActive(page)) {
+    // The records are put back only into the profile they came from.
+    if (page && page == m_KeyEditDevice && IsStillActive(page) && page->GetProfilePath() == m_KeyEditProfile) {
         SetKeyRecordsOf(page, m_KeyEditSnapshot);
         RefreshKeyLabelsOf(page);
         const int key = page->GetSelectedKey();
@@ -271,6 +274,7 @@ void CMainWnd::StartMacroRecord() {
 }
 
 void CMainWnd::BeginMacroRecord(int delayMode, int hookType) {
+    m_RecordingPage = nullptr;
     if (CMacroControlUI* editor = ActiveMacroPanel())
         editor->BeginRecord(delayMode);
     EnableInputCapture(hookType, true, true, true);
@@ -280,6 +284,8 @@ void CMainWnd::StopMacroRecord() {
     if (CMacroControlUI* editor = ActiveMacroPanel())
         editor->EndRecord();
     EnableInputCapture(4, false, true, true);
+    m_RecordingPage = nullptr;
+    m_RecordingEditor = nullptr;
     SaveMacro();
 }
 

@@ -788,6 +788,7 @@ void CMacroControlUI::OnScrollTimer(UINT timerId) {
     if (timerId != MacroScrollTimer) return;
     if (CPaintManagerUI* pm = GetManager()) pm->KillTimer(this, timerId);
     CListUI* actions = m_ActionList.Get(this);
+    SelectRecordedRow();
     if (actions && actions->GetCurSel() >= 0) ScrollToRow(actions, actions->GetCurSel());
 }
 
@@ -803,7 +804,15 @@ void CMacroControlUI::BeginRecord(int delayMode) {
 }
 
 void CMacroControlUI::EndRecord() {
+    SelectRecordedRow();
     SetRecordControlsEnabled(true);
+}
+
+void CMacroControlUI::SelectRecordedRow() {
+    CListUI* actions = m_ActionList.Get(this);
+    if (m_PendingSelect >= 0 && actions)
+        actions->SelectItem(m_PendingSelect, true, false);
+    m_PendingSelect = -1;
 }
 
 bool CMacroControlUI::IsFixedDelayChecked() {
@@ -883,17 +892,17 @@ void CMacroControlUI::RecordKey(int family, WPARAM wParam, LPARAM lParam) {
     HookProtocol::HookKeyEvent event;
     if (!m_ActionList.Get(this) || !HookProtocol::DecodeKeyEvent(wParam, lParam, event))
         return;
-    ApplyRecordPlan(m_Recorder.RecordKey(family, event, RecordListState(family), Now()));
+    ApplyRecordPlan(family, m_Recorder.RecordKey(family, event, RecordListState(family), Now()));
 }
 
 void CMacroControlUI::RecordMouse(int family, WPARAM wParam, LPARAM lParam) {
     HookProtocol::HookMouseEvent event;
     if (!m_ActionList.Get(this) || !HookProtocol::DecodeMouseEvent(wParam, lParam, event))
         return;
-    ApplyRecordPlan(m_Recorder.RecordMouse(family, event, StopButtonOnScreen(), RecordListState(family), Now()));
+    ApplyRecordPlan(family, m_Recorder.RecordMouse(family, event, StopButtonOnScreen(), RecordListState(family), Now()));
 }
 
-void CMacroControlUI::ApplyRecordPlan(const CMacroRecorder::Plan& plan) {
+void CMacroControlUI::ApplyRecordPlan(int family, const CMacroRecorder::Plan& plan) {
     CListUI* actions = m_ActionList.Get(this);
     if (plan.drop || !actions)
         return;
@@ -921,9 +930,15 @@ void CMacroControlUI::ApplyRecordPlan(const CMacroRecorder::Plan& plan) {
     }
     m_HasPrevEvent = m_Recorder.HasPreviousEvent() ? 1 : 0;
     m_LastTick = m_Recorder.GetLastTick();
-    // Selected with the focus, quietly: an activation notice would open the row's menu.
-    if (plan.select >= 0)
+    // Selected with the focus, quietly (an activation notice would open the row's menu). An
+    // appended row is selected with the scroll shortly after: selecting scrolls the list, which
+    // costs more than the row itself while events stream in, and appending needs no selection.
+    if (plan.select >= 0 && family == CMacroRecorder::kAppend) {
+        m_PendingSelect = plan.select;
+    } else if (plan.select >= 0) {
+        m_PendingSelect = -1;
         actions->SelectItem(plan.select, true, false);
+    }
     if (plan.scroll)
         if (CPaintManagerUI* pm = GetManager())
             pm->SetTimer(this, MacroScrollTimer, 50);

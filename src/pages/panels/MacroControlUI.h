@@ -148,7 +148,10 @@ private:
     void RecordKey(int family, WPARAM wParam, LPARAM lParam);
     void RecordMouse(int family, WPARAM wParam, LPARAM lParam);
     CMacroRecorder::ListState RecordListState(int family);
-    void ApplyRecordPlan(const CMacroRecorder::Plan& plan);
+    void ApplyRecordPlan(int family, const CMacroRecorder::Plan& plan);
+    // Selects the row the last appended event asked for, if any is waiting.
+    void SelectRecordedRow();
+    int m_PendingSelect = -1;
     // The stop button's rectangle on the screen; empty when the button or the window is missing.
     RECT StopButtonOnScreen();
     uint32_t Now() const { return m_Clock ? m_Clock() : GetTickCount(); }
