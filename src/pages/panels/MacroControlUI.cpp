@@ -866,7 +866,7 @@ CMacroRecorder::ListState CMacroControlUI::RecordListState(int family) {
     state.selected = actions->GetCurSel();
     if (family == CMacroRecorder::kReplace && state.selected >= 0) {
         CControlUI* row = actions->GetItemAt(state.selected);
-        if (!row || !ParseJsonText(WideToUtf8(row->GetUserData().GetData()), state.selectedEvent) ||
+        if (!row || !JsonFileHelper::ParseJsonText(WideToUtf8(row->GetUserData().GetData()), state.selectedEvent) ||
             !state.selectedEvent.isObject())
             state.selectedEvent = Json::Value(Json::objectValue);
     }
@@ -918,7 +918,7 @@ void CMacroControlUI::ApplyRecordPlan(int family, const CMacroRecorder::Plan& pl
     if (CControlUI* above = plan.aboveRow >= 0 ? actions->GetItemAt(plan.aboveRow) : nullptr) {
         // A row whose data is no event object keeps it: there is no event to give the delay to.
         Json::Value event;
-        if (ParseJsonText(WideToUtf8(above->GetUserData().GetData()), event) && event.isObject()) {
+        if (JsonFileHelper::ParseJsonText(WideToUtf8(above->GetUserData().GetData()), event) && event.isObject()) {
             event["Delay"] = std::to_string(plan.aboveDelay);
             above->SetUserData(Utf8ToDuiString(JsonFileHelper::StyledText(event)).GetData());
             if (auto* row = dynamic_cast<CContainerUI*>(above))
