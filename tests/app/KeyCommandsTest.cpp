@@ -139,21 +139,30 @@ TEST_F(KeyCommandsTest, AnOverflowShowsOneMessageRetriesWithTheDefaultKeyOnceAnd
 
 TEST_F(KeyCommandsTest, AFailedMacroWriteIsToldOnceAndNeitherTheKeyTableNorTheProfileFollows) {
     m_Host.WriteMacroLibrary({2});
-    const std::string fileBefore = ReadAll(m_Host.Page().GetProfilePath().GetData());
-    m_Host.Page().SelectKey(5);
-    m_Host.SelectFunction(KEYSET_ITEM_MACRO);
-    m_Host.SelectRow(L"keyset_macro_combo", 0);
-    // The link is gone by the time of the save: the macros cannot be written.
-    m_Host.Page().DetachCommandChannel();
-    m_Host.Firmware().ClearReceived();
+    for (bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "the keyboard refuses the macro image" : "the link is gone by the save");
+        const std::string fileBefore = ReadAll(m_Host.Page().GetProfilePath().GetData());
+        m_Host.Page().SelectKey(5);
+        m_Host.SelectFunction(KEYSET_ITEM_MACRO);
+        m_Host.SelectRow(L"keyset_macro_combo", 0);
+        m_Host.Firmware().ClearReceived();
+        m_Boxes.Clear();
+        if (refused) {
+            FirmwareFaultSpec error;
+            error.kind = FirmwareFault::Status;
+            m_Host.Firmware().InjectFault(3, error); // READ_INFO, BEGIN, then WRITE_MACROS
+        } else {
+            m_Host.Page().DetachCommandChannel();
+        }
 
-    m_Host.Click(L"key_butt_prosave");
-    ShellHost::Pump(0);
-    ASSERT_EQ(1u, m_Boxes.Texts().size()) << m_Host.Log();
-    EXPECT_EQ(0u, m_Host.Firmware().GetCommandLog().Count(kWriteKeymap)) << m_Host.Log();
-    EXPECT_TRUE(fileBefore == ReadAll(m_Host.Page().GetProfilePath().GetData())) << "the file changed";
-    EXPECT_FALSE(m_Host.Window().IsKeyEditIdle()) << "the edit waits for another save";
-    EXPECT_TRUE(SaveButtonsEnabled());
+        m_Host.Click(L"key_butt_prosave");
+        ShellHost::Pump(0);
+        ASSERT_EQ(1u, m_Boxes.Texts().size()) << m_Host.Log();
+        EXPECT_EQ(0u, m_Host.Firmware().GetCommandLog().Count(kWriteKeymap)) << m_Host.Log();
+        EXPECT_TRUE(fileBefore == ReadAll(m_Host.Page().GetProfilePath().GetData())) << "the file changed";
+        EXPECT_FALSE(m_Host.Window().IsKeyEditIdle()) << "the edit waits for another save";
+        EXPECT_TRUE(SaveButtonsEnabled());
+    }
 }
 
 TEST_F(KeyCommandsTest, DeletingAMacroRenumbersTheKeysOfEveryProfileOnlyWhenTheLibraryLetItGo) {
@@ -185,12 +194,18 @@ TEST_F(KeyCommandsTest, DeletingAMacroRenumbersTheKeysOfEveryProfileOnlyWhenTheL
 
     // With the library read-only the macro stays and so does every key.
     const std::string otherBefore = ReadAll(other.GetData());
-    ::SetFileAttributesW(config.c_str(), FILE_ATTRIBUTE_READONLY);
-    names->SelectItem(1, false, false);
-    ASSERT_EQ(1, m_Host.Macros()->GetSelectedMacroIndex());
-    m_Host.Click(L"macro_btn_name_sub");
-    ShellHost::Pump(0);
-    ::SetFileAttributesW(config.c_str(), FILE_ATTRIBUTE_NORMAL);
+    {
+        // Writable again however the block ends, or the data folder could not be removed.
+        struct ReadOnly {
+            std::wstring path;
+            ~ReadOnly() { ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); }
+        } readOnly{config};
+        ::SetFileAttributesW(config.c_str(), FILE_ATTRIBUTE_READONLY);
+        names->SelectItem(1, false, false);
+        ASSERT_EQ(1, m_Host.Macros()->GetSelectedMacroIndex());
+        m_Host.Click(L"macro_btn_name_sub");
+        ShellHost::Pump(0);
+    }
     EXPECT_EQ(3u, m_Boxes.Texts().size()) << "two questions, then the failure";
     EXPECT_EQ(3, names->GetCount());
     EXPECT_EQ(MacroKey(5, 1), m_Host.Page().GetKeyRecords()[5].Assignment);
