@@ -158,3 +158,38 @@ TEST_F(KeyRecordingTest, AMacroRecordedThroughTheHookKeepsEachPressOnceAndReache
     ASSERT_EQ(1u, image.entries.size());
     EXPECT_EQ((std::vector<uint8_t>{0x70, 0, 0}), m_Host.KeyTableEntry(m_Host.Page().GetKeyMaps().PositionOf(5)));
 }
+
+TEST_F(KeyRecordingTest, KeyCaptureEndsWhenTheWindowLosesItsFocusHidesOrTheDeviceGoes) {
+    m_Host.Page().ShowFunctionPage(2);
+    m_Host.Page().SelectKey(5);
+    m_Host.SelectFunction(KEYSET_ITEM_KEYBOARD);
+    auto* edit = m_Host.Find<CEditUI>(L"keyset_keyboard_text_edit");
+    ASSERT_NE(nullptr, edit);
+    CMainWnd& window = m_Host.Window();
+    const struct {
+        const char* name;
+        void (*end)(CMainWnd&, COlvaneKeyboardDevice&);
+    } cases[] = {
+        {"deactivated", [](CMainWnd& w, COlvaneKeyboardDevice&) {
+             ::SendMessageW(w.GetHWND(), WM_ACTIVATE, WA_INACTIVE, 0);
+         }},
+        {"hidden to the tray", [](CMainWnd& w, COlvaneKeyboardDevice&) {
+             w.HideToTray();
+             ::ShowWindow(w.GetHWND(), SW_SHOWNOACTIVATE);
+         }},
+        {"the device's tab removed", [](CMainWnd& w, COlvaneKeyboardDevice& page) {
+             auto* bar = dynamic_cast<CContainerUI*>(w.GetPaintManager().FindControl(L"device_select_layout"));
+             w.RemoveDeviceOption(bar ? bar->GetItemIndex(page.GetDeviceOption()) : -1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.GetPaintManager().SetFocus(nullptr, false);
+        window.GetPaintManager().SetFocus(edit, false);
+        ShellHost::Pump(0);
+        ASSERT_EQ(HookProtocol::kModeSingleKey, Mode());
+        c.end(window, m_Host.Page());
+        ShellHost::Pump(0);
+        EXPECT_EQ(0, Mode());
+    }
+}
