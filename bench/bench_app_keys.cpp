@@ -31,10 +31,11 @@ bool BenchKeySave(bool receiver) {
     KeyPageHost host;
     if (!host.Start(receiver)) {
         auto pages = host.Window().GetKeyboardDevices();
-        std::printf("key save (%s): the keyboard did not connect (%zu pages, active %p, open %d, pos %d)\n",
-                    receiver ? "receiver" : "wired", pages.size(), (void*)host.Window().GetActiveDevice(),
-                    pages.empty() ? -1 : int(pages[0]->IsCommandChannelOpen()),
-                    pages.empty() ? -1 : static_cast<COlvaneKeyboardDevice*>(pages[0])->GetKeyMaps().PositionOf(5));
+        std::printf(
+            "key save (%s): the keyboard did not connect (%zu pages, active %p, open %d, pos %d)\n",
+            receiver ? "receiver" : "wired", pages.size(), (void*)host.Window().GetActiveDevice(),
+            pages.empty() ? -1 : int(pages[0]->IsCommandChannelOpen()),
+            pages.empty() ? -1 : static_cast<COlvaneKeyboardDevice*>(pages[0])->GetKeyMaps().PositionOf(5));
         return false;
     }
     BoxAnswerer boxes;
@@ -57,7 +58,8 @@ bool BenchKeySave(bool receiver) {
         host.Click(L"key_butt_prosave");
         const double end = NowMs();
         if (host.Firmware().GetCommandLog().Count(0x09) != 1) {
-            std::printf("key save (%s): no key table reached the keyboard\n", receiver ? "receiver" : "wired");
+            std::printf("key save (%s): no key table reached the keyboard\n",
+                        receiver ? "receiver" : "wired");
             return false;
         }
         times.push_back(lastReport - start);
@@ -100,8 +102,8 @@ bool BenchRecording() {
     const double inside = NowMs() - start;
     const int recorded = actions->GetCount();
     host.Window().StopMacroRecord();
-    std::printf("recorder: %d events in %.1f ms, %.3f ms per event (%d rows)\n", kEvents, inside, inside / kEvents,
-                recorded);
+    std::printf("recorder: %d events in %.1f ms, %.3f ms per event (%d rows)\n", kEvents, inside,
+                inside / kEvents, recorded);
 
     // End to end: the same events typed through the low-level hook.
     actions->RemoveAll();

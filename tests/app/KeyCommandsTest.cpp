@@ -105,8 +105,9 @@ TEST_F(KeyCommandsTest, AnOverflowShowsOneMessageRetriesWithTheDefaultKeyOnceAnd
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AssignAndSave(m_Host, {{7, c.otherKeyMacro >= 0 ? MacroKey(7, c.otherKeyMacro)
-                                                         : m_Host.Page().GetKeyRecords()[7].DefaultAssignment}});
+        AssignAndSave(m_Host,
+                      {{7, c.otherKeyMacro >= 0 ? MacroKey(7, c.otherKeyMacro)
+                                                : m_Host.Page().GetKeyRecords()[7].DefaultAssignment}});
         const std::string fileBefore = ReadAll(m_Host.Page().GetProfilePath().GetData());
         m_Host.Page().SelectKey(5);
         m_Host.SelectFunction(KEYSET_ITEM_MACRO);
@@ -122,7 +123,8 @@ TEST_F(KeyCommandsTest, AnOverflowShowsOneMessageRetriesWithTheDefaultKeyOnceAnd
         EXPECT_EQ(std::wstring::npos, text.find(L"%d")) << "the number takes the place of %d";
         EXPECT_NE(std::wstring::npos, text.find(L"events"));
         EXPECT_EQ(0u, m_Host.Firmware().GetCommandLog().Count(0x15)) << "no macro image fits";
-        EXPECT_EQ(m_Host.Page().GetKeyRecords()[5].DefaultAssignment, m_Host.Page().GetKeyRecords()[5].Assignment)
+        EXPECT_EQ(m_Host.Page().GetKeyRecords()[5].DefaultAssignment,
+                  m_Host.Page().GetKeyRecords()[5].Assignment)
             << "the edited key is back to its default";
         if (c.written) {
             EXPECT_EQ(1u, m_Host.Firmware().GetCommandLog().Count(kWriteKeymap));
@@ -131,7 +133,8 @@ TEST_F(KeyCommandsTest, AnOverflowShowsOneMessageRetriesWithTheDefaultKeyOnceAnd
             EXPECT_TRUE(m_Host.Window().IsKeyEditIdle());
         } else {
             EXPECT_EQ(0u, m_Host.Firmware().GetCommandLog().Count(kWriteKeymap));
-            EXPECT_TRUE(fileBefore == ReadAll(m_Host.Page().GetProfilePath().GetData())) << "the file changed";
+            EXPECT_TRUE(fileBefore == ReadAll(m_Host.Page().GetProfilePath().GetData()))
+                << "the file changed";
             EXPECT_FALSE(m_Host.Window().IsKeyEditIdle());
         }
     }
@@ -221,7 +224,8 @@ TEST_F(KeyCommandsTest, DeletingAMacroRenumbersTheKeysOfEveryProfileOnlyWhenTheL
     const std::vector<KeyAssignmentRecord> now = m_Host.Page().GetKeyRecords();
     EXPECT_EQ(now[5].DefaultAssignment, now[5].Assignment);
     EXPECT_EQ(MacroKey(6, 1), now[6].Assignment);
-    EXPECT_EQ(1u, m_Host.Firmware().GetCommandLog().Count(kWriteKeymap)) << "the current keys reach the device";
+    EXPECT_EQ(1u, m_Host.Firmware().GetCommandLog().Count(kWriteKeymap))
+        << "the current keys reach the device";
     EXPECT_TRUE(m_Host.Window().IsKeyEditIdle());
 
     document.LoadSecondaryProfile(other);

@@ -55,7 +55,8 @@ private:
         // A mark on the window itself: a later box may get the handle of one already gone.
         if (!self || !box || ::GetPropW(box, L"BoxAnswered"))
             return;
-        auto* wnd = dynamic_cast<CMsgWnd*>(reinterpret_cast<DuiLib::CWindowWnd*>(::GetWindowLongPtrW(box, GWLP_USERDATA)));
+        auto* wnd = dynamic_cast<CMsgWnd*>(
+            reinterpret_cast<DuiLib::CWindowWnd*>(::GetWindowLongPtrW(box, GWLP_USERDATA)));
         if (!wnd)
             return;
         ::SetPropW(box, L"BoxAnswered", reinterpret_cast<HANDLE>(1));
@@ -160,13 +161,16 @@ public:
         std::string config = "{\"MacroInfo\":[";
         for (size_t i = 0; i < events.size(); ++i) {
             const std::string guid = "m" + std::to_string(i);
-            config += (i ? "," : "") + std::string("{\"Guid\":\"") + guid + "\",\"MacroName\":\"M" + std::to_string(i) +
-                      "\"}";
-            std::string mac = "{\"Guid\":\"" + guid + "\",\"MacroName\":\"M" + std::to_string(i) + "\",\"Events\":[";
+            config += (i ? "," : "") + std::string("{\"Guid\":\"") + guid + "\",\"MacroName\":\"M" +
+                      std::to_string(i) + "\"}";
+            std::string mac =
+                "{\"Guid\":\"" + guid + "\",\"MacroName\":\"M" + std::to_string(i) + "\",\"Events\":[";
             for (int e = 0; e < events[i]; ++e)
-                mac += (e ? "," : "") + std::string("{\"Action\":\"down\",\"Button\":4,\"Delay\":\"10\",\"Type\":10}");
+                mac += (e ? "," : "") +
+                       std::string("{\"Action\":\"down\",\"Button\":4,\"Delay\":\"10\",\"Type\":10}");
             mac += "],\"Version\":64}";
-            std::ofstream(std::filesystem::path(dir + std::wstring(guid.begin(), guid.end()) + L".mac")) << mac;
+            std::ofstream(std::filesystem::path(dir + std::wstring(guid.begin(), guid.end()) + L".mac"))
+                << mac;
         }
         std::ofstream(std::filesystem::path(dir + L"macro.config")) << config << "]}";
         Macros()->LoadMacroList();
@@ -207,11 +211,11 @@ private:
         HWND window = nullptr;
         std::vector<unsigned> claimed;
     };
+
 public:
     const std::vector<unsigned>& Claimed() const { return m_Sink.claimed; }
 
 private:
-
     EmuBus m_Bus;
     EmuKeyboard m_Keyboard;
     ShellHost m_Host;

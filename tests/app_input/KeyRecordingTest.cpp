@@ -63,7 +63,8 @@ TEST_F(KeyRecordingTest, LeftCtrlThenACapturedAndSavedGiveCtrlAInTheKeyTableAndT
     SendKey('A', 0x1E, false);
     SendKey('A', 0x1E, true);
     SendKey(VK_LCONTROL, 0x1D, true);
-    ASSERT_TRUE(ShellHost::PumpUntil([&] { return edit->GetText() == L"A"; }, 3000)) << "the key's text shows";
+    ASSERT_TRUE(ShellHost::PumpUntil([&] { return edit->GetText() == L"A"; }, 3000))
+        << "the key's text shows";
     EXPECT_EQ(1, m_Host.KeySet().GetComboKeyCheck()) << "Ctrl stays checked";
     EXPECT_TRUE(m_Host.Window().IsKeyEditIdle() == false);
 
@@ -129,7 +130,8 @@ TEST_F(KeyRecordingTest, AMacroRecordedThroughTheHookKeepsEachPressOnceAndReache
     // The user clicks the stop button; that click is not part of the macro.
     CControlUI* stop = m_Host.Find<CControlUI>(L"macro_btn_stopredio");
     ASSERT_NE(nullptr, stop);
-    ASSERT_TRUE(stop->IsVisible()) << stop->IsVisible() << " start " << m_Host.Find<CControlUI>(L"macro_btn_starredio")->IsVisible();
+    ASSERT_TRUE(stop->IsVisible()) << stop->IsVisible() << " start "
+                                   << m_Host.Find<CControlUI>(L"macro_btn_starredio")->IsVisible();
     RECT window = {};
     ::GetWindowRect(m_Host.Window().GetHWND(), &window);
     const RECT pos = stop->GetPos();
@@ -156,7 +158,8 @@ TEST_F(KeyRecordingTest, AMacroRecordedThroughTheHookKeepsEachPressOnceAndReache
     EXPECT_LT(macros, keys);
     const auto image = m_Host.Firmware().ParseMacroImage();
     ASSERT_EQ(1u, image.entries.size());
-    EXPECT_EQ((std::vector<uint8_t>{0x70, 0, 0}), m_Host.KeyTableEntry(m_Host.Page().GetKeyMaps().PositionOf(5)));
+    EXPECT_EQ((std::vector<uint8_t>{0x70, 0, 0}),
+              m_Host.KeyTableEntry(m_Host.Page().GetKeyMaps().PositionOf(5)));
 }
 
 TEST_F(KeyRecordingTest, KeyCaptureEndsWhenTheWindowLosesItsFocusHidesOrTheDeviceGoes) {
@@ -170,15 +173,19 @@ TEST_F(KeyRecordingTest, KeyCaptureEndsWhenTheWindowLosesItsFocusHidesOrTheDevic
         const char* name;
         void (*end)(CMainWnd&, COlvaneKeyboardDevice&);
     } cases[] = {
-        {"deactivated", [](CMainWnd& w, COlvaneKeyboardDevice&) {
+        {"deactivated",
+         [](CMainWnd& w, COlvaneKeyboardDevice&) {
              ::SendMessageW(w.GetHWND(), WM_ACTIVATE, WA_INACTIVE, 0);
          }},
-        {"hidden to the tray", [](CMainWnd& w, COlvaneKeyboardDevice&) {
+        {"hidden to the tray",
+         [](CMainWnd& w, COlvaneKeyboardDevice&) {
              w.HideToTray();
              ::ShowWindow(w.GetHWND(), SW_SHOWNOACTIVATE);
          }},
-        {"the device's tab removed", [](CMainWnd& w, COlvaneKeyboardDevice& page) {
-             auto* bar = dynamic_cast<CContainerUI*>(w.GetPaintManager().FindControl(L"device_select_layout"));
+        {"the device's tab removed",
+         [](CMainWnd& w, COlvaneKeyboardDevice& page) {
+             auto* bar =
+                 dynamic_cast<CContainerUI*>(w.GetPaintManager().FindControl(L"device_select_layout"));
              w.RemoveDeviceOption(bar ? bar->GetItemIndex(page.GetDeviceOption()) : -1);
          }},
     };

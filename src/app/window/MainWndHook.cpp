@@ -125,7 +125,8 @@ bool CMainWnd::DispatchHookMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             Forwarder mouse;
         } kFamilies[] = {
             {HookProtocol::kModeMacro, &CMainWnd::OnHookKbMacro, &CMainWnd::OnHookMsMacro},
-            {HookProtocol::kModeMacroPrevious, &CMainWnd::OnHookKbMacroPrevious, &CMainWnd::OnHookMsMacroPrevious},
+            {HookProtocol::kModeMacroPrevious, &CMainWnd::OnHookKbMacroPrevious,
+             &CMainWnd::OnHookMsMacroPrevious},
             {HookProtocol::kModeMacroLater, &CMainWnd::OnHookKbMacroLater, &CMainWnd::OnHookMsMacroLater},
             {HookProtocol::kModeMacroSingle, &CMainWnd::OnHookKbMacroSingle, &CMainWnd::OnHookMsMacroSingle},
         };

@@ -181,7 +181,8 @@ void CMainWnd::RestoreDefaultKey() {
 void CMainWnd::CancelKeyEdit() {
     COlvaneUSBDevice* page = ActiveKeyPage();
     // The records are put back only into the profile they came from.
-    if (page && page == m_KeyEditDevice && IsStillActive(page) && page->GetProfilePath() == m_KeyEditProfile) {
+    if (page && page == m_KeyEditDevice && IsStillActive(page) &&
+        page->GetProfilePath() == m_KeyEditProfile) {
         SetKeyRecordsOf(page, m_KeyEditSnapshot);
         RefreshKeyLabelsOf(page);
         const int key = page->GetSelectedKey();
@@ -208,8 +209,8 @@ void CMainWnd::SaveKeySettings() {
     if (result > 0) {
         // The selected key gives up its new assignment and the image is built once more; a
         // second overflow cannot be helped by this key and ends the save with nothing written.
-        ShowMessageBox(GetHWND(), nullptr, WithNumber(TranslatedText(L"message_text_16").GetData(), result).c_str(),
-                       m_Dpi, 0, 0);
+        ShowMessageBox(GetHWND(), nullptr,
+                       WithNumber(TranslatedText(L"message_text_16").GetData(), result).c_str(), m_Dpi, 0, 0);
         if (!IsStillActive(page))
             return;
         if (CKeySetControlUI* panel = ActiveKeySetPanel())
@@ -217,7 +218,8 @@ void CMainWnd::SaveKeySettings() {
         ApplyKeySetting();
         result = WriteKeyMacros(page);
         if (result > 0) {
-            DebugLogF(L"SaveKeySettings: the macros still exceed the memory by %d events; nothing written", result);
+            DebugLogF(L"SaveKeySettings: the macros still exceed the memory by %d events; nothing written",
+                      result);
             return;
         }
     }
@@ -399,12 +401,24 @@ void CMainWnd::RunMacroEdit(void (CMacroControlUI::*edit)()) {
     }
 }
 
-void CMainWnd::MoveMacroActionUp() { RunMacroEdit(&CMacroControlUI::MoveActionUp); }
-void CMainWnd::MoveMacroActionDown() { RunMacroEdit(&CMacroControlUI::MoveActionDown); }
-void CMainWnd::MoveMacroActionTop() { RunMacroEdit(&CMacroControlUI::MoveActionTop); }
-void CMainWnd::MoveMacroActionBottom() { RunMacroEdit(&CMacroControlUI::MoveActionBottom); }
-void CMainWnd::DeleteMacroAction() { RunMacroEdit(&CMacroControlUI::DeleteAction); }
-void CMainWnd::DeleteAllMacroActions() { RunMacroEdit(&CMacroControlUI::DeleteAllActions); }
+void CMainWnd::MoveMacroActionUp() {
+    RunMacroEdit(&CMacroControlUI::MoveActionUp);
+}
+void CMainWnd::MoveMacroActionDown() {
+    RunMacroEdit(&CMacroControlUI::MoveActionDown);
+}
+void CMainWnd::MoveMacroActionTop() {
+    RunMacroEdit(&CMacroControlUI::MoveActionTop);
+}
+void CMainWnd::MoveMacroActionBottom() {
+    RunMacroEdit(&CMacroControlUI::MoveActionBottom);
+}
+void CMainWnd::DeleteMacroAction() {
+    RunMacroEdit(&CMacroControlUI::DeleteAction);
+}
+void CMainWnd::DeleteAllMacroActions() {
+    RunMacroEdit(&CMacroControlUI::DeleteAllActions);
+}
 
 void CMainWnd::InsertMacroMoveHorizontal(bool left) {
     if (CMacroControlUI* editor = ActiveMacroPanel())

@@ -103,7 +103,8 @@ bool CMacroRecorder::IdentifyMouse(int slot, const HookMouseEvent& event, const 
     if (row == memory)
         return false;
     memory = row;
-    if ((event.message == WM_LBUTTONDOWN || event.message == WM_LBUTTONUP) && Inside(stopButton, event.x, event.y))
+    if ((event.message == WM_LBUTTONDOWN || event.message == WM_LBUTTONUP) &&
+        Inside(stopButton, event.x, event.y))
         return false;
     const MacroMouseRow& r = MouseActionTable[row];
     out.down = r.IsPress();
@@ -123,8 +124,9 @@ CMacroRecorder::Plan CMacroRecorder::RecordKey(int family, const HookKeyEvent& e
     return Place(family, id, list, now);
 }
 
-CMacroRecorder::Plan CMacroRecorder::RecordMouse(int family, const HookMouseEvent& event, const RECT& stopButton,
-                                                 const ListState& list, uint32_t now) {
+CMacroRecorder::Plan CMacroRecorder::RecordMouse(int family, const HookMouseEvent& event,
+                                                 const RECT& stopButton, const ListState& list,
+                                                 uint32_t now) {
     const int slot = FamilySlot(family);
     if (slot < 0 || (family == kReplace && list.selected < 0))
         return Plan();
@@ -134,7 +136,8 @@ CMacroRecorder::Plan CMacroRecorder::RecordMouse(int family, const HookMouseEven
     return Place(family, id, list, now);
 }
 
-CMacroRecorder::Plan CMacroRecorder::Place(int family, const Identified& id, const ListState& list, uint32_t now) {
+CMacroRecorder::Plan CMacroRecorder::Place(int family, const Identified& id, const ListState& list,
+                                           uint32_t now) {
     Plan plan;
     if (family == kReplace) {
         // The row keeps its direction and its delay; only the key or button changes.
