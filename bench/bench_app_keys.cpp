@@ -27,15 +27,9 @@ double Median(std::vector<double> v) {
 }
 
 bool BenchKeySave(bool receiver) {
-    // The receiver rows of the catalogue's first keyboard are the ones a receiver alone is claimed by.
     KeyPageHost host;
     if (!host.Start(receiver)) {
-        auto pages = host.Window().GetKeyboardDevices();
-        std::printf(
-            "key save (%s): the keyboard did not connect (%zu pages, active %p, open %d, pos %d)\n",
-            receiver ? "receiver" : "wired", pages.size(), (void*)host.Window().GetActiveDevice(),
-            pages.empty() ? -1 : int(pages[0]->IsCommandChannelOpen()),
-            pages.empty() ? -1 : static_cast<COlvaneKeyboardDevice*>(pages[0])->GetKeyMaps().PositionOf(5));
+        std::printf("key save (%s): the keyboard did not connect\n", receiver ? "receiver" : "wired");
         return false;
     }
     BoxAnswerer boxes;

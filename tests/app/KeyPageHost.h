@@ -111,10 +111,10 @@ public:
         m_Sink.window = m_Host.Hwnd();
         m_Scan->Step(m_Sink);
         ::ShowWindow(m_Host.Hwnd(), SW_SHOWNOACTIVATE);
-        auto keyboards = m_Host.Window().GetKeyboardDevices();
-        if (keyboards.empty())
-            return false;
-        m_Page = dynamic_cast<COlvaneKeyboardDevice*>(keyboards[0]);
+        // The page the keyboard was attached to: the one whose command channel is open.
+        for (COlvaneUSBDevice* page : m_Host.Window().GetKeyboardDevices())
+            if (page->IsCommandChannelOpen())
+                m_Page = dynamic_cast<COlvaneKeyboardDevice*>(page);
         if (!m_Page)
             return false;
         // The tab's connect timer reads the device and loads the profile; a receiver's tab shows

@@ -787,6 +787,7 @@ bool CMacroControlUI::RunActionMenuItem(LPCTSTR itemName) {
 void CMacroControlUI::OnScrollTimer(UINT timerId) {
     if (timerId != MacroScrollTimer) return;
     if (CPaintManagerUI* pm = GetManager()) pm->KillTimer(this, timerId);
+    m_ScrollTimerArmed = false;
     CListUI* actions = m_ActionList.Get(this);
     SelectRecordedRow();
     if (actions && actions->GetCurSel() >= 0) ScrollToRow(actions, actions->GetCurSel());
@@ -939,7 +940,9 @@ void CMacroControlUI::ApplyRecordPlan(int family, const CMacroRecorder::Plan& pl
         m_PendingSelect = -1;
         actions->SelectItem(plan.select, true, false);
     }
-    if (plan.scroll)
+    // Armed once for a burst of events (each arming is a call into the window system): the list
+    // follows the recording every 50 ms and once more after its last event.
+    if (plan.scroll && !m_ScrollTimerArmed)
         if (CPaintManagerUI* pm = GetManager())
-            pm->SetTimer(this, MacroScrollTimer, 50);
+            m_ScrollTimerArmed = pm->SetTimer(this, MacroScrollTimer, 50);
 }

@@ -152,6 +152,7 @@ private:
     // Selects the row the last appended event asked for, if any is waiting.
     void SelectRecordedRow();
     int m_PendingSelect = -1;
+    bool m_ScrollTimerArmed = false;
     // The stop button's rectangle on the screen; empty when the button or the window is missing.
     RECT StopButtonOnScreen();
     uint32_t Now() const { return m_Clock ? m_Clock() : GetTickCount(); }
