@@ -160,7 +160,6 @@ CMacroRecorder::Plan CMacroRecorder::Place(int family, const Identified& id, con
         plan.row = list.count;
         plan.aboveRow = list.count - 1;
         plan.select = plan.row;
-        plan.activate = true;
         break;
     case kBefore:
         plan.row = s;
@@ -172,7 +171,6 @@ CMacroRecorder::Plan CMacroRecorder::Place(int family, const Identified& id, con
         plan.row = s + 1;
         plan.aboveRow = s;
         plan.select = s + 1;
-        plan.activate = true;
         break;
     }
 

@@ -41,10 +41,9 @@ public:
         // The row whose "Delay" (and delay edit) becomes aboveDelay; -1 for none.
         int aboveRow = -1;
         uint32_t aboveDelay = 0;
-        // The row to select afterwards (-1: the selection stays), whether it is also activated,
-        // and whether the list is to be scrolled to it shortly.
+        // The row to select afterwards (-1: the selection stays) and whether the list is to be
+        // scrolled to it shortly.
         int select = -1;
-        bool activate = false;
         bool scroll = false;
     };
 
