@@ -2,6 +2,7 @@
 
 #include "app/input/KeyCapture.h"
 #include "pages/panels/KeySetControlUI.h"
+#include "pages/panels/KeySetTables.h"
 #include "pages/PanelHost.h"
 
 using namespace DuiLib;
@@ -82,4 +83,23 @@ TEST(KeyCapture, ReleasesAndUnknownKeysLeaveThePanelAlone) {
     // A system key press (Alt held) is a press like any other.
     EXPECT_TRUE(ShowCapturedKey(*p.panel, Press(0x38, false, WM_SYSKEYDOWN)));
     EXPECT_EQ(p.panel->GetComboKeyCheck(), 3);
+}
+
+TEST(KeyCapture, CapturedKeysEncodeWithTheirModifiersAndACancelShowsTheKeyAsItCame) {
+    CapturePanel p;
+    ASSERT_NE(p.panel, nullptr);
+    p.panel->SetFunctionSel(p.panel->FindFunctionItem(KEYSET_ITEM_KEYBOARD));
+    p.panel->SelectComboKeyCheck(-1);
+    ASSERT_TRUE(ShowCapturedKey(*p.panel, Press(0x1D, true))); // right Ctrl
+    ASSERT_TRUE(ShowCapturedKey(*p.panel, Press(0x2A)));       // left Shift
+    ASSERT_TRUE(ShowCapturedKey(*p.panel, Press(0x30)));       // B
+    const KeyRecord expected{7, KEY_FUNCTION_KEYBOARD, 0x12, 0x05, 0};
+    EXPECT_EQ(expected, p.panel->GetKeyboardKeyValue(false).Assignment);
+    EXPECT_EQ(expected, p.panel->GetKeyboardKeyValue(false).Assignment) << "encoding changes nothing";
+    // A click on a modifier check stands for that modifier alone.
+    p.panel->SelectComboKeyCheck(3);
+    EXPECT_EQ((KeyRecord{7, KEY_FUNCTION_KEYBOARD, 0x04, 0x05, 0}), p.panel->GetKeyboardKeyValue(false).Assignment);
+
+    p.panel->ShowCurrentKey();
+    EXPECT_EQ((KeyRecord{7, KEY_FUNCTION_KEYBOARD, 0, 0x04, 0}), p.panel->GetKeyboardKeyValue(false).Assignment);
 }
