@@ -98,8 +98,10 @@ TEST(KeyCapture, CapturedKeysEncodeWithTheirModifiersAndACancelShowsTheKeyAsItCa
     EXPECT_EQ(expected, p.panel->GetKeyboardKeyValue(false).Assignment) << "encoding changes nothing";
     // A click on a modifier check stands for that modifier alone.
     p.panel->SelectComboKeyCheck(3);
-    EXPECT_EQ((KeyRecord{7, KEY_FUNCTION_KEYBOARD, 0x04, 0x05, 0}), p.panel->GetKeyboardKeyValue(false).Assignment);
+    EXPECT_EQ((KeyRecord{7, KEY_FUNCTION_KEYBOARD, 0x04, 0x05, 0}),
+              p.panel->GetKeyboardKeyValue(false).Assignment);
 
     p.panel->ShowCurrentKey();
-    EXPECT_EQ((KeyRecord{7, KEY_FUNCTION_KEYBOARD, 0, 0x04, 0}), p.panel->GetKeyboardKeyValue(false).Assignment);
+    EXPECT_EQ((KeyRecord{7, KEY_FUNCTION_KEYBOARD, 0, 0x04, 0}),
+              p.panel->GetKeyboardKeyValue(false).Assignment);
 }
