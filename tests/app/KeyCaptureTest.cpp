@@ -2,6 +2,7 @@
 
 #include "app/input/KeyCapture.h"
 #include "pages/panels/KeySetControlUI.h"
+#include "pages/panels/KeySetTables.h"
 #include "pages/PanelHost.h"
 
 using namespace DuiLib;
@@ -49,7 +50,7 @@ TEST(KeyCapture, AModifierSelectsItsCheckAndEmptiesTheKeyText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scan);
         p.panel->SetKeyboardText(L"keyboard_key_A");
-        ASSERT_TRUE(ShowCapturedKey(*p.panel, Press(c.scan, c.extended), true, false));
+        ASSERT_TRUE(ShowCapturedKey(*p.panel, Press(c.scan, c.extended)));
         EXPECT_EQ(p.panel->GetComboKeyCheck(), c.check);
         EXPECT_EQ(p.KeyText(), CDuiString(L""));
     }
@@ -59,12 +60,12 @@ TEST(KeyCapture, APlainKeyShowsItsTextAndSelectsNoneOnlyWithoutAModifier) {
     CapturePanel p;
     ASSERT_NE(p.panel, nullptr);
     p.panel->SelectComboKeyCheck(-1);
-    ASSERT_TRUE(ShowCapturedKey(*p.panel, Press(0x30), true, false)); // B
+    ASSERT_TRUE(ShowCapturedKey(*p.panel, Press(0x30))); // B
     EXPECT_EQ(p.KeyText(), CDuiString(L"B"));
     EXPECT_EQ(p.panel->GetComboKeyCheck(), 0);
 
     p.panel->SelectComboKeyCheck(1);
-    ASSERT_TRUE(ShowCapturedKey(*p.panel, Press(0x1E), false, false)); // A on a mouse page
+    ASSERT_TRUE(ShowCapturedKey(*p.panel, Press(0x1E))); // A on a mouse page
     EXPECT_EQ(p.KeyText(), CDuiString(L"A"));
     EXPECT_EQ(p.panel->GetComboKeyCheck(), 1) << "a held modifier stays selected";
 }
@@ -74,12 +75,33 @@ TEST(KeyCapture, ReleasesAndUnknownKeysLeaveThePanelAlone) {
     ASSERT_NE(p.panel, nullptr);
     p.panel->SelectComboKeyCheck(1);
     p.panel->SetKeyboardText(L"keyboard_key_A");
-    EXPECT_FALSE(ShowCapturedKey(*p.panel, Press(0x2A, false, WM_KEYUP), true, false));
-    EXPECT_FALSE(ShowCapturedKey(*p.panel, Press(0x5B), true, false)); // Windows key without E0
-    EXPECT_FALSE(ShowCapturedKey(*p.panel, Press(0x1234), true, false));
+    EXPECT_FALSE(ShowCapturedKey(*p.panel, Press(0x2A, false, WM_KEYUP)));
+    EXPECT_FALSE(ShowCapturedKey(*p.panel, Press(0x5B))); // Windows key without E0
+    EXPECT_FALSE(ShowCapturedKey(*p.panel, Press(0x1234)));
     EXPECT_EQ(p.panel->GetComboKeyCheck(), 1);
     EXPECT_EQ(p.KeyText(), CDuiString(L"A"));
     // A system key press (Alt held) is a press like any other.
-    EXPECT_TRUE(ShowCapturedKey(*p.panel, Press(0x38, false, WM_SYSKEYDOWN), true, false));
+    EXPECT_TRUE(ShowCapturedKey(*p.panel, Press(0x38, false, WM_SYSKEYDOWN)));
     EXPECT_EQ(p.panel->GetComboKeyCheck(), 3);
+}
+
+TEST(KeyCapture, CapturedKeysEncodeWithTheirModifiersAndACancelShowsTheKeyAsItCame) {
+    CapturePanel p;
+    ASSERT_NE(p.panel, nullptr);
+    p.panel->SetFunctionSel(p.panel->FindFunctionItem(KEYSET_ITEM_KEYBOARD));
+    p.panel->SelectComboKeyCheck(-1);
+    ASSERT_TRUE(ShowCapturedKey(*p.panel, Press(0x1D, true))); // right Ctrl
+    ASSERT_TRUE(ShowCapturedKey(*p.panel, Press(0x2A)));       // left Shift
+    ASSERT_TRUE(ShowCapturedKey(*p.panel, Press(0x30)));       // B
+    const KeyRecord expected{7, KEY_FUNCTION_KEYBOARD, 0x12, 0x05, 0};
+    EXPECT_EQ(expected, p.panel->GetKeyboardKeyValue(false).Assignment);
+    EXPECT_EQ(expected, p.panel->GetKeyboardKeyValue(false).Assignment) << "encoding changes nothing";
+    // A click on a modifier check stands for that modifier alone.
+    p.panel->SelectComboKeyCheck(3);
+    EXPECT_EQ((KeyRecord{7, KEY_FUNCTION_KEYBOARD, 0x04, 0x05, 0}),
+              p.panel->GetKeyboardKeyValue(false).Assignment);
+
+    p.panel->ShowCurrentKey();
+    EXPECT_EQ((KeyRecord{7, KEY_FUNCTION_KEYBOARD, 0, 0x04, 0}),
+              p.panel->GetKeyboardKeyValue(false).Assignment);
 }

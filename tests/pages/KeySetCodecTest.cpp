@@ -206,3 +206,52 @@ TEST(KeySetCodec, DecodingPrecedence) {
     EXPECT_EQ(false, gone.repeatCountShown);
     EXPECT_EQ(false, DecodeKeyRecord(Rec(0x70, 0, 1), 2, kDefault).repeatCountShown);
 }
+
+// A keyboard key shown on the panel and encoded back is the key it was, modifiers and all.
+TEST(KeySetCodec, KeyboardKeysWithTheirModifiersSurviveTheRoundTrip) {
+    const struct {
+        const char* name;
+        KeyRecord record;
+        int item, option, check;
+    } cases[] = {
+        {"Esc", Rec(0x20, 0x00, 0x29), KEYSET_ITEM_KEYBOARD, 0, 0},
+        {"A", Rec(0x20, 0x00, 0x04), KEYSET_ITEM_KEYBOARD, 58, 0},
+        {"Ctrl+A", Rec(0x20, 0x01, 0x04), KEYSET_ITEM_KEYBOARD, 58, 1},
+        {"right Ctrl+A, a combination row", Rec(0x20, 0x10, 0x04), KEYSET_ITEM_COMBO_KEY, 58, 1},
+        {"right Ctrl+B", Rec(0x20, 0x10, 0x05), KEYSET_ITEM_KEYBOARD, 79, 1},
+        {"Shift+Alt+F5", Rec(0x20, 0x06, 0x3E), KEYSET_ITEM_KEYBOARD, 5, 2},
+        {"left Shift alone", Rec(0x20, 0x02, 0x00), KEYSET_ITEM_KEYBOARD, 74, 2},
+        {"right Win alone", Rec(0x20, 0x80, 0x00), KEYSET_ITEM_KEYBOARD, 105, 4},
+        {"Ctrl+C of the combination rows", Rec(0x20, 0x10, 0x06), KEYSET_ITEM_COMBO_KEY, 77, 1},
+    };
+    const KeyRecord other = Rec(0x10, 0x01, 0x00);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeySetControlValues shown = DecodeKeyRecord(c.record, 0, other);
+        EXPECT_EQ(c.item, shown.functionItem.value_or(-1));
+        EXPECT_EQ(c.option, shown.keyboardKey.value_or(-1));
+        EXPECT_EQ(c.check, shown.modifierCheck.value_or(-1));
+        // What the panel reads back from the controls it has just set.
+        KeySetControlValues read = Item(c.item);
+        read.keyboardKey = shown.keyboardKey;
+        read.keyboardModifiers = shown.keyboardModifiers;
+        read.comboKeyRow = shown.comboKeyRow;
+        EXPECT_EQ(Hex(c.record), Hex(EncodeKeyRecord(read, 0, other, other)));
+    }
+}
+
+// The key-set panel's capture: each modifier captured joins the key that follows.
+TEST(KeySetCodec, CapturedModifiersJoinTheOptionOfTheNextKey) {
+    KeySetControlValues read = Item(KEYSET_ITEM_KEYBOARD);
+    read.keyboardKey = FindKeyboardOption(0, 0x04); // A
+    read.keyboardModifiers = uint8_t(0x01 | 0x20);  // left Ctrl and right Shift held
+    EXPECT_EQ(Hex(Rec(0x20, 0x21, 0x04)), Hex(EncodeKeyRecord(read, 0, kEdited, kDefault)));
+    read.keyboardKey = FindKeyboardOption(0x20, 0); // right Shift alone, with left Ctrl
+    EXPECT_EQ(Hex(Rec(0x20, 0x21, 0x00)), Hex(EncodeKeyRecord(read, 0, kEdited, kDefault)));
+    read.keyboardKey = 96; // Fn is a key of its own: no modifier joins it
+    EXPECT_EQ(Hex(Rec(0xA0, 0x01, 0x00)), Hex(EncodeKeyRecord(read, 0, kEdited, kDefault)));
+    EXPECT_EQ(-1, FindKeyboardOption(0, 0x88)) << "a usage no option shows";
+    EXPECT_EQ((std::vector<uint8_t>{0, 0x01, 0x02, 0x04, 0x08, 0}),
+              (std::vector<uint8_t>{ModifierBitOfCheck(0), ModifierBitOfCheck(1), ModifierBitOfCheck(2),
+                                    ModifierBitOfCheck(3), ModifierBitOfCheck(4), ModifierBitOfCheck(5)}));
+}

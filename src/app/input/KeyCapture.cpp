@@ -29,33 +29,14 @@ int ModifierCheckForRow(int row) {
     return (row + 1) % 5 + (row + 1) / 5;
 }
 
-bool ShowCapturedKey(CKeySetControlUI& panel, const HookProtocol::HookKeyEvent& event, bool keyboard,
-                     bool fnLayer) {
+bool ShowCapturedKey(CKeySetControlUI& panel, const HookProtocol::HookKeyEvent& event) {
     // The key assigned is the one pressed; its release would clear a modifier just shown.
     if (!event.IsPress())
         return false;
     KeyRecord record;
     const int row = FindCapturedKeyRow(event);
-    if (!CapturedKeyRecord(row, record))
+    if (!CapturedKeyRecord(row, record) || !panel.CaptureKeyboardKey(record.Param1, record.Param2))
         return false;
-    const int check = ModifierCheckForRow(row);
-    if (check >= 0) {
-        panel.SelectComboKeyCheck(check);
-        panel.SetKeyboardText(L"");
-    } else {
-        if (panel.GetComboKeyCheck() == -1) {
-            panel.SelectComboKeyCheck(0);
-        } else {
-            // A held combination survives: the new key takes the modifiers shown now.
-            const KeyAssignmentRecord current =
-                keyboard ? panel.GetKeyboardKeyValue(fnLayer) : panel.GetMouseKeyValue();
-            record.Param1 = (keyboard && fnLayer ? current.FnAssignment : current.Assignment).Param1;
-        }
-        panel.SetKeyboardText(KeyTable[row].TextId);
-    }
-    if (keyboard)
-        panel.SetEditedKey(record, fnLayer);
-    else
-        panel.SetCurrentKey(record);
+    panel.SetKeyboardText(ModifierCheckForRow(row) >= 0 ? L"" : KeyTable[row].TextId);
     return true;
 }

@@ -21,10 +21,9 @@ bool CapturedKeyRecord(int row, KeyRecord& record);
 // 2 Shift, 3 Alt, 4 Windows; -1 for any other row.
 int ModifierCheckForRow(int row);
 
-// Shows a captured key press on a key-set panel: a modifier selects its check and empties the
-// key text; any other key shows its text and, when a modifier check is selected, keeps the
-// modifiers of the record the panel encodes now (else the "none" check is selected). The record
-// becomes the panel's edited key (keyboard, on the Fn layer when fnLayer) or current key (mouse).
-// False, panel untouched, for a release or a key that is not a recordable plain key.
-bool ShowCapturedKey(CKeySetControlUI& panel, const HookProtocol::HookKeyEvent& event, bool keyboard,
-                     bool fnLayer);
+// Shows a captured key press on a key-set panel: the option of the key is selected; a modifier
+// adds its bit to the panel's modifiers, selects its check and empties the key text; any other
+// key shows its text, keeping the modifiers held (the "none" check selected when none is). The
+// panel's next encoding gives the key with those modifiers. False, panel untouched, for a
+// release or a key that is not a recordable plain key.
+bool ShowCapturedKey(CKeySetControlUI& panel, const HookProtocol::HookKeyEvent& event);

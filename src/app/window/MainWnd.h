@@ -19,6 +19,7 @@
 #include "link/files/JsonFileHelper.h"
 #include "link/profiles/AudioLightColors.h"
 #include "link/profiles/LightInfoRecord.h"
+#include "link/profiles/KeyRecord.h"
 // ---- synchronous lighting, sound-reactive lighting, game events, tool window: includes ----
 #include "app/audio/AudioRecordProtocol.h"
 #include "app/audio/AudioRecordWatchdog.h"
@@ -37,6 +38,8 @@ class COlvaneMouseDevice;
 class CDeviceOptionUI;
 class CMpDevicePowerUI;
 class CLightControlUI;
+class CKeySetControlUI;
+class CMacroControlUI;
 class CMainWnd;
 
 // What a worker thread gets: its owner and the manual-reset event that tells it to end. The
@@ -291,10 +294,18 @@ public:
     // Deletes the colour palette file of the data folder.
     void DeletePaletteFile();
 
-    // Hook messages of the macro recording, by family (MainWndHook.cpp).
+    // Hook messages of key capture and macro recording, each with the message's packed event
+    // (MainWndHook.cpp). They run inside the low-level hook's call: they show or record and
+    // return, and never ask, write a file or talk to a device.
     void OnHookKeySingle(WPARAM wParam, LPARAM lParam);
-    void OnHookKbMacro(UINT family, WPARAM wParam, LPARAM lParam);
-    void OnHookMsMacro(UINT family, WPARAM wParam, LPARAM lParam);
+    void OnHookKbMacro(WPARAM wParam, LPARAM lParam);
+    void OnHookKbMacroPrevious(WPARAM wParam, LPARAM lParam);
+    void OnHookKbMacroLater(WPARAM wParam, LPARAM lParam);
+    void OnHookKbMacroSingle(WPARAM wParam, LPARAM lParam);
+    void OnHookMsMacro(WPARAM wParam, LPARAM lParam);
+    void OnHookMsMacroPrevious(WPARAM wParam, LPARAM lParam);
+    void OnHookMsMacroLater(WPARAM wParam, LPARAM lParam);
+    void OnHookMsMacroSingle(WPARAM wParam, LPARAM lParam);
     // A hook message or game event of the dispatch: true when uMsg is one of the registered hook
     // or game messages (acted on or refused), false for any other message.
     bool DispatchHookMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -322,7 +333,8 @@ public:
 
     // ---- key capture (MainWndHook.cpp) ----
     CDeviceHook& GetDeviceHook() { return m_DeviceHook; }
-    bool IsKeyEditIdle() const { return m_KeyEditIdle; }
+    // False while a key edit is pending or a capture runs.
+    bool IsKeyEditIdle() const { return m_KeyEditIdle && !m_DeviceHook.IsCapturing(); }
 
     // ---- tray, menus, window fitting (MainWndTray.cpp) ----
     void OnTrayNotify(LPARAM lParam);
@@ -634,6 +646,36 @@ private:
     // message) when the macros do not fit or could not be written.
     bool WriteUsedMacros(COlvaneUSBDevice* device);
     UINT ShowMainMessage(LPCTSTR textId, int buttons);
+
+    // ---- key assignment and macro commands: helpers (MainWndKeys.cpp) ----
+public:
+    // The active device when it is a keyboard or mouse page, and that page's two panels.
+    COlvaneUSBDevice* ActiveKeyPage();
+    CKeySetControlUI* ActiveKeySetPanel();
+    CMacroControlUI* ActiveMacroPanel();
+
+private:
+    // The device a command took before asking is still listed, linked and the active one.
+    bool IsStillActive(COlvaneUSBDevice* device);
+    static std::vector<KeyAssignmentRecord> KeyRecordsOf(COlvaneUSBDevice* device);
+    static void SetKeyRecordsOf(COlvaneUSBDevice* device, const std::vector<KeyAssignmentRecord>& records);
+    static void RefreshKeyLabelsOf(COlvaneUSBDevice* device);
+    // A language text in the current language.
+    DuiLib::CDuiString TranslatedText(LPCTSTR textId);
+    // A message box of the main window with a language text; 1 when confirmed.
+    UINT AskUser(LPCTSTR textId, int buttons);
+    // 0 written, n > 0 the excess in macro events, -1 not written.
+    static int WriteKeyMacros(COlvaneUSBDevice* device);
+    void RunMacroEdit(void (CMacroControlUI::*edit)());
+    void ForgetKeyEdit();
+    // The macro editor a running recording feeds, found once for its page.
+    CMacroControlUI* RecordingEditor();
+    COlvaneUSBDevice* m_RecordingPage = nullptr;
+    CMacroControlUI* m_RecordingEditor = nullptr;
+    // The key records of the device as the pending key edit found them (restored by a cancel).
+    COlvaneUSBDevice* m_KeyEditDevice = nullptr;
+    DuiLib::CDuiString m_KeyEditProfile;
+    std::vector<KeyAssignmentRecord> m_KeyEditSnapshot;
 
     // ---- palette window ----
 public:

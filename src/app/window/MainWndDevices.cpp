@@ -732,8 +732,8 @@ void CMainWnd::RemoveDeviceOption(int index) {
     int chosen = -1;
     if (tab->IsOptionVisible() && tab->IsOptionSelected()) {
         CloseChildWindows();
-        if (!IsKeyEditIdle())
-            EndInputCapture();
+        // Any capture ends with its device: the hook's state decides, not the pending edit.
+        EndInputCapture();
         for (int i = 0, n = TabCount(); i < n; ++i) {
             CDeviceOptionUI* other = TabAt(i);
             if (i != index && other && other->IsOptionVisible()) {

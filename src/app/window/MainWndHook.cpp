@@ -37,28 +37,10 @@ CMacroControlUI* ActiveMacroEditor(CMainWnd& window) {
     return page ? PageLookup::Find<CMacroControlUI>(page, L"MacroControlItem") : nullptr;
 }
 
-// A recorded key event for the active page's macro editor, by family (4 append, 8 before the
-// selected row, 16 after it, 32 replace its key). The editor has no recorders yet: the event is
-// traced and goes no further.
-void RecordHookKeyEvent(CMainWnd& window, int family, const HookKeyEvent& event) {
-    if (!ActiveMacroEditor(window))
-        return;
-    DebugLogF(L"macro key family %d: message 0x%X scan 0x%X extended %d", family, event.message,
-              event.scanCode, event.IsExtended() ? 1 : 0);
-}
-
-// A recorded mouse button event for the active page's macro editor, by family as above.
-void RecordHookMouseEvent(CMainWnd& window, int family, const HookMouseEvent& event) {
-    if (!ActiveMacroEditor(window))
-        return;
-    DebugLogF(L"macro mouse family %d: message 0x%X button %d at %d,%d", family, event.message, event.xButton,
-              event.x, event.y);
-}
-
-// Ends the active editor's recording (unlocks its controls and saves the macro). The editor has
-// no recording state of its own yet, so there is nothing to end.
+// Ends the active editor's recording (unlocks its controls).
 void EndMacroRecording(CMainWnd& window) {
-    ActiveMacroEditor(window);
+    if (CMacroControlUI* editor = ActiveMacroEditor(window))
+        editor->EndRecord();
 }
 
 } // namespace
@@ -69,31 +51,58 @@ void CMainWnd::OnHookKeySingle(WPARAM wParam, LPARAM lParam) {
         DebugLogF(L"key capture: message 0x%X is no key event", unsigned(wParam));
         return;
     }
+    if (!event.IsPress() || FindCapturedKeyRow(event) < 0)
+        return;
     COlvaneUSBDevice* page = KeyPage(*this);
     CKeySetControlUI* panel = page ? PageLookup::Find<CKeySetControlUI>(page, L"KeySetControlItem") : nullptr;
-    if (!panel)
+    if (panel && !ShowCapturedKey(*panel, event))
         return;
-    const bool keyboard = page->GetDeviceType() == kKeyboardPage;
-    auto* keyboardPage = keyboard ? dynamic_cast<COlvaneKeyboardDevice*>(page) : nullptr;
-    ShowCapturedKey(*panel, event, keyboard, keyboardPage && keyboardPage->GetFnKeysetFlag() != 0);
+    // Memory only: the key's record and its label; the device and the file wait for the save.
+    ApplyKeySetting();
 }
 
-void CMainWnd::OnHookKbMacro(UINT family, WPARAM wParam, LPARAM lParam) {
-    HookKeyEvent event;
-    if (!HookProtocol::DecodeKeyEvent(wParam, lParam, event)) {
-        DebugLogF(L"macro recording: message 0x%X is no key event", unsigned(wParam));
-        return;
-    }
-    RecordHookKeyEvent(*this, int(family), event);
+void CMainWnd::OnHookKbMacro(WPARAM wParam, LPARAM lParam) {
+    if (CMacroControlUI* editor = RecordingEditor())
+        editor->RecordKeyEvent(wParam, lParam);
+}
+void CMainWnd::OnHookKbMacroPrevious(WPARAM wParam, LPARAM lParam) {
+    if (CMacroControlUI* editor = RecordingEditor())
+        editor->RecordKeyEventPrevious(wParam, lParam);
+}
+void CMainWnd::OnHookKbMacroLater(WPARAM wParam, LPARAM lParam) {
+    if (CMacroControlUI* editor = RecordingEditor())
+        editor->RecordKeyEventLater(wParam, lParam);
+}
+void CMainWnd::OnHookKbMacroSingle(WPARAM wParam, LPARAM lParam) {
+    if (CMacroControlUI* editor = RecordingEditor())
+        editor->RecordKeyEventSingle(wParam, lParam);
+}
+void CMainWnd::OnHookMsMacro(WPARAM wParam, LPARAM lParam) {
+    if (CMacroControlUI* editor = RecordingEditor())
+        editor->RecordMouseEvent(wParam, lParam);
+}
+void CMainWnd::OnHookMsMacroPrevious(WPARAM wParam, LPARAM lParam) {
+    if (CMacroControlUI* editor = RecordingEditor())
+        editor->RecordMouseEventPrevious(wParam, lParam);
+}
+void CMainWnd::OnHookMsMacroLater(WPARAM wParam, LPARAM lParam) {
+    if (CMacroControlUI* editor = RecordingEditor())
+        editor->RecordMouseEventLater(wParam, lParam);
+}
+void CMainWnd::OnHookMsMacroSingle(WPARAM wParam, LPARAM lParam) {
+    if (CMacroControlUI* editor = RecordingEditor())
+        editor->RecordMouseEventSingle(wParam, lParam);
 }
 
-void CMainWnd::OnHookMsMacro(UINT family, WPARAM wParam, LPARAM lParam) {
-    HookMouseEvent event;
-    if (!HookProtocol::DecodeMouseEvent(wParam, lParam, event)) {
-        DebugLogF(L"macro recording: 0x%X is no mouse button event", unsigned(wParam));
-        return;
+CMacroControlUI* CMainWnd::RecordingEditor() {
+    // The editor is looked up once per recording: a name search of the page per event would cost
+    // more than the event. The page must still be the active one.
+    COlvaneUSBDevice* page = ActiveKeyPage();
+    if (!page || page != m_RecordingPage) {
+        m_RecordingPage = page;
+        m_RecordingEditor = page ? ActiveMacroPanel() : nullptr;
     }
-    RecordHookMouseEvent(*this, int(family), event);
+    return m_RecordingEditor;
 }
 
 bool CMainWnd::DispatchHookMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -108,11 +117,24 @@ bool CMainWnd::DispatchHookMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         OnHookKeySingle(wParam, lParam);
         break;
     case HookAction::KbMacro:
-        OnHookKbMacro(UINT(route.family), wParam, lParam);
+    case HookAction::MsMacro: {
+        using Forwarder = void (CMainWnd::*)(WPARAM, LPARAM);
+        static const struct {
+            int family;
+            Forwarder key;
+            Forwarder mouse;
+        } kFamilies[] = {
+            {HookProtocol::kModeMacro, &CMainWnd::OnHookKbMacro, &CMainWnd::OnHookMsMacro},
+            {HookProtocol::kModeMacroPrevious, &CMainWnd::OnHookKbMacroPrevious,
+             &CMainWnd::OnHookMsMacroPrevious},
+            {HookProtocol::kModeMacroLater, &CMainWnd::OnHookKbMacroLater, &CMainWnd::OnHookMsMacroLater},
+            {HookProtocol::kModeMacroSingle, &CMainWnd::OnHookKbMacroSingle, &CMainWnd::OnHookMsMacroSingle},
+        };
+        for (const auto& f : kFamilies)
+            if (f.family == route.family)
+                (this->*(route.action == HookAction::KbMacro ? f.key : f.mouse))(wParam, lParam);
         break;
-    case HookAction::MsMacro:
-        OnHookMsMacro(UINT(route.family), wParam, lParam);
-        break;
+    }
     case HookAction::GameEvent:
         OnGameEvent(wParam, lParam);
         break;
@@ -147,7 +169,8 @@ void CMainWnd::EnableInputCapture(int mode, bool on, bool lowLevel, bool library
         m_DeviceHook.StartCapture(0, mode, GetHWND(), lowLevel, library);
     else
         m_DeviceHook.StopCapture();
-    m_KeyEditIdle = !m_DeviceHook.IsCapturing();
+    // While capture runs the device selector and the profile strip stay locked.
+    SetKeyEditState(true, !m_DeviceHook.IsCapturing());
 }
 
 void CMainWnd::EndInputCapture() {
@@ -157,7 +180,12 @@ void CMainWnd::EndInputCapture() {
     if (recording)
         EndMacroRecording(*this);
     m_DeviceHook.StopCapture();
-    // A recording leaves its macro changed, an edit still to be saved to the device.
-    if (recording)
-        m_KeyEditIdle = false;
+    m_RecordingPage = nullptr;
+    m_RecordingEditor = nullptr;
+    // A recording leaves its macro changed, an edit still to be saved to the device; the lists it
+    // locked are free again.
+    if (recording) {
+        SetKeyEditState(true, true);
+        SetKeyEditState(false, false);
+    }
 }

@@ -1,34 +1,458 @@
 #include "app/window/MainWnd.h"
 
+#include <string>
+
+#include "devices/base/OlvaneUSBDevice.h"
+#include "devices/keyboard/OlvaneKeyboardDevice.h"
+#include "devices/mouse/OlvaneMouseDevice.h"
+#include "link/files/DebugLog.h"
+#include "pages/common/ControlLookup.h"
+#include "pages/panels/DeviceProfileUI.h"
+#include "pages/panels/KeySetControlUI.h"
+#include "pages/panels/KeySetTables.h"
+#include "pages/panels/MacroControlUI.h"
+#include "pages/windows/MsgWnd.h"
+
 using namespace DuiLib;
 
-// The key-assignment and macro commands of the active keyboard or mouse page.
-void CMainWnd::SetKeyEditState(bool, bool) {}
-void CMainWnd::ApplyKeySetting() {}
-void CMainWnd::RestoreDefaultKey() {}
-void CMainWnd::CancelKeyEdit() {}
-void CMainWnd::SaveKeySettings() {}
-void CMainWnd::OnKeyFunctionSelect() {}
-void CMainWnd::OnMacroPlayModeSelect() {}
-void CMainWnd::SelectComboKey(int) {}
-void CMainWnd::ToggleFnLayer() {}
-void CMainWnd::StartMacroRecord() {}
-void CMainWnd::BeginMacroRecord(int, int) {}
-void CMainWnd::StopMacroRecord() {}
-void CMainWnd::AddMacro() {}
-void CMainWnd::DeleteMacro() {}
-void CMainWnd::RenameMacro() {}
-void CMainWnd::SaveMacro() {}
-void CMainWnd::CancelMacroEdit() {}
-void CMainWnd::OnMacroSelect() {}
-void CMainWnd::MoveMacroActionUp() {}
-void CMainWnd::MoveMacroActionDown() {}
-void CMainWnd::MoveMacroActionTop() {}
-void CMainWnd::MoveMacroActionBottom() {}
-void CMainWnd::DeleteMacroAction() {}
-void CMainWnd::DeleteAllMacroActions() {}
-void CMainWnd::InsertMacroMoveHorizontal(bool) {}
-void CMainWnd::InsertMacroMoveVertical(bool) {}
-void CMainWnd::BeginMacroRecordFromMenu(int, int, bool) {}
-void CMainWnd::InsertMacroMouseEvent(LPCTSTR, bool) {}
-void CMainWnd::RefreshMacroList() {}
+namespace {
+
+constexpr int kKeyboardPage = 1;
+constexpr int kMousePage = 2;
+
+bool IsMacroPart(const KeyRecord& r) {
+    return r.FunctionType == KEY_FUNCTION_MACRO || r.FunctionType == KEY_FUNCTION_MACRO_REPEAT;
+}
+
+// A key part that plays macro `removed` falls back to the key's default; one that plays a macro
+// behind it moves down by one. True when the part was touched.
+bool RenumberPart(KeyRecord& part, const KeyRecord& defaultPart, int removed) {
+    if (!IsMacroPart(part) || part.Param1 < removed)
+        return false;
+    if (part.Param1 == removed)
+        part = defaultPart;
+    else
+        part.Param1 = uint8_t(part.Param1 - 1);
+    return true;
+}
+
+bool RenumberMacroKeys(std::vector<KeyAssignmentRecord>& records, int removed) {
+    bool changed = false;
+    for (KeyAssignmentRecord& r : records) {
+        changed = RenumberPart(r.Assignment, r.DefaultAssignment, removed) || changed;
+        changed = RenumberPart(r.FnAssignment, r.DefaultAssignment, removed) || changed;
+    }
+    return changed;
+}
+
+bool UsesMacro(const std::vector<KeyAssignmentRecord>& records, int macro) {
+    for (const KeyAssignmentRecord& r : records)
+        for (const KeyRecord* part : {&r.Assignment, &r.FnAssignment})
+            if (IsMacroPart(*part) && part->Param1 == macro)
+                return true;
+    return false;
+}
+
+// The translated text with its one "%d" replaced by the number, as text: a translation is never
+// handed to printf.
+std::wstring WithNumber(std::wstring text, int number) {
+    const size_t at = text.find(L"%d");
+    if (at != std::wstring::npos)
+        text.replace(at, 2, std::to_wstring(number));
+    return text;
+}
+
+} // namespace
+
+COlvaneUSBDevice* CMainWnd::ActiveKeyPage() {
+    COlvaneUSBDevice* device = GetActiveDevice();
+    if (!device || (device->GetDeviceType() != kKeyboardPage && device->GetDeviceType() != kMousePage))
+        return nullptr;
+    return device;
+}
+
+CKeySetControlUI* CMainWnd::ActiveKeySetPanel() {
+    COlvaneUSBDevice* page = ActiveKeyPage();
+    return page ? PageLookup::Find<CKeySetControlUI>(page, L"KeySetControlItem") : nullptr;
+}
+
+CMacroControlUI* CMainWnd::ActiveMacroPanel() {
+    COlvaneUSBDevice* page = ActiveKeyPage();
+    return page ? PageLookup::Find<CMacroControlUI>(page, L"MacroControlItem") : nullptr;
+}
+
+bool CMainWnd::IsStillActive(COlvaneUSBDevice* device) {
+    return device && GetActiveDevice() == device && IsDeviceAttached(device);
+}
+
+std::vector<KeyAssignmentRecord> CMainWnd::KeyRecordsOf(COlvaneUSBDevice* device) {
+    if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(device))
+        return keyboard->GetKeyRecords();
+    if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(device))
+        return mouse->GetKeyRecords();
+    return {};
+}
+
+void CMainWnd::SetKeyRecordsOf(COlvaneUSBDevice* device, const std::vector<KeyAssignmentRecord>& records) {
+    if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(device))
+        keyboard->SetKeyRecords(records);
+    else if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(device))
+        mouse->SetKeyRecords(records);
+}
+
+void CMainWnd::RefreshKeyLabelsOf(COlvaneUSBDevice* device) {
+    if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(device))
+        keyboard->RefreshKeyLabels();
+    else if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(device))
+        mouse->RefreshKeyList();
+}
+
+CDuiString CMainWnd::TranslatedText(LPCTSTR textId) {
+    // The hidden label of the main window translates like any resource text.
+    if (CLabelUI* label = dynamic_cast<CLabelUI*>(m_pm.FindControl(L"str_test"))) {
+        label->SetResourceText(true);
+        label->SetText(textId);
+        return label->GetText();
+    }
+    return CResourceManager::GetInstance()->GetText(textId);
+}
+
+UINT CMainWnd::AskUser(LPCTSTR textId, int buttons) {
+    return ShowMessageBox(GetHWND(), nullptr, textId, m_Dpi, 1, buttons);
+}
+
+void CMainWnd::SetKeyEditState(bool lockLists, bool idle) {
+    // A running capture is an edit in progress, whatever the caller says.
+    const bool reported = idle && !m_DeviceHook.IsCapturing();
+    if (lockLists) {
+        if (CControlUI* bar = m_pm.FindControl(L"device_select_layout"))
+            bar->SetEnabled(reported);
+        if (COlvaneUSBDevice* device = GetActiveDevice())
+            if (CDeviceProfileUI* strip = device->GetDeviceProfilePanel())
+                strip->SetEnabled(reported);
+    }
+    if (CKeySetControlUI* panel = ActiveKeySetPanel())
+        panel->EnableSaveButtons(!idle);
+    m_KeyEditIdle = idle;
+}
+
+void CMainWnd::ForgetKeyEdit() {
+    m_KeyEditDevice = nullptr;
+    m_KeyEditProfile.Empty();
+    m_KeyEditSnapshot.clear();
+}
+
+void CMainWnd::ApplyKeySetting() {
+    COlvaneUSBDevice* page = ActiveKeyPage();
+    CKeySetControlUI* panel = ActiveKeySetPanel();
+    if (page && panel) {
+        // The records as the edit found them, for a cancel.
+        if (m_KeyEditDevice != page || m_KeyEditProfile != page->GetProfilePath()) {
+            m_KeyEditDevice = page;
+            m_KeyEditProfile = page->GetProfilePath();
+            m_KeyEditSnapshot = KeyRecordsOf(page);
+        }
+        if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(page)) {
+            keyboard->SetSelectedKeyRecord(panel->GetKeyboardKeyValue(keyboard->GetFnKeysetFlag() != 0));
+            keyboard->RefreshKeyLabels();
+        } else if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(page)) {
+            mouse->SetSelectedKeyRecord(panel->GetMouseKeyValue());
+            mouse->RefreshKeyList();
+        }
+    }
+    SetKeyEditState(false, false);
+}
+
+void CMainWnd::RestoreDefaultKey() {
+    COlvaneUSBDevice* page = ActiveKeyPage();
+    CKeySetControlUI* panel = ActiveKeySetPanel();
+    if (page && panel) {
+        panel->ShowDefaultKey();
+        // A keyboard takes the default at once; a mouse with its next "key_butt_keysave".
+        if (page->GetDeviceType() == kKeyboardPage) {
+            ApplyKeySetting();
+            SaveKeySettings();
+            return;
+        }
+    }
+    SetKeyEditState(false, false);
+}
+
+void CMainWnd::CancelKeyEdit() {
+    COlvaneUSBDevice* page = ActiveKeyPage();
+    // The records are put back only into the profile they came from.
+    if (page && page == m_KeyEditDevice && IsStillActive(page) &&
+        page->GetProfilePath() == m_KeyEditProfile) {
+        SetKeyRecordsOf(page, m_KeyEditSnapshot);
+        RefreshKeyLabelsOf(page);
+        const int key = page->GetSelectedKey();
+        if (key >= 0)
+            page->SelectKey(key);
+    } else if (CKeySetControlUI* panel = ActiveKeySetPanel()) {
+        panel->ShowCurrentKey();
+    }
+    ForgetKeyEdit();
+    SetKeyEditState(false, true);
+}
+
+int CMainWnd::WriteKeyMacros(COlvaneUSBDevice* device) {
+    return device->WriteMacros(device->GetUsedMacros());
+}
+
+void CMainWnd::SaveKeySettings() {
+    COlvaneUSBDevice* page = ActiveKeyPage();
+    if (!page) {
+        SetKeyEditState(false, true);
+        return;
+    }
+    int result = WriteKeyMacros(page);
+    if (result > 0) {
+        // The selected key gives up its new assignment and the image is built once more; a
+        // second overflow cannot be helped by this key and ends the save with nothing written.
+        ShowMessageBox(GetHWND(), nullptr,
+                       WithNumber(TranslatedText(L"message_text_16").GetData(), result).c_str(), m_Dpi, 0, 0);
+        if (!IsStillActive(page))
+            return;
+        if (CKeySetControlUI* panel = ActiveKeySetPanel())
+            panel->ShowDefaultKey();
+        ApplyKeySetting();
+        result = WriteKeyMacros(page);
+        if (result > 0) {
+            DebugLogF(L"SaveKeySettings: the macros still exceed the memory by %d events; nothing written",
+                      result);
+            return;
+        }
+    }
+    if (result == -1) {
+        // The key table must not name macros the device does not hold: the edit stays pending.
+        AskUser(L"message_text_7", 0);
+        return;
+    }
+    page->WriteProfileKeyTable(0);
+    page->SaveProfile();
+    if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(page))
+        keyboard->MarkChangedKeys();
+    else if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(page))
+        mouse->MarkChangedKeys();
+    ForgetKeyEdit();
+    SetKeyEditState(false, true);
+}
+
+void CMainWnd::OnKeyFunctionSelect() {
+    CKeySetControlUI* panel = ActiveKeySetPanel();
+    if (!panel)
+        return;
+    const int item = panel->GetFunctionItem(panel->GetFunctionSel());
+    panel->SelectFunctionPage(item);
+    if (item == KEYSET_ITEM_KEYBOARD) {
+        panel->SetKeyboardText(L"");
+        panel->SelectComboKeyCheck(-1);
+    }
+}
+
+void CMainWnd::OnMacroPlayModeSelect() {
+    if (CKeySetControlUI* panel = ActiveKeySetPanel())
+        panel->ShowMacroCycle(panel->GetPlayModeSel() == kKeySetRepeatPlayMode);
+}
+
+void CMainWnd::SelectComboKey(int n) {
+    if (CKeySetControlUI* panel = ActiveKeySetPanel())
+        panel->SelectComboKeyCheck(n);
+    ApplyKeySetting();
+}
+
+void CMainWnd::ToggleFnLayer() {
+    auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(ActiveKeyPage());
+    if (!keyboard)
+        return;
+    keyboard->SetFnKeysetFlag(keyboard->GetFnKeysetFlag() ? 0 : 1);
+    keyboard->SaveProfile();
+    keyboard->RefreshPage();
+}
+
+void CMainWnd::StartMacroRecord() {
+    CMacroControlUI* editor = ActiveMacroPanel();
+    BeginMacroRecord(editor && editor->IsFixedDelayChecked() ? 2 : 1, 4);
+}
+
+void CMainWnd::BeginMacroRecord(int delayMode, int hookType) {
+    m_RecordingPage = nullptr;
+    if (CMacroControlUI* editor = ActiveMacroPanel())
+        editor->BeginRecord(delayMode);
+    EnableInputCapture(hookType, true, true, true);
+}
+
+void CMainWnd::StopMacroRecord() {
+    if (CMacroControlUI* editor = ActiveMacroPanel())
+        editor->EndRecord();
+    EnableInputCapture(4, false, true, true);
+    m_RecordingPage = nullptr;
+    m_RecordingEditor = nullptr;
+    SaveMacro();
+}
+
+void CMainWnd::AddMacro() {
+    COlvaneUSBDevice* page = ActiveKeyPage();
+    if (AskUser(L"message_text_28", 1) != 1 || !page || !IsStillActive(page))
+        return;
+    CMacroControlUI* editor = ActiveMacroPanel();
+    if (!editor)
+        return;
+    const CDuiString name = editor->AddMacro();
+    if (name.IsEmpty())
+        return;
+    if (CKeySetControlUI* panel = ActiveKeySetPanel())
+        panel->AddMacroItem(name.GetData());
+    page->LoadNameLists();
+}
+
+void CMainWnd::RenameMacro() {
+    COlvaneUSBDevice* page = ActiveKeyPage();
+    CMacroControlUI* editor = ActiveMacroPanel();
+    if (!page || !editor)
+        return;
+    int index = -1;
+    const CDuiString name = editor->RenameMacro(index);
+    if (index < 0)
+        return;
+    if (name.IsEmpty()) {
+        AskUser(L"message_text_5", 0);
+        return;
+    }
+    if (CKeySetControlUI* panel = ActiveKeySetPanel())
+        panel->RenameMacroItem(index, name.GetData());
+    page->LoadNameLists();
+    RefreshKeyLabelsOf(page);
+}
+
+void CMainWnd::DeleteMacro() {
+    COlvaneUSBDevice* page = ActiveKeyPage();
+    if (!page || AskUser(L"message_text_4", 1) != 1 || !IsStillActive(page))
+        return;
+    CMacroControlUI* editor = ActiveMacroPanel();
+    const int m = editor ? editor->GetSelectedMacroIndex() : -1;
+    if (m < 0)
+        return;
+    if (UsesMacro(KeyRecordsOf(page), m) && (AskUser(L"message_text_2", 1) != 1 || !IsStillActive(page)))
+        return;
+
+    // The library first: the keys are renumbered only for a macro that is really gone.
+    const int removed = editor->DeleteMacro();
+    if (removed < 0) {
+        AskUser(L"macro_delete_failed", 0);
+        return;
+    }
+    CDeviceProfileUI* strip = page->GetDeviceProfilePanel();
+    CBasicProfiledata* document = nullptr;
+    if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(page))
+        document = &keyboard->GetProfile();
+    else if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(page))
+        document = &mouse->GetProfileDocument();
+    if (strip && document) {
+        const int current = strip->GetSelectedIndex();
+        for (int i = 0, n = strip->GetProfileCount(); i < n; ++i) {
+            const CDuiString path = strip->GetProfilePath(i);
+            if (i == current || path.IsEmpty())
+                continue;
+            document->LoadSecondaryProfile(path);
+            std::vector<KeyAssignmentRecord> list = document->GetSecondaryKeyList();
+            if (!RenumberMacroKeys(list, removed))
+                continue;
+            if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(page))
+                keyboard->SetSecondaryKeyRecords(list);
+            else if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(page))
+                mouse->SetSecondaryKeyRecords(list);
+            if (!document->SaveSecondary(path))
+                DebugLogF(L"DeleteMacro: %s could not be written", path.GetData());
+        }
+    }
+    std::vector<KeyAssignmentRecord> records = KeyRecordsOf(page);
+    const bool changed = RenumberMacroKeys(records, removed);
+    if (changed)
+        SetKeyRecordsOf(page, records);
+    if (CKeySetControlUI* panel = ActiveKeySetPanel())
+        panel->RemoveMacroItem(removed);
+    page->LoadNameLists();
+    if (changed) {
+        RefreshKeyLabelsOf(page);
+        SaveKeySettings();
+    }
+}
+
+void CMainWnd::SaveMacro() {
+    if (CMacroControlUI* editor = ActiveMacroPanel())
+        editor->SaveMacro();
+}
+
+void CMainWnd::CancelMacroEdit() {
+    if (CMacroControlUI* editor = ActiveMacroPanel())
+        editor->CancelMacroEdit();
+}
+
+void CMainWnd::OnMacroSelect() {
+    if (CMacroControlUI* editor = ActiveMacroPanel())
+        editor->OnMacroSelected();
+}
+
+void CMainWnd::RunMacroEdit(void (CMacroControlUI::*edit)()) {
+    if (CMacroControlUI* editor = ActiveMacroPanel()) {
+        (editor->*edit)();
+        editor->SaveMacro();
+    }
+}
+
+void CMainWnd::MoveMacroActionUp() {
+    RunMacroEdit(&CMacroControlUI::MoveActionUp);
+}
+void CMainWnd::MoveMacroActionDown() {
+    RunMacroEdit(&CMacroControlUI::MoveActionDown);
+}
+void CMainWnd::MoveMacroActionTop() {
+    RunMacroEdit(&CMacroControlUI::MoveActionTop);
+}
+void CMainWnd::MoveMacroActionBottom() {
+    RunMacroEdit(&CMacroControlUI::MoveActionBottom);
+}
+void CMainWnd::DeleteMacroAction() {
+    RunMacroEdit(&CMacroControlUI::DeleteAction);
+}
+void CMainWnd::DeleteAllMacroActions() {
+    RunMacroEdit(&CMacroControlUI::DeleteAllActions);
+}
+
+void CMainWnd::InsertMacroMoveHorizontal(bool left) {
+    if (CMacroControlUI* editor = ActiveMacroPanel())
+        editor->InsertMoveHorizontal(left);
+}
+
+void CMainWnd::InsertMacroMoveVertical(bool up) {
+    if (CMacroControlUI* editor = ActiveMacroPanel())
+        editor->InsertMoveVertical(up);
+}
+
+void CMainWnd::BeginMacroRecordFromMenu(int delayMode, int captureMode, bool unlockFirst) {
+    COlvaneUSBDevice* page = ActiveKeyPage();
+    if (!page)
+        return;
+    CMacroControlUI* editor = ActiveMacroPanel();
+    const bool fixed = editor && editor->IsFixedDelayChecked();
+    if (delayMode == 0)
+        delayMode = fixed ? 2 : 1;
+    if (unlockFirst && fixed)
+        SetKeyEditState(true, true);
+    BeginMacroRecord(delayMode, captureMode);
+}
+
+void CMainWnd::InsertMacroMouseEvent(LPCTSTR button, bool down) {
+    CMacroControlUI* editor = ActiveMacroPanel();
+    if (!editor || !button)
+        return;
+    const CDuiString item = CDuiString(button) + (down ? L"_down" : L"_up");
+    if (!editor->RunActionMenuItem(item))
+        DebugLogF(L"macro menu: no mouse event %s", item.GetData());
+}
+
+void CMainWnd::RefreshMacroList() {
+    SaveMacro();
+    SetKeyEditState(false, false);
+}

@@ -122,6 +122,7 @@ public:
     virtual void SetAudioLightInfo(AudioLightColors colors);
     virtual AudioLightColors GetAudioLightInfo(bool readColour);
     virtual void SelectKey(int key) { m_SelectedKey = key; }
+    int GetSelectedKey() const { return m_SelectedKey; }
     virtual void SelectFnKey(int key) { m_SelectedFnKey = key; }
     virtual void OnAudioLevels(const int32_t* /*levels*/, int /*count*/) {}
     virtual void OnAudioBands(const int32_t* /*bands*/, int /*count*/) {}

@@ -130,6 +130,11 @@ public:
     void SetSecondaryKeyRecords(std::vector<KeyAssignmentRecord> records);
     void SetSelectedKeyRecord(KeyAssignmentRecord record);
     int GetFnKeysetFlag() const { return m_FnKeysetFlag; }
+    // The layer the key-set panel edits, kept in the profile document (saved with the profile).
+    void SetFnKeysetFlag(int flag) {
+        m_FnKeysetFlag = flag ? 1 : 0;
+        m_Profile.SetFnKeysetFlag(uint8_t(m_FnKeysetFlag));
+    }
 
     // Custom colours (effect 20).
     void SelectCustomColorGroup(int group);

@@ -235,6 +235,12 @@ bool JsonFileHelper::WriteFileReplacing(const CDuiString& path, const std::strin
     if (path.IsEmpty()) {
         return false;
     }
+    // Windows refuses to replace a read-only file; Wine's rename would not, so the rule is kept here.
+    const DWORD existing = GetFileAttributesW(path.GetData());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY)) {
+        DebugLogF(L"WriteFileReplacing: %s is read-only; not written\n", path.GetData());
+        return false;
+    }
     static LONG s_Counter = 0;
     CDuiString temp;
     temp.Format(L"%s.%lu_%ld.tmp", path.GetData(), GetCurrentProcessId(), InterlockedIncrement(&s_Counter));

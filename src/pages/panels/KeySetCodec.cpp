@@ -130,6 +130,9 @@ KeyRecord EncodeKeyRecord(const KeySetControlValues& c, int macroCount, const Ke
         break;
     case KEYSET_ITEM_KEYBOARD:
         changed = CopyTableRow(KeySetKeyboardTable, c.keyboardKey, out);
+        // The Fn and M rows are keys of their own, not keyboard keys that modifiers can join.
+        if (changed && out.FunctionType == KEY_FUNCTION_KEYBOARD)
+            out.Param1 = static_cast<uint8_t>(out.Param1 | c.keyboardModifiers.value_or(0));
         break;
     case KEYSET_ITEM_MEDIA:
         changed = CopyTableRow(KeySetMediaTable, c.mediaRow, out);
@@ -196,7 +199,9 @@ KeySetControlValues DecodeKeyRecord(const KeyRecord& record, int macroCount, con
         break;
     case KEY_FUNCTION_KEYBOARD: {
         item = KEYSET_ITEM_KEYBOARD;
-        c.keyboardKey = rowOrUnchanged(FindKeySetRow(KeySetKeyboardTable, record));
+        c.keyboardKey = rowOrUnchanged(FindKeyboardOption(p1, p2));
+        c.keyboardModifiers = p1;
+        c.modifierCheck = ModifierCheckOfBits(p1);
         int combo = FindKeySetRow(KeySetComboKeyTable, record);
         if (combo >= 0) {
             c.comboKeyRow = combo;
@@ -238,4 +243,39 @@ KeySetControlValues DecodeKeyRecord(const KeyRecord& record, int macroCount, con
     }
     c.functionItem = item;
     return c;
+}
+
+uint8_t ModifierBitOfCheck(int check) {
+    switch (check) {
+    case 1:
+        return 0x01;
+    case 2:
+        return 0x02;
+    case 3:
+        return 0x04;
+    case 4:
+        return 0x08;
+    default:
+        return 0;
+    }
+}
+
+int ModifierCheckOfBits(uint8_t modifiers) {
+    // Left and right keys of a kind share a check: the left bit and the one four above it.
+    for (int check = 1; check <= 4; ++check) {
+        const uint8_t left = ModifierBitOfCheck(check);
+        if (modifiers & (left | left << 4))
+            return check;
+    }
+    return 0;
+}
+
+int FindKeyboardOption(uint8_t modifiers, uint8_t usage) {
+    const uint8_t ownBit = usage ? 0 : static_cast<uint8_t>(modifiers & -modifiers);
+    for (size_t i = 0; i < KeySetKeyboardTable.size(); ++i) {
+        const KeyRecord& r = KeySetKeyboardTable[i];
+        if (r.FunctionType == KEY_FUNCTION_KEYBOARD && r.Param2 == usage && r.Param1 == ownBit)
+            return static_cast<int>(i);
+    }
+    return -1;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,11 @@ struct KeySetControlValues {
     std::optional<std::wstring> fireInterval, fireCount;
     // The selected on-screen keyboard option (0 when none is selected); decoding selects it.
     std::optional<int> keyboardKey;
+    // The HID modifier byte held beside the keyboard key; encoding adds it to the option's own
+    // bit, decoding sets it to the record's parameter 1.
+    std::optional<uint8_t> keyboardModifiers;
+    // Decoding only: the modifier check to show (0 none, 1 Ctrl, 2 Shift, 3 Alt, 4 Win).
+    std::optional<int> modifierCheck;
     std::optional<int> mediaRow;
     std::optional<int> systemRow;
     std::optional<int> macroRow;
@@ -48,3 +54,12 @@ KeyRecord EncodeKeyRecord(const KeySetControlValues& controls, int macroCount, c
 // (-1 when no page shows the record, so the editing area is hidden). A record with the default
 // assignment shows item 0 and changes nothing else.
 KeySetControlValues DecodeKeyRecord(const KeyRecord& record, int macroCount, const KeyRecord& defaultRecord);
+
+// The modifier bit a modifier check stands for (the left key's): 0x01 Ctrl, 0x02 Shift, 0x04 Alt,
+// 0x08 Win; 0 for the "none" check and any other number.
+uint8_t ModifierBitOfCheck(int check);
+// The check of the first of Ctrl, Shift, Alt and Win (either side) present in modifiers; 0 none.
+int ModifierCheckOfBits(uint8_t modifiers);
+// The on-screen keyboard option that shows a keyboard key: the first plain-key row with the
+// usage, or for a modifier alone (usage 0) the row of its lowest bit; -1 when none does.
+int FindKeyboardOption(uint8_t modifiers, uint8_t usage);

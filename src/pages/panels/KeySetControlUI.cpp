@@ -199,13 +199,14 @@ void CKeySetControlUI::ShowMouseKey(const KeyAssignmentRecord& record) {
 }
 
 KeyAssignmentRecord CKeySetControlUI::GetKeyboardKeyValue(bool fnLayer) {
-    KeyRecord& edited = fnLayer ? m_FnAssignment : m_Assignment;
+    KeyAssignmentRecord out{m_FnAssignment, m_Assignment, m_DefaultAssignment};
+    KeyRecord& edited = fnLayer ? out.FnAssignment : out.Assignment;
     if (!m_FunctionCombo.Get(this)) {
         DebugLog(L"KeySetControl: no function combo, the key keeps its record\n");
     } else {
         edited = EncodeKeyRecord(ReadControls(), GetMacroCount(), edited, m_DefaultAssignment);
     }
-    return {m_FnAssignment, m_Assignment, m_DefaultAssignment};
+    return out;
 }
 
 void CKeySetControlUI::ShowKeyValue(const KeyRecord& record) {
@@ -232,6 +233,7 @@ KeySetControlValues CKeySetControlUI::ReadControls() {
     c.fireCount = OptionalText(m_FireNumEdit.Get(this));
     if (c.functionItem == KEYSET_ITEM_KEYBOARD)
         c.keyboardKey = SelectedKeyboardKey();
+    c.keyboardModifiers = m_KeyboardModifiers;
     c.mediaRow = OptionalRow(m_MediaCombo.Get(this));
     c.systemRow = OptionalRow(m_SystemCombo.Get(this));
     c.macroRow = OptionalRow(m_MacroCombo.Get(this));
@@ -265,6 +267,10 @@ void CKeySetControlUI::ApplyControls(const KeySetControlValues& c) {
     text(m_FireNumEdit, c.fireCount);
     if (c.keyboardKey)
         SelectKeyboardKey(*c.keyboardKey);
+    if (c.keyboardModifiers)
+        m_KeyboardModifiers = *c.keyboardModifiers;
+    if (c.modifierCheck)
+        ShowComboKeyCheck(*c.modifierCheck);
     row(m_MediaCombo, c.mediaRow);
     row(m_SystemCombo, c.systemRow);
     row(m_MacroCombo, c.macroRow);
@@ -377,6 +383,25 @@ int CKeySetControlUI::GetSelectedKeyboardKey() {
 }
 
 void CKeySetControlUI::SelectComboKeyCheck(int n) {
+    m_KeyboardModifiers = ModifierBitOfCheck(n);
+    ShowComboKeyCheck(n);
+}
+
+bool CKeySetControlUI::CaptureKeyboardKey(uint8_t modifierBit, uint8_t usage) {
+    const int option = FindKeyboardOption(usage ? 0 : modifierBit, usage);
+    if (option < 0)
+        return false;
+    if (!usage) {
+        m_KeyboardModifiers = static_cast<uint8_t>(m_KeyboardModifiers | modifierBit);
+        ShowComboKeyCheck(ModifierCheckOfBits(modifierBit));
+    } else if (GetComboKeyCheck() == -1) {
+        ShowComboKeyCheck(0);
+    }
+    SelectKeyboardKey(option);
+    return true;
+}
+
+void CKeySetControlUI::ShowComboKeyCheck(int n) {
     OwnOptionGroups();
     for (int i = 0; i < kComboKeyCheckCount; ++i) {
         if (COptionUI* o = PageLookup::FindIndexed<COptionUI>(this, kComboKeyCheckPrefix, i))

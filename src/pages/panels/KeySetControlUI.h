@@ -42,6 +42,8 @@ public:
         (fnLayer ? m_FnAssignment : m_Assignment) = record;
     }
     KeyAssignmentRecord GetMouseKeyValue() { return GetKeyboardKeyValue(false); }
+    // The shown key's records with the edited layer encoded from the controls; the panel keeps
+    // what it shows (a cancel shows the key as it came).
     KeyAssignmentRecord GetKeyboardKeyValue(bool fnLayer);
     void ShowKeyValue(const KeyRecord& record);
     void ResetControls();
@@ -97,8 +99,15 @@ public:
     void SetKeyboardText(LPCTSTR textId);
     void SelectKeyboardKey(int n);
     int GetSelectedKeyboardKey();
+    // The user's choice of a modifier check: n selected and the modifier byte set to its bit
+    // (none, or a number outside 1 to 4: 0).
     void SelectComboKeyCheck(int n);
     int GetComboKeyCheck();
+    // A key taken by the capture: a modifier (usage 0) adds its bit to the modifier byte and
+    // selects its check and its own option; any other key selects its option and, with no check
+    // selected, the "none" check. False, nothing changed, when no option shows the key.
+    bool CaptureKeyboardKey(uint8_t modifierBit, uint8_t usage);
+    uint8_t GetKeyboardModifiers() const { return m_KeyboardModifiers; }
     void EnableSaveButtons(bool enable);
 
     int GetDeviceType() const { return m_DeviceType; }
@@ -113,6 +122,8 @@ private:
     // Gives the panel's option groups names of their own, so that the panels of several device
     // pages in one window do not clear each other's keys.
     void OwnOptionGroups();
+    // Selects check n of the five without touching the modifier byte.
+    void ShowComboKeyCheck(int n);
     KeySetControlValues ReadControls();
     void ApplyControls(const KeySetControlValues& values);
 
@@ -149,6 +160,8 @@ private:
     KeyRecord m_FnAssignment;
     KeyRecord m_Assignment;
     KeyRecord m_DefaultAssignment;
+    // The modifiers that join the keyboard key (HID bits), beside the selected option.
+    uint8_t m_KeyboardModifiers = 0;
     HWND m_hOwner = nullptr;
     int m_DeviceType = 0;
     bool m_OwnGroups = false;

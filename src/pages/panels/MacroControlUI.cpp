@@ -10,6 +10,7 @@
 #include "link/files/JsonAccess.h"
 #include "link/files/TextConvert.h"
 #include "pages/panels/MacroTables.h"
+#include "hookdll/HookProtocol.h"
 
 using namespace DuiLib;
 
@@ -125,6 +126,10 @@ SkinControlList CMacroControlUI::SkinControls() {
         SkinControl<CButtonUI>(L"macro_btn_name_sub"),    SkinControl<CButtonUI>(L"macro_btn_name_edit"),
         SkinControl<CEditUI>(L"mouse_x_left_edit"),       SkinControl<CEditUI>(L"mouse_x_right_edit"),
         SkinControl<CEditUI>(L"mouse_y_up_edit"),         SkinControl<CEditUI>(L"mouse_y_down_edit"),
+        SkinControl<COptionUI>(L"macro_check_time"),      SkinControl<CEditUI>(L"macro_fixed_time_edit"),
+        SkinControl<CContainerUI>(L"macro_name_tab"),     SkinControl<CContainerUI>(L"macro_tab_macroaction_edit"),
+        SkinControl<CContainerUI>(L"macro_tab_macrodelay_edit"), SkinControl<CButtonUI>(L"macro_btn_starredio"),
+        SkinControl<CButtonUI>(L"macro_btn_stopredio"),
     };
 }
 
@@ -782,6 +787,162 @@ bool CMacroControlUI::RunActionMenuItem(LPCTSTR itemName) {
 void CMacroControlUI::OnScrollTimer(UINT timerId) {
     if (timerId != MacroScrollTimer) return;
     if (CPaintManagerUI* pm = GetManager()) pm->KillTimer(this, timerId);
+    m_ScrollTimerArmed = false;
     CListUI* actions = m_ActionList.Get(this);
+    SelectRecordedRow();
     if (actions && actions->GetCurSel() >= 0) ScrollToRow(actions, actions->GetCurSel());
+}
+
+// ---- recording ----
+
+void CMacroControlUI::BeginRecord(int delayMode) {
+    m_MacroRedioTime = delayMode;
+    if (delayMode == CMacroRecorder::kFixedDelay)
+        ReadFixedDelay();
+    m_Recorder.Begin(delayMode, Now(), m_FixedDelay);
+    m_LastTick = m_Recorder.GetLastTick();
+    SetRecordControlsEnabled(false);
+}
+
+void CMacroControlUI::EndRecord() {
+    SelectRecordedRow();
+    SetRecordControlsEnabled(true);
+}
+
+void CMacroControlUI::SelectRecordedRow() {
+    CListUI* actions = m_ActionList.Get(this);
+    if (m_PendingSelect >= 0 && actions)
+        actions->SelectItem(m_PendingSelect, true, false);
+    m_PendingSelect = -1;
+}
+
+bool CMacroControlUI::IsFixedDelayChecked() {
+    COptionUI* option = m_FixedDelayOption.Get(this);
+    return option && option->IsSelected();
+}
+
+void CMacroControlUI::ReadFixedDelay() {
+    CEditUI* edit = m_FixedDelayEdit.Get(this);
+    if (!edit)
+        return;
+    uint32_t value = CMacroRecorder::ParseDelayText(edit->GetText().Str());
+    if (value == m_FixedDelay)
+        return;
+    if (value > CMacroRecorder::kMaxDelay)
+        value = CMacroRecorder::kMaxDelay;
+    edit->SetText(std::to_wstring(value).c_str());
+    m_FixedDelay = value;
+}
+
+void CMacroControlUI::SetRecordControlsEnabled(bool enabled) {
+    if (CContainerUI* tab = m_NameTab.Get(this)) {
+        tab->SetMouseEnabled(enabled);
+        tab->SetMouseChildEnabled(enabled);
+    }
+    if (CListUI* actions = m_ActionList.Get(this)) {
+        actions->SetMouseEnabled(enabled);
+        actions->SetMouseChildEnabled(enabled);
+    }
+    CButtonUI* stop = m_StopButton.Get(this);
+    // The rows' controls are locked one by one: the stop button may share a row and must stay live.
+    for (CContainerUI* row : {m_ActionEditRow.Get(this), m_DelayEditRow.Get(this)}) {
+        for (int i = 0; row && i < row->GetCount(); ++i) {
+            CControlUI* child = row->GetItemAt(i);
+            if (child != stop)
+                child->SetEnabled(enabled);
+        }
+    }
+    if (CButtonUI* start = m_StartButton.Get(this))
+        start->SetVisible(enabled);
+    if (stop)
+        stop->SetVisible(!enabled);
+}
+
+CMacroRecorder::ListState CMacroControlUI::RecordListState(int family) {
+    CMacroRecorder::ListState state;
+    CListUI* actions = m_ActionList.Get(this);
+    if (!actions)
+        return state;
+    state.count = actions->GetCount();
+    state.selected = actions->GetCurSel();
+    if (family == CMacroRecorder::kReplace && state.selected >= 0) {
+        CControlUI* row = actions->GetItemAt(state.selected);
+        if (!row || !JsonFileHelper::ParseJsonText(WideToUtf8(row->GetUserData().GetData()), state.selectedEvent) ||
+            !state.selectedEvent.isObject())
+            state.selectedEvent = Json::Value(Json::objectValue);
+    }
+    return state;
+}
+
+RECT CMacroControlUI::StopButtonOnScreen() {
+    RECT r = {};
+    CButtonUI* stop = m_StopButton.Get(this);
+    CPaintManagerUI* pm = GetManager();
+    RECT window = {};
+    if (!stop || !pm || !::GetWindowRect(pm->GetPaintWindow(), &window))
+        return r;
+    const RECT pos = stop->GetPos();
+    r.left = window.left + pos.left;
+    r.top = window.top + pos.top;
+    r.right = r.left + (pos.right - pos.left);
+    r.bottom = r.top + (pos.bottom - pos.top);
+    return r;
+}
+
+void CMacroControlUI::RecordKey(int family, WPARAM wParam, LPARAM lParam) {
+    HookProtocol::HookKeyEvent event;
+    if (!m_ActionList.Get(this) || !HookProtocol::DecodeKeyEvent(wParam, lParam, event))
+        return;
+    ApplyRecordPlan(family, m_Recorder.RecordKey(family, event, RecordListState(family), Now()));
+}
+
+void CMacroControlUI::RecordMouse(int family, WPARAM wParam, LPARAM lParam) {
+    HookProtocol::HookMouseEvent event;
+    if (!m_ActionList.Get(this) || !HookProtocol::DecodeMouseEvent(wParam, lParam, event))
+        return;
+    ApplyRecordPlan(family, m_Recorder.RecordMouse(family, event, StopButtonOnScreen(), RecordListState(family), Now()));
+}
+
+void CMacroControlUI::ApplyRecordPlan(int family, const CMacroRecorder::Plan& plan) {
+    CListUI* actions = m_ActionList.Get(this);
+    if (plan.drop || !actions)
+        return;
+    const CDuiString text = Utf8ToDuiString(JsonFileHelper::StyledText(plan.event));
+    if (plan.replace) {
+        const int selected = actions->GetCurSel();
+        actions->RemoveAt(plan.row);
+        actions->AddAt(BuildActionRow(plan.event, text), plan.row);
+        actions->SelectItem(selected, false, false);
+        return;
+    }
+    actions->AddAt(BuildActionRow(plan.event, text), plan.row);
+    if (CControlUI* above = plan.aboveRow >= 0 ? actions->GetItemAt(plan.aboveRow) : nullptr) {
+        // A row whose data is no event object keeps it: there is no event to give the delay to.
+        Json::Value event;
+        if (JsonFileHelper::ParseJsonText(WideToUtf8(above->GetUserData().GetData()), event) && event.isObject()) {
+            event["Delay"] = std::to_string(plan.aboveDelay);
+            above->SetUserData(Utf8ToDuiString(JsonFileHelper::StyledText(event)).GetData());
+            if (auto* row = dynamic_cast<CContainerUI*>(above))
+                if (auto* delay = dynamic_cast<CEditUI*>(row->GetItemAt(2)))
+                    delay->SetText(std::to_wstring(plan.aboveDelay).c_str());
+        } else {
+            DebugLogF(L"macro editor: action row %d holds no event; its delay stays\n", plan.aboveRow);
+        }
+    }
+    m_HasPrevEvent = m_Recorder.HasPreviousEvent() ? 1 : 0;
+    m_LastTick = m_Recorder.GetLastTick();
+    // Selected with the focus, quietly (an activation notice would open the row's menu). An
+    // appended row is selected with the scroll shortly after: selecting scrolls the list, which
+    // costs more than the row itself while events stream in, and appending needs no selection.
+    if (plan.select >= 0 && family == CMacroRecorder::kAppend) {
+        m_PendingSelect = plan.select;
+    } else if (plan.select >= 0) {
+        m_PendingSelect = -1;
+        actions->SelectItem(plan.select, true, false);
+    }
+    // Armed once for a burst of events (each arming is a call into the window system): the list
+    // follows the recording every 50 ms and once more after its last event.
+    if (plan.scroll && !m_ScrollTimerArmed)
+        if (CPaintManagerUI* pm = GetManager())
+            m_ScrollTimerArmed = pm->SetTimer(this, MacroScrollTimer, 50);
 }

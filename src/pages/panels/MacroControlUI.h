@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "link/files/JsonFileHelper.h"
 #include "pages/common/ControlLookup.h"
 #include "pages/common/SkinContract.h"
+#include "pages/panels/MacroRecorder.h"
 
 // The macro editor of a keyboard or mouse page: the library of named macros kept in
 // "macro.config" and one "<Guid>.mac" action file per macro in the device's data folder, and
@@ -89,6 +91,31 @@ public:
     // Delay text by the C library's atoi rules, as an unsigned number capped at 65535.
     static uint32_t DelayForRow(const Json::Value& delay);
 
+    // Recording: every recorder takes a hook message's wParam and lParam as they came (the packed
+    // event of HookProtocol.h) and adds or changes at most one action row. UI thread only.
+    // Starts a recording in delay mode 1 (recorded), 2 (fixed delay) or 3 (none); locks the controls.
+    void BeginRecord(int delayMode);
+    // Ends it: unlocks the controls.
+    void EndRecord();
+    bool IsFixedDelayChecked();
+    // "macro_fixed_time_edit" into m_FixedDelay, capped at 65535; the edit then shows the value used.
+    void ReadFixedDelay();
+    void SetRecordControlsEnabled(bool enabled);
+    void RecordKeyEvent(WPARAM wParam, LPARAM lParam) { RecordKey(CMacroRecorder::kAppend, wParam, lParam); }
+    void RecordKeyEventPrevious(WPARAM wParam, LPARAM lParam) { RecordKey(CMacroRecorder::kBefore, wParam, lParam); }
+    void RecordKeyEventLater(WPARAM wParam, LPARAM lParam) { RecordKey(CMacroRecorder::kAfter, wParam, lParam); }
+    void RecordKeyEventSingle(WPARAM wParam, LPARAM lParam) { RecordKey(CMacroRecorder::kReplace, wParam, lParam); }
+    void RecordMouseEvent(WPARAM wParam, LPARAM lParam) { RecordMouse(CMacroRecorder::kAppend, wParam, lParam); }
+    void RecordMouseEventPrevious(WPARAM wParam, LPARAM lParam) {
+        RecordMouse(CMacroRecorder::kBefore, wParam, lParam);
+    }
+    void RecordMouseEventLater(WPARAM wParam, LPARAM lParam) { RecordMouse(CMacroRecorder::kAfter, wParam, lParam); }
+    void RecordMouseEventSingle(WPARAM wParam, LPARAM lParam) {
+        RecordMouse(CMacroRecorder::kReplace, wParam, lParam);
+    }
+    // The millisecond tick the recorded delays follow; GetTickCount unless a test gives another.
+    void SetClock(std::function<uint32_t()> clock) { m_Clock = std::move(clock); }
+
     // Recording state, driven by the recorders.
     int32_t m_MacroRedioTime = 0;
     int32_t m_HasPrevEvent = 0;
@@ -116,6 +143,28 @@ private:
     // Moves the selected action row from s to target, then scrolls to show scrollTo (-1: top,
     // an index past the end: the end).
     void MoveAction(int from, int to, int scrollTo);
+
+    // Recording.
+    void RecordKey(int family, WPARAM wParam, LPARAM lParam);
+    void RecordMouse(int family, WPARAM wParam, LPARAM lParam);
+    CMacroRecorder::ListState RecordListState(int family);
+    void ApplyRecordPlan(int family, const CMacroRecorder::Plan& plan);
+    // Selects the row the last appended event asked for, if any is waiting.
+    void SelectRecordedRow();
+    int m_PendingSelect = -1;
+    bool m_ScrollTimerArmed = false;
+    // The stop button's rectangle on the screen; empty when the button or the window is missing.
+    RECT StopButtonOnScreen();
+    uint32_t Now() const { return m_Clock ? m_Clock() : GetTickCount(); }
+    CMacroRecorder m_Recorder;
+    std::function<uint32_t()> m_Clock;
+    CachedControl<DuiLib::COptionUI> m_FixedDelayOption{L"macro_check_time"};
+    CachedControl<DuiLib::CEditUI> m_FixedDelayEdit{L"macro_fixed_time_edit"};
+    CachedControl<DuiLib::CContainerUI> m_NameTab{L"macro_name_tab"};
+    CachedControl<DuiLib::CContainerUI> m_ActionEditRow{L"macro_tab_macroaction_edit"};
+    CachedControl<DuiLib::CContainerUI> m_DelayEditRow{L"macro_tab_macrodelay_edit"};
+    CachedControl<DuiLib::CButtonUI> m_StartButton{L"macro_btn_starredio"};
+    CachedControl<DuiLib::CButtonUI> m_StopButton{L"macro_btn_stopredio"};
 
     DuiLib::CDuiString m_MacroDir;
     JsonFileHelper m_JsonFile;
