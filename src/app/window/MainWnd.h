@@ -655,15 +655,11 @@ public:
     CMacroControlUI* ActiveMacroPanel();
 
 private:
-    // The device a command took before asking is still listed, linked and the active one.
-    bool IsStillActive(COlvaneUSBDevice* device);
     static std::vector<KeyAssignmentRecord> KeyRecordsOf(COlvaneUSBDevice* device);
     static void SetKeyRecordsOf(COlvaneUSBDevice* device, const std::vector<KeyAssignmentRecord>& records);
     static void RefreshKeyLabelsOf(COlvaneUSBDevice* device);
     // A language text in the current language.
     DuiLib::CDuiString TranslatedText(LPCTSTR textId);
-    // A message box of the main window with a language text; 1 when confirmed.
-    UINT AskUser(LPCTSTR textId, int buttons);
     // 0 written, n > 0 the excess in macro events, -1 not written.
     static int WriteKeyMacros(COlvaneUSBDevice* device);
     void RunMacroEdit(void (CMacroControlUI::*edit)());

@@ -430,11 +430,6 @@ int CMainWnd::CreateDevicePage(int index, int mode, DeviceFamily family) {
     page->SetLightListIndex(catalog.lightListIndex);
     page->SetLightConfigName(pageRow.lightConfigName);
     // A window given a data folder of its own keeps its devices' files there too.
-    if (!m_Options.appDataDir.IsEmpty()) {
-        const CDuiString folder = m_Options.appDataDir + catalog.deviceName + L"\\";
-        CreateDirectoryW(folder.GetData(), nullptr);
-        page->SetProfileFolder(folder);
-    }
     page->InitPage();
 
     pageSwitch->Add(page);

@@ -81,10 +81,6 @@ CMacroControlUI* CMainWnd::ActiveMacroPanel() {
     return page ? PageLookup::Find<CMacroControlUI>(page, L"MacroControlItem") : nullptr;
 }
 
-bool CMainWnd::IsStillActive(COlvaneUSBDevice* device) {
-    return device && GetActiveDevice() == device && IsDeviceAttached(device);
-}
-
 std::vector<KeyAssignmentRecord> CMainWnd::KeyRecordsOf(COlvaneUSBDevice* device) {
     if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(device))
         return keyboard->GetKeyRecords();
@@ -115,10 +111,6 @@ CDuiString CMainWnd::TranslatedText(LPCTSTR textId) {
         return label->GetText();
     }
     return CResourceManager::GetInstance()->GetText(textId);
-}
-
-UINT CMainWnd::AskUser(LPCTSTR textId, int buttons) {
-    return ShowMessageBox(GetHWND(), nullptr, textId, m_Dpi, 1, buttons);
 }
 
 void CMainWnd::SetKeyEditState(bool lockLists, bool idle) {
@@ -181,7 +173,7 @@ void CMainWnd::RestoreDefaultKey() {
 void CMainWnd::CancelKeyEdit() {
     COlvaneUSBDevice* page = ActiveKeyPage();
     // The records are put back only into the profile they came from.
-    if (page && page == m_KeyEditDevice && IsStillActive(page) &&
+    if (page && page == m_KeyEditDevice && IsStillActiveDevice(page) &&
         page->GetProfilePath() == m_KeyEditProfile) {
         SetKeyRecordsOf(page, m_KeyEditSnapshot);
         RefreshKeyLabelsOf(page);
@@ -211,7 +203,7 @@ void CMainWnd::SaveKeySettings() {
         // second overflow cannot be helped by this key and ends the save with nothing written.
         ShowMessageBox(GetHWND(), nullptr,
                        WithNumber(TranslatedText(L"message_text_16").GetData(), result).c_str(), m_Dpi, 0, 0);
-        if (!IsStillActive(page))
+        if (!IsStillActiveDevice(page))
             return;
         if (CKeySetControlUI* panel = ActiveKeySetPanel())
             panel->ShowDefaultKey();
@@ -225,7 +217,7 @@ void CMainWnd::SaveKeySettings() {
     }
     if (result == -1) {
         // The key table must not name macros the device does not hold: the edit stays pending.
-        AskUser(L"message_text_7", 0);
+        ShowMainMessage(L"message_text_7", 0);
         return;
     }
     page->WriteProfileKeyTable(0);
@@ -293,7 +285,7 @@ void CMainWnd::StopMacroRecord() {
 
 void CMainWnd::AddMacro() {
     COlvaneUSBDevice* page = ActiveKeyPage();
-    if (AskUser(L"message_text_28", 1) != 1 || !page || !IsStillActive(page))
+    if (ShowMainMessage(L"message_text_28", 1) != 1 || !page || !IsStillActiveDevice(page))
         return;
     CMacroControlUI* editor = ActiveMacroPanel();
     if (!editor)
@@ -316,7 +308,7 @@ void CMainWnd::RenameMacro() {
     if (index < 0)
         return;
     if (name.IsEmpty()) {
-        AskUser(L"message_text_5", 0);
+        ShowMainMessage(L"message_text_5", 0);
         return;
     }
     if (CKeySetControlUI* panel = ActiveKeySetPanel())
@@ -327,19 +319,19 @@ void CMainWnd::RenameMacro() {
 
 void CMainWnd::DeleteMacro() {
     COlvaneUSBDevice* page = ActiveKeyPage();
-    if (!page || AskUser(L"message_text_4", 1) != 1 || !IsStillActive(page))
+    if (!page || ShowMainMessage(L"message_text_4", 1) != 1 || !IsStillActiveDevice(page))
         return;
     CMacroControlUI* editor = ActiveMacroPanel();
     const int m = editor ? editor->GetSelectedMacroIndex() : -1;
     if (m < 0)
         return;
-    if (UsesMacro(KeyRecordsOf(page), m) && (AskUser(L"message_text_2", 1) != 1 || !IsStillActive(page)))
+    if (UsesMacro(KeyRecordsOf(page), m) && (ShowMainMessage(L"message_text_2", 1) != 1 || !IsStillActiveDevice(page)))
         return;
 
     // The library first: the keys are renumbered only for a macro that is really gone.
     const int removed = editor->DeleteMacro();
     if (removed < 0) {
-        AskUser(L"macro_delete_failed", 0);
+        ShowMainMessage(L"macro_delete_failed", 0);
         return;
     }
     CDeviceProfileUI* strip = page->GetDeviceProfilePanel();
