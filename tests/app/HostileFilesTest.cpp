@@ -7,6 +7,7 @@
 
 #include "app/audio/AudioLightFile.h"
 #include "app/window/MainWnd.h"
+#include "app/ShellHost.h"
 #include "link/HostileJson.h"
 #include "link/ProfileTestFolder.h"
 
@@ -88,5 +89,32 @@ TEST(HostileFiles, SoundLightFileSurvivesMutation) {
             ASSERT_TRUE(KeptOrCopied(folder.PathOf(L"AudioFile.json"), bytes));
         }
         ASSERT_EQ(damagedDefault ? bytes : original, folder.Read(L"default\\AudioFile.json"));
+    }
+}
+
+// The language list names a file of the skin folder: an entry holding XML text or a path
+// elsewhere loads nothing, and the texts in force stay.
+TEST(HostileFiles, LanguageEntriesNamingNoSkinFileLoadNothing) {
+    ProfileTestFolder folder;
+    MainWndOptions options = ShellHost::Defaults();
+    options.defaultDataDir = folder.Path(L"") + L"\\";
+    ShellHost host(options);
+    folder.Write(L"injected.xml", "<Language><Text id=\"hostile_probe\" value=\"from elsewhere\"/></Language>");
+    std::string elsewhere;
+    for (wchar_t c : std::wstring(folder.Path(L"injected.xml").GetData()))
+        elsewhere += c == L'\\' ? std::string("\\\\") : std::string(1, char(c));
+    const std::string files[] = {"<Language><Text id=\\\"hostile_probe\\\" value=\\\"injected\\\"/></Language>",
+                                 elsewhere, "..\\\\skin\\\\lan_en.xml", "lan_en.exe"};
+    DuiLib::CResourceManager* texts = DuiLib::CResourceManager::GetInstance();
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        folder.Write(L"Language.config", "{\"Language\":[{\"Language_name\":\"x\",\"Language_file\":\"" + file +
+                                             "\",\"Language_ID\":1033},{\"Language_name\":\"English\","
+                                             "\"Language_file\":\"lan_en.xml\",\"Language_ID\":1033}]}");
+        host.Window().ApplyLanguage(1);
+        ASSERT_EQ(L"Profile", std::wstring(texts->GetText(L"profile_caption").GetData()));
+        host.Window().ApplyLanguage(0);
+        EXPECT_EQ(L"Profile", std::wstring(texts->GetText(L"profile_caption").GetData()));
+        EXPECT_EQ(L"hostile_probe", std::wstring(texts->GetText(L"hostile_probe").GetData()));
     }
 }

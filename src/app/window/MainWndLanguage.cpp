@@ -75,7 +75,14 @@ void CMainWnd::ApplyLanguage(int index) {
     const CDuiString file = Utf8ToDuiString(ToText(Peek(entry, "Language_file")));
     const int identifier = ToInt(Peek(entry, "Language_ID"));
     CResourceManager::GetInstance()->SetLanguage(name);
-    CResourceManager::GetInstance()->LoadLanguage(file);
+    // The list names a file of the skin folder; the loader would also take a path anywhere or
+    // the XML text itself, so anything but a plain ".xml" name keeps the texts as they are.
+    const std::wstring fileName = file.GetData();
+    const bool xmlName = fileName.size() > 4 && NameCompare(fileName.c_str() + fileName.size() - 4, L".xml") == 0;
+    if (xmlName && IsPlainFileName(CDuiString(fileName.substr(0, fileName.size() - 4).c_str())))
+        CResourceManager::GetInstance()->LoadLanguage(file);
+    else
+        DebugLogF(L"ApplyLanguage: entry %d names no language file of the skin folder", index);
     CResourceManager::GetInstance()->ReloadText();
     WriteLanguageSetting(identifier);
     ::InvalidateRect(GetHWND(), nullptr, TRUE);
