@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "devices/keyboard/KeyCodeTable.h"
 #include "devices/keyboard/KeyboardLightRecord.h"
+#include "devices/mouse/MouseKeyTable.h"
 #include "devices/mouse/MouseConfigRecord.h"
 #include "link/catalog/DeviceCatalog.h"
 
@@ -37,6 +39,16 @@ EmulatedDevices::EmulatedDevices()
         light.MultiColor = 1;
         light.Red = light.Green = light.Blue = 0xFF;
         m_Keyboard->Wired().SetRecord(0, light.Encode());
+        // Every key of the full layout, each with the LED of its own position, and room for
+        // macros, so that key assignments and per-key colours reach the device.
+        std::vector<KeyboardFirmware::KeyCode> codes;
+        for (int key = 0; key < kRealKeyCount; ++key) {
+            const int* row = g_KeyCodeTable[key];
+            if (row[0] || row[1] || row[2])
+                codes.push_back({uint8_t(row[0]), uint8_t(row[1]), uint8_t(row[2])});
+        }
+        m_Keyboard->Wired().SetKeys(codes);
+        m_Keyboard->Wired().SetMacroUnits(8);
     }
     if (m_Mouse && m_Mouse->Found()) {
         MouseConfigRecord config;
@@ -46,6 +58,14 @@ EmulatedDevices::EmulatedDevices()
         config.MultiColor = 1;
         config.Red = config.Green = config.Blue = 0xFF;
         m_Mouse->Wired().SetRecord(0, config.Encode());
+        // The seven buttons of the mouse with their factory functions.
+        std::vector<MouseFirmware::KeyCode> codes;
+        for (size_t f : {1, 0, 3, 2, 4, 10, 5}) {
+            const uint8_t* row = MouseKeyTable::kButtonFunctions[f];
+            codes.push_back({row[0], row[1], row[2]});
+        }
+        m_Mouse->Wired().SetKeys(codes);
+        m_Mouse->Wired().SetMacroUnits(4);
     }
 }
 
