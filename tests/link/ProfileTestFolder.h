@@ -16,14 +16,37 @@ class ProfileTestFolder {
 public:
     ProfileTestFolder() {
         static int s_Count = 0;
+        // Process ids come again in later processes: the start time keeps the name its own.
         m_Root = std::filesystem::temp_directory_path() /
-                 (L"h3_profiles_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++s_Count));
-        std::filesystem::remove_all(m_Root);
+                 (L"h3_profiles_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                  std::to_wstring(GetTickCount64()) + L"_" + std::to_wstring(++s_Count));
+        std::error_code ec;
+        std::filesystem::remove_all(m_Root, ec);
         std::filesystem::create_directories(m_Root);
     }
     ~ProfileTestFolder() {
         std::error_code ec;
         std::filesystem::remove_all(m_Root, ec);
+        // A tree deeper than MAX_PATH goes only by its extended-length name.
+        if (std::filesystem::exists(m_Root, ec))
+            RemoveTree(L"\\\\?\\" + m_Root.wstring());
+    }
+    static void RemoveTree(const std::wstring& folder) {
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = found.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveTree(folder + L"\\" + name);
+                else
+                    DeleteFileW((folder + L"\\" + name).c_str());
+            } while (FindNextFileW(find, &found));
+            FindClose(find);
+        }
+        RemoveDirectoryW(folder.c_str());
     }
 
     std::filesystem::path PathOf(const std::wstring& name) const { return m_Root / name; }
