@@ -134,7 +134,8 @@ LRESULT CAudioRecordWnd::OnControl(WPARAM code, LPARAM lParam) {
 void CAudioRecordWnd::OnTargetTimer() {
     // A handle of a window that has gone can name a new window of another program; the thread
     // that owns it tells the two apart.
-    const bool alive = m_Target && IsWindow(m_Target) && GetWindowThreadProcessId(m_Target, nullptr) == m_TargetThread;
+    const bool alive =
+        m_Target && IsWindow(m_Target) && GetWindowThreadProcessId(m_Target, nullptr) == m_TargetThread;
     if (!m_TargetWatch.Check(m_Target != nullptr, alive, GetTickCount()))
         return;
     OutputDebugStringW(L"AudioRecord: the target window is gone; ending");

@@ -99,16 +99,19 @@ TEST(HostileFiles, LanguageEntriesNamingNoSkinFileLoadNothing) {
     MainWndOptions options = ShellHost::Defaults();
     options.defaultDataDir = folder.Path(L"") + L"\\";
     ShellHost host(options);
-    folder.Write(L"injected.xml", "<Language><Text id=\"hostile_probe\" value=\"from elsewhere\"/></Language>");
+    folder.Write(L"injected.xml",
+                 "<Language><Text id=\"hostile_probe\" value=\"from elsewhere\"/></Language>");
     std::string elsewhere;
     for (wchar_t c : std::wstring(folder.Path(L"injected.xml").GetData()))
         elsewhere += c == L'\\' ? std::string("\\\\") : std::string(1, char(c));
-    const std::string files[] = {"<Language><Text id=\\\"hostile_probe\\\" value=\\\"injected\\\"/></Language>",
-                                 elsewhere, "..\\\\skin\\\\lan_en.xml", "lan_en.exe"};
+    const std::string files[] = {
+        "<Language><Text id=\\\"hostile_probe\\\" value=\\\"injected\\\"/></Language>", elsewhere,
+        "..\\\\skin\\\\lan_en.xml", "lan_en.exe"};
     DuiLib::CResourceManager* texts = DuiLib::CResourceManager::GetInstance();
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        folder.Write(L"Language.config", "{\"Language\":[{\"Language_name\":\"x\",\"Language_file\":\"" + file +
+        folder.Write(L"Language.config", "{\"Language\":[{\"Language_name\":\"x\",\"Language_file\":\"" +
+                                             file +
                                              "\",\"Language_ID\":1033},{\"Language_name\":\"English\","
                                              "\"Language_file\":\"lan_en.xml\",\"Language_ID\":1033}]}");
         host.Window().ApplyLanguage(1);

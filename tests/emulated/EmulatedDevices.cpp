@@ -22,7 +22,8 @@ template <class Device> std::unique_ptr<Device> MakeOfType(int type) {
     const int row = CatalogRowOfType(type);
     if (row < 0)
         return nullptr;
-    return std::make_unique<Device>(uint16_t(g_DeviceCatalog[row].vendorId), uint16_t(g_DeviceCatalog[row].productId));
+    return std::make_unique<Device>(uint16_t(g_DeviceCatalog[row].vendorId),
+                                    uint16_t(g_DeviceCatalog[row].productId));
 }
 
 } // namespace

@@ -50,7 +50,9 @@ public:
     }
 
     std::filesystem::path PathOf(const std::wstring& name) const { return m_Root / name; }
-    DuiLib::CDuiString Path(const std::wstring& name) const { return DuiLib::CDuiString(PathOf(name).wstring()); }
+    DuiLib::CDuiString Path(const std::wstring& name) const {
+        return DuiLib::CDuiString(PathOf(name).wstring());
+    }
 
     // Copies tests/fixtures/<fixture> to <folder>/<name>; returns the new path.
     DuiLib::CDuiString Copy(const std::string& fixture, const std::wstring& name) const {
@@ -93,8 +95,8 @@ private:
 class FileHeldOpen {
 public:
     explicit FileHeldOpen(const std::wstring& path)
-        : m_Handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+        : m_Handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
     ~FileHeldOpen() {
         if (m_Handle != INVALID_HANDLE_VALUE) {
             CloseHandle(m_Handle);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "link/HostileJson.h"
 #include "link/files/JsonFileHelper.h"
 #include "link/files/TextConvert.h"
 #include "pages/PanelHost.h"
@@ -149,4 +150,20 @@ TEST_F(SetWndTest, AnUpdateRowFollowsItsStateTable) {
     EXPECT_EQ(L"40%", std::wstring(find(L"update_progress_value")->GetText().GetData()));
     row->SetUpdateState(6);
     EXPECT_EQ(L"0%", std::wstring(find(L"update_progress_value")->GetText().GetData()));
+}
+
+// Mutated date files: the window never throws or crashes, and the user's file is never replaced
+// by less than it held without a copy.
+TEST_F(SetWndTest, MutatedDateFilesAreKeptOrCopied) {
+    const std::string original = "{\"updatelasttime\":{\"value\":\"2024-3-5\"},\"other\":[1,2,3]}";
+    HostileJson hostile(1431);
+    for (int i = 0; i < 400; ++i) {
+        std::string how;
+        const std::string bytes = hostile.MutateSeveral(original, how);
+        SCOPED_TRACE("case " + std::to_string(i) + ": " + how);
+        RemoveBadCopies(std::filesystem::path(m_Folder));
+        Write(bytes);
+        EXPECT_FALSE(CSetWnd::ReadFirstOpenDate(m_Folder.c_str()).IsEmpty());
+        ASSERT_TRUE(KeptOrCopied(std::filesystem::path(TimeFile()), bytes));
+    }
 }

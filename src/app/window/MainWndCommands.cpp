@@ -19,7 +19,9 @@ using namespace DuiLib;
 namespace {
 
 // Control names are compared without regard to case.
-bool SameName(const CDuiString& a, const wchar_t* b) { return NameCompare(a, b) == 0; }
+bool SameName(const CDuiString& a, const wchar_t* b) {
+    return NameCompare(a, b) == 0;
+}
 
 struct IndexedCommand {
     const wchar_t* prefix;
@@ -121,8 +123,9 @@ void CMainWnd::OnButtonClick(TNotifyUI& msg) {
         if (RunIndexed(*this, kIndexed, prefix, index))
             return;
         if (SameName(prefix, L"windowdeviceset_")) {
-            HANDLE thread = reinterpret_cast<HANDLE>(
-                _beginthreadex(nullptr, 0, &CMainWnd::ControlPanelThread, reinterpret_cast<void*>(intptr_t(index)), 0, nullptr));
+            HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CMainWnd::ControlPanelThread,
+                                                                    reinterpret_cast<void*>(intptr_t(index)),
+                                                                    0, nullptr));
             if (thread)
                 ::CloseHandle(thread);
             return;
@@ -249,7 +252,7 @@ void CMainWnd::OnSelectChanged(CControlUI* sender) {
         const wchar_t* name;
         int tab;
     } kOptionTabs[] = {
-        {L"deng_Op_tab", 1},   {L"key_Op_tab", 2},        {L"macro_Op_tab", 3},  {L"system_Op_tab", 4},
+        {L"deng_Op_tab", 1},   {L"key_Op_tab", 2},        {L"macro_Op_tab", 3}, {L"system_Op_tab", 4},
         {L"cursor_Op_tab", 5}, {L"6533_voice_Op_tab", 6}, {L"magic_Op_tab", 7}, {L"Virtual7.1_Op_tab", 8},
     };
     static const struct {
@@ -393,9 +396,10 @@ void CMainWnd::OnItemSelect(CControlUI* sender) {
         RunNamed(*this, kNamed, name);
     }
     static const wchar_t* const kKeyCombos[] = {
-        L"keyset_function_combo", L"keyset_mousekey_combo", L"keyset_mouseswing_combo", L"keyset_mousewheel_combo",
-        L"keyset_mousedpi_combo", L"keyset_media_combo",    L"keyset_system_combo",     L"keyset_macro_combo",
-        L"keyset_macro_over_combo", L"keyset_gunkey_combo", L"keyset_combokey_combo",
+        L"keyset_function_combo",   L"keyset_mousekey_combo", L"keyset_mouseswing_combo",
+        L"keyset_mousewheel_combo", L"keyset_mousedpi_combo", L"keyset_media_combo",
+        L"keyset_system_combo",     L"keyset_macro_combo",    L"keyset_macro_over_combo",
+        L"keyset_gunkey_combo",     L"keyset_combokey_combo",
     };
     for (const wchar_t* combo : kKeyCombos)
         if (SameName(name, combo)) {
@@ -416,7 +420,8 @@ void CMainWnd::OnControlKillFocus(CControlUI* sender) {
             int value = _wtoi(sender->GetText());
             value = value < 200 ? 200 : (value > 6500 ? 6500 : value);
             sender->SetText(std::to_wstring(value).c_str());
-            if (CSliderUI* slider = dynamic_cast<CSliderUI*>(m_pm.FindControl((L"zepra_DPI_slider_" + std::to_wstring(index)).c_str())))
+            if (CSliderUI* slider = dynamic_cast<CSliderUI*>(
+                    m_pm.FindControl((L"zepra_DPI_slider_" + std::to_wstring(index)).c_str())))
                 slider->SetValue(value);
             return;
         }
@@ -430,8 +435,8 @@ void CMainWnd::OnControlKillFocus(CControlUI* sender) {
         int channel;
         bool audio;
     } kColorEdits[] = {
-        {L"deng_edit_R", 0, false},      {L"deng_edit_G", 1, false},      {L"deng_edit_B", 2, false},
-        {L"deng_audioedit_R", 0, true},  {L"deng_audioedit_G", 1, true},  {L"deng_audioedit_B", 2, true},
+        {L"deng_edit_R", 0, false},     {L"deng_edit_G", 1, false},     {L"deng_edit_B", 2, false},
+        {L"deng_audioedit_R", 0, true}, {L"deng_audioedit_G", 1, true}, {L"deng_audioedit_B", 2, true},
     };
     bool matched = false;
     for (const auto& edit : kColorEdits)
@@ -453,9 +458,9 @@ void CMainWnd::OnControlKillFocus(CControlUI* sender) {
             SaveMacro();
     }
     static const wchar_t* const kKeyEdits[] = {
-        L"keyset_mouseswing_num_edit",  L"keyset_mouseswing_delay_edit", L"keyset_mouseswing_speed_edit",
-        L"keyset_mousewheel_num_edit",  L"keyset_mousewheel_delay_edit", L"keyset_mousewheel_speed_edit",
-        L"keyset_mousefire_interval_edit", L"keyset_mousefire_num_edit", L"keyset_macro_cycle_edit",
+        L"keyset_mouseswing_num_edit",     L"keyset_mouseswing_delay_edit", L"keyset_mouseswing_speed_edit",
+        L"keyset_mousewheel_num_edit",     L"keyset_mousewheel_delay_edit", L"keyset_mousewheel_speed_edit",
+        L"keyset_mousefire_interval_edit", L"keyset_mousefire_num_edit",    L"keyset_macro_cycle_edit",
     };
     for (const wchar_t* edit : kKeyEdits)
         if (SameName(name, edit)) {

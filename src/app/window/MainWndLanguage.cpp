@@ -47,12 +47,12 @@ int CMainWnd::ReadLanguageSetting() {
 void CMainWnd::WriteLanguageSetting(int identifier) {
     // The key is created here, so that the choice is kept on a machine where no installer made it.
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, LanguageKeyPath(m_Options), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, LanguageKeyPath(m_Options), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
         return;
     const DWORD value = DWORD(identifier);
-    if (RegSetValueExW(key, L"LANGUAGE", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)) ==
-        ERROR_SUCCESS)
+    if (RegSetValueExW(key, L"LANGUAGE", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                       sizeof(value)) == ERROR_SUCCESS)
         DebugLog(L"写成功！");
     RegCloseKey(key);
 }
@@ -78,7 +78,8 @@ void CMainWnd::ApplyLanguage(int index) {
     // The list names a file of the skin folder; the loader would also take a path anywhere or
     // the XML text itself, so anything but a plain ".xml" name keeps the texts as they are.
     const std::wstring fileName = file.GetData();
-    const bool xmlName = fileName.size() > 4 && NameCompare(fileName.c_str() + fileName.size() - 4, L".xml") == 0;
+    const bool xmlName =
+        fileName.size() > 4 && NameCompare(fileName.c_str() + fileName.size() - 4, L".xml") == 0;
     if (xmlName && IsPlainFileName(CDuiString(fileName.substr(0, fileName.size() - 4).c_str())))
         CResourceManager::GetInstance()->LoadLanguage(file);
     else
@@ -102,10 +103,10 @@ void CMainWnd::SetupFonts(LPCTSTR face) {
         bool underline;
     };
     // Id -1 is the default font.
-    static const FontRow kFonts[] = {{0, 15, false, false}, {-1, 14, false, false}, {1, 14, false, true},
-                                     {2, 12, false, false}, {3, 30, false, false},  {4, 16, false, false},
-                                     {5, 20, false, false}, {6, 22, false, false},  {7, 14, false, false},
-                                     {8, 12, false, false}, {9, 11, false, false},  {10, 10, false, false},
+    static const FontRow kFonts[] = {{0, 15, false, false},  {-1, 14, false, false}, {1, 14, false, true},
+                                     {2, 12, false, false},  {3, 30, false, false},  {4, 16, false, false},
+                                     {5, 20, false, false},  {6, 22, false, false},  {7, 14, false, false},
+                                     {8, 12, false, false},  {9, 11, false, false},  {10, 10, false, false},
                                      {11, 28, false, false}, {50, 18, true, false}};
     m_pm.RemoveAllFonts(true);
     m_pm.RemoveAllFonts(false);

@@ -86,30 +86,42 @@ void CSetWnd::LoadLanguageList() {
 }
 
 void CSetWnd::LoadFirstOpenDate() {
-    const CDuiString path = m_DataFolder + L"updatetime.config";
+    m_FirstOpenDate = ReadFirstOpenDate(m_DataFolder);
+}
+
+CDuiString CSetWnd::ReadFirstOpenDate(const CDuiString& dataFolder) {
+    const CDuiString path = dataFolder + L"updatetime.config";
     Json::Value document = JsonFileHelper::ReadJsonFile(path);
     if (!document.isNull() && !document.isObject())
         document = Json::Value();
     const Json::Value& stored = JsonAccess::Peek(JsonAccess::Peek(document, "updatelasttime"), "value");
-    if (stored.isString()) {
-        m_FirstOpenDate = Utf8ToDuiString(stored.asString());
-        return;
-    }
+    if (stored.isString())
+        return Utf8ToDuiString(stored.asString());
     SYSTEMTIME today = {};
     ::GetLocalTime(&today);
-    m_FirstOpenDate = FormatDate(today);
-    // A file that is there but unusable stays beside the new one.
-    if (JsonFileHelper::FileExists(path) && document.isNull() && !JsonFileHelper::KeepBadCopy(path)) {
-        DebugLog(L"SetWnd: updatetime.config is unreadable and could not be kept; left as it is");
-        return;
+    const CDuiString date = FormatDate(today);
+    Json::Value updated = document.isObject() ? document : Json::Value(Json::objectValue);
+    if (!updated["updatelasttime"].isObject())
+        updated["updatelasttime"] = Json::Value(Json::objectValue);
+    updated["updatelasttime"]["value"] = WideToUtf8(date.GetData());
+    // The writer drops what it cannot spell (a member name holding a zero character, say): what
+    // would not come back whole stays beside the new file.
+    bool whole = false;
+    try {
+        Json::Value reread;
+        whole = !document.isNull() &&
+                JsonFileHelper::ParseJsonText(JsonFileHelper::StyledText(updated), reread) &&
+                reread == updated;
+    } catch (const std::exception&) {
+        whole = false;
     }
-    if (!document.isObject())
-        document = Json::Value(Json::objectValue);
-    if (!document["updatelasttime"].isObject())
-        document["updatelasttime"] = Json::Value(Json::objectValue);
-    document["updatelasttime"]["value"] = WideToUtf8(m_FirstOpenDate.GetData());
-    if (!JsonFileHelper::WriteJsonFile(path, document))
+    if (JsonFileHelper::FileExists(path) && !whole && !JsonFileHelper::KeepBadCopy(path)) {
+        DebugLog(L"SetWnd: updatetime.config is unreadable and could not be kept; left as it is");
+        return date;
+    }
+    if (!JsonFileHelper::WriteJsonFile(path, updated))
         DebugLog(L"SetWnd: updatetime.config could not be written");
+    return date;
 }
 
 CDuiString CSetWnd::FormatDate(const SYSTEMTIME& day) {

@@ -59,6 +59,10 @@ public:
 
     // Today as "year-month-day" without leading zeros.
     static DuiLib::CDuiString FormatDate(const SYSTEMTIME& day);
+    // The date of the first opening kept in the folder's "updatetime.config"; today, stored there,
+    // when the file holds none (a file that cannot be read, or would not be written back whole,
+    // is kept as "<name>.bad" first).
+    static DuiLib::CDuiString ReadFirstOpenDate(const DuiLib::CDuiString& dataFolder);
     static SkinControlList SkinControls();
 
 protected:
