@@ -36,6 +36,7 @@ class COlvaneUSBDevice;
 class COlvaneKeyboardDevice;
 class COlvaneMouseDevice;
 class CDeviceOptionUI;
+class CDeviceProfileUI;
 class CMpDevicePowerUI;
 class CLightControlUI;
 class CKeySetControlUI;
@@ -645,6 +646,12 @@ private:
     // The used macros to the device: true to go on with the key table; false (after its
     // message) when the macros do not fit or could not be written.
     bool WriteUsedMacros(COlvaneUSBDevice* device);
+    // After the pending switch: the active device's profile strip once the user has confirmed
+    // textId and the device is still active; nullptr otherwise.
+    CDeviceProfileUI* ConfirmedProfileStrip(LPCTSTR textId);
+    // After the pending switch: the active device's profile strip (a profile selected) once the
+    // user has picked a profile file to open or save into path; nullptr otherwise.
+    CDeviceProfileUI* ProfileStripWithFile(bool save, std::wstring& path);
     UINT ShowMainMessage(LPCTSTR textId, int buttons);
 
     // ---- key assignment and macro commands: helpers (MainWndKeys.cpp) ----

@@ -129,42 +129,46 @@ bool CMainWnd::WriteUsedMacros(COlvaneUSBDevice* device) {
     return false;
 }
 
-void CMainWnd::AddProfile() {
+CDeviceProfileUI* CMainWnd::ConfirmedProfileStrip(LPCTSTR textId) {
     RunPendingProfileSwitch();
     COlvaneUSBDevice* device = GetActiveDevice();
-    if (ShowMainMessage(L"message_text_27", 1) != 1 || !IsStillActiveDevice(device))
-        return;
-    if (CDeviceProfileUI* profiles = ProfileStrip(device))
-        profiles->AddProfile();
+    if (ShowMainMessage(textId, 1) != 1 || !IsStillActiveDevice(device))
+        return nullptr;
+    return ProfileStrip(device);
 }
 
-void CMainWnd::DeleteProfile() {
-    RunPendingProfileSwitch();
-    COlvaneUSBDevice* device = GetActiveDevice();
-    if (ShowMainMessage(L"message_text_29", 1) != 1 || !IsStillActiveDevice(device))
-        return;
-    if (CDeviceProfileUI* profiles = ProfileStrip(device))
-        profiles->DeleteProfile();
-}
-
-void CMainWnd::CopyProfile() {
-    RunPendingProfileSwitch();
-    COlvaneUSBDevice* device = GetActiveDevice();
-    if (ShowMainMessage(L"message_text_26", 1) != 1 || !IsStillActiveDevice(device))
-        return;
-    if (CDeviceProfileUI* profiles = ProfileStrip(device))
-        profiles->CopyProfile();
-}
-
-void CMainWnd::ImportProfile() {
+CDeviceProfileUI* CMainWnd::ProfileStripWithFile(bool save, std::wstring& path) {
     RunPendingProfileSwitch();
     COlvaneUSBDevice* device = GetActiveDevice();
     CDeviceProfileUI* profiles = ProfileStrip(device);
     if (!profiles || profiles->GetSelectedIndex() == -1)
-        return;
+        return nullptr;
+    const bool picked = save ? SaveFileDialog(FileDialogFilter::Profiles, GetHWND(), path)
+                             : OpenFileDialog(FileDialogFilter::Profiles, GetHWND(), path);
+    if (!picked || path.empty() || !IsStillActiveDevice(device))
+        return nullptr;
+    return profiles;
+}
+
+void CMainWnd::AddProfile() {
+    if (CDeviceProfileUI* profiles = ConfirmedProfileStrip(L"message_text_27"))
+        profiles->AddProfile();
+}
+
+void CMainWnd::DeleteProfile() {
+    if (CDeviceProfileUI* profiles = ConfirmedProfileStrip(L"message_text_29"))
+        profiles->DeleteProfile();
+}
+
+void CMainWnd::CopyProfile() {
+    if (CDeviceProfileUI* profiles = ConfirmedProfileStrip(L"message_text_26"))
+        profiles->CopyProfile();
+}
+
+void CMainWnd::ImportProfile() {
     std::wstring path;
-    if (!OpenFileDialog(FileDialogFilter::Profiles, GetHWND(), path) || path.empty() ||
-        !IsStillActiveDevice(device))
+    CDeviceProfileUI* profiles = ProfileStripWithFile(false, path);
+    if (!profiles)
         return;
     const Json::Value document = JsonFileHelper::ReadJsonFile(path.c_str());
     if (document.isNull() || !document.isObject() || document["profilename"].isNull() ||
@@ -176,16 +180,9 @@ void CMainWnd::ImportProfile() {
 }
 
 void CMainWnd::ExportProfile() {
-    RunPendingProfileSwitch();
-    COlvaneUSBDevice* device = GetActiveDevice();
-    CDeviceProfileUI* profiles = ProfileStrip(device);
-    if (!profiles || profiles->GetSelectedIndex() == -1)
-        return;
     std::wstring path;
-    if (!SaveFileDialog(FileDialogFilter::Profiles, GetHWND(), path) || path.empty() ||
-        !IsStillActiveDevice(device))
-        return;
-    profiles->ExportProfile(path.c_str());
+    if (CDeviceProfileUI* profiles = ProfileStripWithFile(true, path))
+        profiles->ExportProfile(path.c_str());
 }
 
 void CMainWnd::RenameProfile() {
