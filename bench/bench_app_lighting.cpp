@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/discovery/DeviceScan.h"
+#include "app/EmuShellHost.h"
 #include "app/window/MainWnd.h"
 #include "app/window/Program.h"
 #include "app/window/ProgramMessages.h"
@@ -49,18 +49,6 @@ void Pump(DWORD forMs) {
     } while (GetTickCount() - start < forMs);
 }
 
-struct Sink : IDeviceScanSink {
-    bool OnClaimed(unsigned index) override {
-        SendMessageW(window, WM_DEVICE_ADD, index, 0);
-        return true;
-    }
-    bool OnFreed(unsigned index) override {
-        SendMessageW(window, WM_DEVICE_REMOVE, index, 0);
-        return true;
-    }
-    HWND window = nullptr;
-};
-
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? -1 : v[v.size() / 2];
@@ -93,10 +81,7 @@ bool TimeLink(bool receiver, int runs, double& arrivedMs, double& returnedMs) {
         wnd->Create(nullptr, kProgramTitle, WS_POPUP | WS_VISIBLE, 0, 0, 0, 1000, 640);
         for (int i = 0; i < 500 && wnd->GetLanguageIndex() < 0; ++i)
             Pump(10);
-        CDeviceScan scan(wnd->GetDeviceTable());
-        Sink sink;
-        sink.window = wnd->GetHWND();
-        scan.Step(sink);
+        ScanIntoWindow(*wnd);
         COlvaneKeyboardDevice* page = nullptr;
         for (COlvaneUSBDevice* d : wnd->GetKeyboardDevices())
             if (d->IsCommandChannelOpen())

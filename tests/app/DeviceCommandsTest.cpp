@@ -11,8 +11,7 @@
 
 #include <json/json.h>
 
-#include "app/ShellHost.h"
-#include "app/discovery/DeviceScan.h"
+#include "app/EmuShellHost.h"
 #include "app/synclight/SyncLightSettings.h"
 #include "devices/keyboard/KeyCodeTable.h"
 #include "devices/keyboard/OlvaneKeyboardDevice.h"
@@ -32,18 +31,6 @@ namespace {
 
 using namespace DuiLib;
 
-struct NoticeSink : IDeviceScanSink {
-    bool OnClaimed(unsigned index) override {
-        SendMessageW(window, WM_DEVICE_ADD, index, 0);
-        return true;
-    }
-    bool OnFreed(unsigned index) override {
-        SendMessageW(window, WM_DEVICE_REMOVE, index, 0);
-        return true;
-    }
-    HWND window = nullptr;
-};
-
 // The real main window with an emulated keyboard, mouse and mouse pad plugged in by cable and
 // connected; each firmware's log is cleared once the connect read-outs are done, so that a test
 // sees only what its own user action sent.
@@ -60,10 +47,7 @@ protected:
         m_Pad.Plug(m_Bus);
         m_Host = std::make_unique<ShellHost>();
         ASSERT_TRUE(m_Host->Start());
-        CDeviceScan scan(Wnd().GetDeviceTable());
-        NoticeSink sink;
-        sink.window = m_Host->Hwnd();
-        scan.Step(sink);
+        ScanIntoWindow(Wnd());
         ASSERT_NE(nullptr, Keyboard());
         ASSERT_NE(nullptr, Mouse());
         ASSERT_NE(nullptr, Pad());
@@ -537,10 +521,7 @@ TEST(ReceiverKeyboard, AloneItGetsItsPageAndTheLightingCommandsReachIt) {
     keyboard.PlugReceiver(bus);
     ShellHost host;
     ASSERT_TRUE(host.Start());
-    CDeviceScan scan(host.Window().GetDeviceTable());
-    NoticeSink sink;
-    sink.window = host.Hwnd();
-    scan.Step(sink);
+    ScanIntoWindow(host.Window());
     COlvaneUSBDevice* page = nullptr;
     for (COlvaneUSBDevice* d : host.Window().GetKeyboardDevices())
         if (d->IsCommandChannelOpen())
@@ -699,10 +680,7 @@ public:
             return;
         m_Bus.Unplug(m_MousePath);
         m_Bus.Unplug(m_Mouse.GetWiredListenerPath());
-        CDeviceScan scan(Wnd().GetDeviceTable());
-        NoticeSink sink;
-        sink.window = m_Host->Hwnd();
-        scan.Step(sink);
+        ScanIntoWindow(Wnd());
         g_Unplugged = true;
         for (int i = 0; i < CPaintManagerUI::GetPaintManagerCount(); ++i) {
             CPaintManagerUI* pm = CPaintManagerUI::GetPaintManagerAt(i);
@@ -771,10 +749,7 @@ TEST(HeadsetCommands, SavingAnEqualiserUnderATakenNameShowsOneBoxOwnedByTheMainW
     headset.Plug(bus);
     ShellHost host;
     ASSERT_TRUE(host.Start());
-    CDeviceScan scan(host.Window().GetDeviceTable());
-    NoticeSink sink;
-    sink.window = host.Hwnd();
-    scan.Step(sink);
+    ScanIntoWindow(host.Window());
     COlvaneUSBDevice* page = nullptr;
     for (COlvaneUSBDevice* d : host.Window().GetHeadsetDevices())
         if (d->IsCommandChannelOpen())

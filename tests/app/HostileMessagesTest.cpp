@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ShellHost.h"
+#include "app/EmuShellHost.h"
 #include "app/audio/AudioRecordProtocol.h"
-#include "app/discovery/DeviceScan.h"
 #include "app/input/HookMessages.h"
 #include "devices/base/OlvaneUSBDevice.h"
 #include "emu/EmuBus.h"
@@ -20,18 +19,6 @@
 // Messages from anyone, by the thousand, seeded so that a failure can be replayed: the window
 // neither crashes nor hangs, and goes on working afterwards.
 namespace {
-
-struct WindowSink : IDeviceScanSink {
-    bool OnClaimed(unsigned index) override {
-        SendMessageW(window, WM_DEVICE_ADD, index, 0);
-        return true;
-    }
-    bool OnFreed(unsigned index) override {
-        SendMessageW(window, WM_DEVICE_REMOVE, index, 0);
-        return true;
-    }
-    HWND window = nullptr;
-};
 
 // The main window with a keyboard and a mouse attached (so that frames and band records reach
 // devices) and a stand-in companion window it is connected to.
@@ -45,10 +32,7 @@ protected:
         ASSERT_TRUE(m_Host.Start());
         m_Keyboard.PlugWired(m_Bus);
         m_Mouse.PlugWired(m_Bus);
-        WindowSink sink;
-        sink.window = m_Host.Hwnd();
-        CDeviceScan scan(m_Host.Window().GetDeviceTable());
-        scan.Step(sink);
+        ScanIntoWindow(m_Host.Window());
         ASSERT_FALSE(m_Host.Window().GetKeyboardDevices().empty());
         ASSERT_FALSE(m_Host.Window().GetMouseDevices().empty());
 

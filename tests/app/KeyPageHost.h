@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ShellHost.h"
-#include "app/discovery/DeviceScan.h"
+#include "app/EmuShellHost.h"
 #include "devices/keyboard/KeyCodeTable.h"
 #include "devices/keyboard/OlvaneKeyboardDevice.h"
 #include "emu/CommandLog.h"
@@ -197,22 +196,6 @@ public:
         return document.GetSecondaryKeyList();
     }
 
-private:
-    struct Sink : IDeviceScanSink {
-        bool OnClaimed(unsigned index) override {
-            claimed.push_back(index);
-            SendMessageW(window, WM_DEVICE_ADD, index, 0);
-            return true;
-        }
-        bool OnFreed(unsigned index) override {
-            SendMessageW(window, WM_DEVICE_REMOVE, index, 0);
-            return true;
-        }
-        HWND window = nullptr;
-        std::vector<unsigned> claimed;
-    };
-
-public:
     const std::vector<unsigned>& Claimed() const { return m_Sink.claimed; }
 
 private:
@@ -220,7 +203,7 @@ private:
     EmuKeyboard m_Keyboard;
     ShellHost m_Host;
     std::unique_ptr<CDeviceScan> m_Scan;
-    Sink m_Sink;
+    WindowNoticeSink m_Sink;
     COlvaneKeyboardDevice* m_Page = nullptr;
     bool m_Receiver = false;
 };

@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "app/discovery/DeviceScan.h"
-#include "app/ShellHost.h"
+#include "app/EmuShellHost.h"
 #include "devices/mouse/OlvaneMouseDevice.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuMouse.h"
@@ -16,19 +15,6 @@ namespace {
 
 using namespace DuiLib;
 
-// Sends each claim to the window, as the discovery thread does.
-struct NoticeSink : IDeviceScanSink {
-    bool OnClaimed(unsigned index) override {
-        SendMessageW(window, WM_DEVICE_ADD, index, 0);
-        return true;
-    }
-    bool OnFreed(unsigned index) override {
-        SendMessageW(window, WM_DEVICE_REMOVE, index, 0);
-        return true;
-    }
-    HWND window = nullptr;
-};
-
 // The mouse page as the program builds and connects it: the main window's skin and language, the
 // catalogue's page, the device tab's own connect timer.
 TEST(MousePage, AfterTheConnectTheAssignmentListShowsEveryButtonOfThePicture) {
@@ -38,10 +24,7 @@ TEST(MousePage, AfterTheConnectTheAssignmentListShowsEveryButtonOfThePicture) {
     mouse.PlugWired(bus);
     ShellHost host;
     ASSERT_TRUE(host.Start());
-    CDeviceScan scan(host.Window().GetDeviceTable());
-    NoticeSink sink;
-    sink.window = host.Hwnd();
-    scan.Step(sink);
+    ScanIntoWindow(host.Window());
     ::ShowWindow(host.Hwnd(), SW_SHOWNOACTIVATE);
 
     auto mice = host.Window().GetMouseDevices();

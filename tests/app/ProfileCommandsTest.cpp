@@ -8,8 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ShellHost.h"
-#include "app/discovery/DeviceScan.h"
+#include "app/EmuShellHost.h"
 #include "app/window/FileDialogs.h"
 #include "devices/base/OlvaneUSBDevice.h"
 #include "devices/mouse/OlvaneMouseDevice.h"
@@ -28,19 +27,6 @@
 using namespace DuiLib;
 
 namespace {
-
-// Sends each claim and free to the window, as the discovery thread does.
-struct NoticeSink : IDeviceScanSink {
-    bool OnClaimed(unsigned index) override {
-        SendMessageW(window, WM_DEVICE_ADD, index, 0);
-        return true;
-    }
-    bool OnFreed(unsigned index) override {
-        SendMessageW(window, WM_DEVICE_REMOVE, index, 0);
-        return true;
-    }
-    HWND window = nullptr;
-};
 
 std::string ReadBytes(const std::wstring& path) {
     std::ifstream in(std::filesystem::path(path), std::ios::binary);
@@ -199,7 +185,7 @@ protected:
     std::wstring m_KeyboardPath, m_MousePath;
     std::unique_ptr<ShellHost> m_Host;
     std::unique_ptr<CDeviceScan> m_Scan;
-    NoticeSink m_Sink;
+    WindowNoticeSink m_Sink;
 };
 
 } // namespace

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "app/audio/AudioRecordProtocol.h"
-#include "app/discovery/DeviceScan.h"
-#include "app/ShellHost.h"
+#include "app/EmuShellHost.h"
 #include "audiorecord/WavBuilder.h"
 #include "devices/lighting/LedColor.h"
 #include "devices/base/OlvaneUSBDevice.h"
@@ -54,19 +53,6 @@ struct CompanionProcess {
     }
 };
 
-// Sends each claim to the window, as the discovery thread does.
-struct WindowSink : IDeviceScanSink {
-    bool OnClaimed(unsigned index) override {
-        SendMessageW(window, WM_DEVICE_ADD, index, 0);
-        return true;
-    }
-    bool OnFreed(unsigned index) override {
-        SendMessageW(window, WM_DEVICE_REMOVE, index, 0);
-        return true;
-    }
-    HWND window = nullptr;
-};
-
 // Tones that step through the keyboard's bands every 30 ms, so that consecutive spectrum frames differ
 // in several bands; each tone sits on the middle of a band's bins (bin k is k * 48000 / 1024 Hz).
 std::vector<uint8_t> SteppingTones() {
@@ -108,10 +94,7 @@ protected:
         ASSERT_TRUE(m_Keyboard.Found());
         ASSERT_TRUE(m_Host.Start());
         m_Keyboard.PlugWired(m_Bus);
-        WindowSink sink;
-        sink.window = m_Host.Hwnd();
-        CDeviceScan scan(m_Host.Window().GetDeviceTable());
-        scan.Step(sink);
+        ScanIntoWindow(m_Host.Window());
         const std::vector<COlvaneUSBDevice*> keyboards = m_Host.Window().GetKeyboardDevices();
         ASSERT_FALSE(keyboards.empty());
         const int index = m_Host.Window().GetKeyboardIndex();
