@@ -1,10 +1,12 @@
 #pragma once
 #include "dui/UIlib.h"
+#include "pages/widgets/HotFrameListRowUI.h"
 
 namespace DuiLib {
 
-// A plain list row that draws a one-pixel frame while hot (when its list has a hot image).
-class CCloudShareListItemUI : public CListContainerElementUI {
+// A plain list row that draws a one-pixel frame while hot and not selected (when its list has a
+// hot image).
+class CCloudShareListItemUI : public CHotFrameListRowUI {
     DECLARE_DUICONTROL(CCloudShareListItemUI)
 public:
     CCloudShareListItemUI();
@@ -12,9 +14,9 @@ public:
 
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;
-    bool Activate() override;
-    void DoEvent(TEventUI& event) override;
-    void DrawItemBk(HDC hDC, const RECT& rcItem) override;
+
+protected:
+    bool FrameHeldBack() override { return m_bSelected; }
 };
 
 } // namespace DuiLib

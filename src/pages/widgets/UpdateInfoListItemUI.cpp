@@ -43,44 +43,6 @@ LPVOID CUpdateInfoListItemUI::GetInterface(LPCTSTR pstrName) {
     return CListContainerElementUI::GetInterface(pstrName);
 }
 
-bool CUpdateInfoListItemUI::Activate() {
-    // The row base would send "itemactivate" too; it goes out once.
-    if (!CHorizontalLayoutUI::Activate())
-        return false;
-    if (m_pManager)
-        m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
-    return true;
-}
-
-void CUpdateInfoListItemUI::DoEvent(TEventUI& event) {
-    switch (event.Type) {
-    case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEVENT_MOUSELEAVE:
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-        return;
-    case UIEVENT_CONTEXTMENU:
-        if (IsContextMenuUsed() && m_pManager)
-            m_pManager->SendNotify(this, DUI_MSGTYPE_MENU, event.wParam, event.lParam);
-        return;
-    default:
-        break;
-    }
-    CListContainerElementUI::DoEvent(event);
-}
-
-void CUpdateInfoListItemUI::DrawItemBk(HDC hDC, const RECT& rcItem) {
-    CListContainerElementUI::DrawItemBk(hDC, rcItem);
-    const TListInfoUI* info = m_pOwner ? m_pOwner->GetListInfo() : nullptr;
-    if (!IsChecked() && (m_uButtonState & UISTATE_HOT) != 0 && info && !info->sHotImage.IsEmpty())
-        CRenderEngine::DrawRect(hDC, rcItem, 1, info->dwSelectedBkColor);
-}
-
 void CUpdateInfoListItemUI::SetNewRevision(const CDuiString& text) {
     if (CLabelUI* label = m_NewRevision.Get(this)) {
         label->SetText(text);

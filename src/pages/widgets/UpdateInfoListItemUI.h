@@ -1,6 +1,7 @@
 #pragma once
 #include "dui/UIlib.h"
 #include "pages/common/ControlLookup.h"
+#include "pages/widgets/HotFrameListRowUI.h"
 
 namespace DuiLib {
 
@@ -8,7 +9,7 @@ namespace DuiLib {
 // the installed revision, a status text and the progress parts. Its state (0 to 8) sets the
 // status text, which parts show, whether the check box is usable and its text colours. Draws a
 // one-pixel frame while hot and not checked. UI thread only.
-class CUpdateInfoListItemUI : public CListContainerElementUI {
+class CUpdateInfoListItemUI : public CHotFrameListRowUI {
     DECLARE_DUICONTROL(CUpdateInfoListItemUI)
 public:
     CUpdateInfoListItemUI();
@@ -16,9 +17,6 @@ public:
 
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;
-    bool Activate() override;
-    void DoEvent(TEventUI& event) override;
-    void DrawItemBk(HDC hDC, const RECT& rcItem) override;
 
     // "updateRev", hidden when text is empty.
     void SetNewRevision(const CDuiString& text);
@@ -42,6 +40,9 @@ public:
     void SetCheckTextColor(DWORD colour);
     void SetCheckDisabledTextColor(DWORD colour);
     void SetCheckSelectedTextColor(DWORD colour);
+
+protected:
+    bool FrameHeldBack() override { return IsChecked(); }
 
 private:
     CachedControl<COptionUI> m_Check{L"check_name_select"};
