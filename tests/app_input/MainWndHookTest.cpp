@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/ShellHost.h"
 #include "app/input/HookMessages.h"
 #include "app/window/MainWnd.h"
 #include "app/window/ProgramMessages.h"
@@ -13,14 +14,6 @@ using namespace HookProtocol;
 
 namespace {
 
-std::wstring SkinFolder() {
-    std::wstring s = RESOURCES_DIR L"/skin/";
-    for (wchar_t& c : s)
-        if (c == L'/')
-            c = L'\\';
-    return s;
-}
-
 // The main window, created hidden from the program's skin with no worker threads or companion,
 // and two edits in its root: the key-assignment edit and another one. Destroying it costs Wine
 // two seconds here, so one window serves every test of the process and ends with it; each test
@@ -30,7 +23,7 @@ protected:
     static void SetUpTestSuite() {
         CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
         CPaintManagerUI::SetResourceType(1);
-        CPaintManagerUI::SetResourcePath(SkinFolder().c_str());
+        CPaintManagerUI::SetResourcePath(ShellHost::Folder(L"/skin/").c_str());
         CResourceManager::GetInstance()->LoadResource(L"res.xml", nullptr);
         RegisterPageControls();
         RegisterDeviceControls();
@@ -145,18 +138,6 @@ LRESULT CALLBACK OtherProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(hWnd, message, wParam, lParam);
 }
 
-void PumpFor(DWORD ms) {
-    const DWORD start = GetTickCount();
-    do {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    } while (GetTickCount() - start < ms);
-}
-
 // A real key press and release, as the keyboard gives them, then time for the hook to run.
 void Tap(WORD vk) {
     INPUT in[2] = {};
@@ -167,7 +148,7 @@ void Tap(WORD vk) {
     }
     in[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, in, sizeof(INPUT));
-    PumpFor(150);
+    ShellHost::Pump(150);
 }
 
 bool OtherGot(WPARAM vk) {
@@ -197,13 +178,13 @@ TEST_F(MainWndHookTest, DeactivatingHidingOrDestroyingTheWindowGivesTheKeysBack)
         ShowWindow(main, SW_SHOW);
         SetForegroundWindow(main);
         SetFocus(main);
-        PumpFor(100);
+        ShellHost::Pump(100);
         m_window->GetPaintManager().SetFocus(m_keyEdit, false);
         m_window->OnHookSwitch(1);
         ASSERT_EQ(Mode(), kModeSingleKey);
         SetForegroundWindow(other);
         SetFocus(other);
-        PumpFor(100);
+        ShellHost::Pump(100);
         EXPECT_EQ(Mode(), 0);
         Tap('B');
         EXPECT_TRUE(OtherGot('B'));
@@ -215,7 +196,7 @@ TEST_F(MainWndHookTest, DeactivatingHidingOrDestroyingTheWindowGivesTheKeysBack)
         Tap('C');
         EXPECT_FALSE(OtherGot('C')) << "the recording takes the key";
         ShowWindow(main, SW_SHOWNOACTIVATE);
-        PumpFor(50);
+        ShellHost::Pump(50);
         ASSERT_TRUE(IsWindowVisible(main));
         SendMessageW(main, WM_TRAY_NOTIFY, 0, WM_LBUTTONUP);
         EXPECT_FALSE(IsWindowVisible(main));
