@@ -48,15 +48,9 @@ bool TimeLink(bool receiver, int runs, double& arrivedMs, double& returnedMs) {
             return false;
         CMainWnd* wnd = &host.Window();
         ScanIntoWindow(*wnd);
-        COlvaneKeyboardDevice* page = nullptr;
-        for (COlvaneUSBDevice* d : wnd->GetKeyboardDevices())
-            if (d->IsCommandChannelOpen())
-                page = dynamic_cast<COlvaneKeyboardDevice*>(d);
-        if (page) {
-            page->GetDeviceOption()->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_CONNECT);
-            ShellHost::Pump(50);
-            page->GetDeviceOption()->SetOptionSelected(true);
-        }
+        auto* page = dynamic_cast<COlvaneKeyboardDevice*>(FirstOpenPage(wnd->GetKeyboardDevices()));
+        if (page)
+            ConnectAndSelect(page);
         auto* slider = page ? dynamic_cast<CSliderUI*>(
                                   wnd->GetPaintManager().FindSubControlByName(page, L"deng_light_slider"))
                             : nullptr;

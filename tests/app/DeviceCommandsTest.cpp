@@ -62,23 +62,13 @@ protected:
     CPaintManagerUI& Pm() { return Wnd().GetPaintManager(); }
     static COlvaneUSBDevice* Page(COlvaneUSBDevice* d) { return d; }
     COlvaneKeyboardDevice* Keyboard() {
-        auto list = Wnd().GetKeyboardDevices();
-        for (COlvaneUSBDevice* d : list)
-            if (d->IsCommandChannelOpen())
-                return dynamic_cast<COlvaneKeyboardDevice*>(d);
-        return nullptr;
+        return dynamic_cast<COlvaneKeyboardDevice*>(FirstOpenPage(Wnd().GetKeyboardDevices()));
     }
     COlvaneMouseDevice* Mouse() {
         auto list = Wnd().GetMouseDevices();
         return list.size() == 1 ? dynamic_cast<COlvaneMouseDevice*>(list[0]) : nullptr;
     }
-    COlvaneUSBDevice* Pad() {
-        auto list = Wnd().GetMousePadDevices();
-        for (COlvaneUSBDevice* d : list)
-            if (d->IsCommandChannelOpen())
-                return d;
-        return nullptr;
-    }
+    COlvaneUSBDevice* Pad() { return FirstOpenPage(Wnd().GetMousePadDevices()); }
     // Selects the device's tab as the user does; the device is then the active one.
     void Activate(COlvaneUSBDevice* device) {
         device->GetDeviceOption()->SetOptionSelected(true);
@@ -522,15 +512,10 @@ TEST(ReceiverKeyboard, AloneItGetsItsPageAndTheLightingCommandsReachIt) {
     ShellHost host;
     ASSERT_TRUE(host.Start());
     ScanIntoWindow(host.Window());
-    COlvaneUSBDevice* page = nullptr;
-    for (COlvaneUSBDevice* d : host.Window().GetKeyboardDevices())
-        if (d->IsCommandChannelOpen())
-            page = d;
+    COlvaneUSBDevice* page = FirstOpenPage(host.Window().GetKeyboardDevices());
     ASSERT_NE(nullptr, page);
     EXPECT_TRUE(page->IsReceiverAttached());
-    page->GetDeviceOption()->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_CONNECT);
-    ShellHost::Pump(50);
-    page->GetDeviceOption()->SetOptionSelected(true);
+    ConnectAndSelect(page);
     ASSERT_EQ(page, host.Window().GetActiveDevice());
     keyboard.Receiver().ClearReceived();
     auto* slider = dynamic_cast<CSliderUI*>(
@@ -750,14 +735,9 @@ TEST(HeadsetCommands, SavingAnEqualiserUnderATakenNameShowsOneBoxOwnedByTheMainW
     ShellHost host;
     ASSERT_TRUE(host.Start());
     ScanIntoWindow(host.Window());
-    COlvaneUSBDevice* page = nullptr;
-    for (COlvaneUSBDevice* d : host.Window().GetHeadsetDevices())
-        if (d->IsCommandChannelOpen())
-            page = d;
+    COlvaneUSBDevice* page = FirstOpenPage(host.Window().GetHeadsetDevices());
     ASSERT_NE(nullptr, page);
-    page->GetDeviceOption()->OnDeviceTimer(CDeviceOptionUI::TIMER_DEVICE_CONNECT);
-    ShellHost::Pump(50);
-    page->GetDeviceOption()->SetOptionSelected(true);
+    ConnectAndSelect(page);
     ASSERT_EQ(page, host.Window().GetActiveDevice());
     CPaintManagerUI& pm = host.Window().GetPaintManager();
     auto* name = dynamic_cast<CEditUI*>(pm.FindSubControlByName(page, L"custom_eq_name_edit"));

@@ -111,9 +111,7 @@ public:
         m_Scan->Step(m_Sink);
         ::ShowWindow(m_Host.Hwnd(), SW_SHOWNOACTIVATE);
         // The page the keyboard was attached to: the one whose command channel is open.
-        for (COlvaneUSBDevice* page : m_Host.Window().GetKeyboardDevices())
-            if (page->IsCommandChannelOpen())
-                m_Page = dynamic_cast<COlvaneKeyboardDevice*>(page);
+        m_Page = dynamic_cast<COlvaneKeyboardDevice*>(FirstOpenPage(m_Host.Window().GetKeyboardDevices()));
         if (!m_Page)
             return false;
         // The tab's connect timer reads the device and loads the profile; a receiver's tab shows

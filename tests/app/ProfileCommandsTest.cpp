@@ -137,11 +137,8 @@ protected:
     COlvaneUSBDevice* PlugKeyboard() {
         m_KeyboardPath = m_Keyboard.PlugWired(m_Bus);
         m_Scan->Step(m_Sink);
-        auto keyboards = Wnd().GetKeyboardDevices();
-        for (COlvaneUSBDevice* device : keyboards)
-            if (device->IsCommandChannelOpen())
-                return Connected(device);
-        return nullptr;
+        COlvaneUSBDevice* keyboard = FirstOpenPage(Wnd().GetKeyboardDevices());
+        return keyboard ? Connected(keyboard) : nullptr;
     }
     COlvaneUSBDevice* PlugMouse() {
         m_MousePath = m_Mouse.PlugWired(m_Bus);
