@@ -653,6 +653,8 @@ private:
     // user has picked a profile file to open or save into path; nullptr otherwise.
     CDeviceProfileUI* ProfileStripWithFile(bool save, std::wstring& path);
     UINT ShowMainMessage(LPCTSTR textId, int buttons);
+    // "message_text_16" with the number of macro events beyond the memory.
+    void ShowMacroOverflow(int excess);
 
     // ---- key assignment and macro commands: helpers (MainWndKeys.cpp) ----
 public:
@@ -665,8 +667,6 @@ private:
     static std::vector<KeyAssignmentRecord> KeyRecordsOf(COlvaneUSBDevice* device);
     static void SetKeyRecordsOf(COlvaneUSBDevice* device, const std::vector<KeyAssignmentRecord>& records);
     static void RefreshKeyLabelsOf(COlvaneUSBDevice* device);
-    // A language text in the current language.
-    DuiLib::CDuiString TranslatedText(LPCTSTR textId);
     // 0 written, n > 0 the excess in macro events, -1 not written.
     static int WriteKeyMacros(COlvaneUSBDevice* device);
     void RunMacroEdit(void (CMacroControlUI::*edit)());

@@ -232,7 +232,8 @@ void CMainWnd::OnSelectChanged(CControlUI* sender) {
 
     CDuiString prefix;
     int index = 0;
-    if (SplitIndexedName(name, prefix, index)) {
+    const bool indexed = SplitIndexedName(name, prefix, index);
+    if (indexed) {
         static const IndexedCommand kIndexed[] = {
             {L"DPI_enable_check_", &CMainWnd::OnDpiEnableCheck},
             {L"DPI_select_check_", &CMainWnd::OnDpiSelectCheck},
@@ -293,8 +294,8 @@ void CMainWnd::OnSelectChanged(CControlUI* sender) {
         RunNamed(*this, kNamed, name);
 
     // The key buttons of the key-assignment picture, "keyboard_key_0" to "keyboard_key_125".
-    if (SplitIndexedName(name, prefix, index) && SameName(prefix, L"keyboard_key_") && index >= 0 &&
-        index <= 125 && SameName(name, (L"keyboard_key_" + std::to_wstring(index)).c_str())) {
+    if (indexed && SameName(prefix, L"keyboard_key_") && index >= 0 && index <= 125 &&
+        SameName(name, (L"keyboard_key_" + std::to_wstring(index)).c_str())) {
         COlvaneUSBDevice* device = GetActiveDevice();
         if (device && device->GetDeviceType() == 1)
             if (CKeySetControlUI* keySet = static_cast<COlvaneKeyboardDevice*>(device)->GetKeySetControl())

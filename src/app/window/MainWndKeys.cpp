@@ -53,15 +53,6 @@ bool UsesMacro(const std::vector<KeyAssignmentRecord>& records, int macro) {
     return false;
 }
 
-// The translated text with its one "%d" replaced by the number, as text: a translation is never
-// handed to printf.
-std::wstring WithNumber(std::wstring text, int number) {
-    const size_t at = text.find(L"%d");
-    if (at != std::wstring::npos)
-        text.replace(at, 2, std::to_wstring(number));
-    return text;
-}
-
 } // namespace
 
 COlvaneUSBDevice* CMainWnd::ActiveKeyPage() {
@@ -101,16 +92,6 @@ void CMainWnd::RefreshKeyLabelsOf(COlvaneUSBDevice* device) {
         keyboard->RefreshKeyLabels();
     else if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(device))
         mouse->RefreshKeyList();
-}
-
-CDuiString CMainWnd::TranslatedText(LPCTSTR textId) {
-    // The hidden label of the main window translates like any resource text.
-    if (CLabelUI* label = dynamic_cast<CLabelUI*>(m_pm.FindControl(L"str_test"))) {
-        label->SetResourceText(true);
-        label->SetText(textId);
-        return label->GetText();
-    }
-    return CResourceManager::GetInstance()->GetText(textId);
 }
 
 void CMainWnd::SetKeyEditState(bool lockLists, bool idle) {
@@ -201,8 +182,7 @@ void CMainWnd::SaveKeySettings() {
     if (result > 0) {
         // The selected key gives up its new assignment and the image is built once more; a
         // second overflow cannot be helped by this key and ends the save with nothing written.
-        ShowMessageBox(GetHWND(), nullptr,
-                       WithNumber(TranslatedText(L"message_text_16").GetData(), result).c_str(), m_Dpi, 0, 0);
+        ShowMacroOverflow(result);
         if (!IsStillActiveDevice(page))
             return;
         if (CKeySetControlUI* panel = ActiveKeySetPanel())
@@ -325,7 +305,8 @@ void CMainWnd::DeleteMacro() {
     const int m = editor ? editor->GetSelectedMacroIndex() : -1;
     if (m < 0)
         return;
-    if (UsesMacro(KeyRecordsOf(page), m) && (ShowMainMessage(L"message_text_2", 1) != 1 || !IsStillActiveDevice(page)))
+    if (UsesMacro(KeyRecordsOf(page), m) &&
+        (ShowMainMessage(L"message_text_2", 1) != 1 || !IsStillActiveDevice(page)))
         return;
 
     // The library first: the keys are renumbered only for a macro that is really gone.

@@ -7,6 +7,7 @@
 #include "devices/keyboard/OlvaneKeyboardDevice.h"
 #include "devices/mouse/OlvaneMouseDevice.h"
 #include "link/files/DebugLog.h"
+#include "link/files/TextConvert.h"
 #include "pages/common/ControlLookup.h"
 #include "pages/panels/DeviceProfileUI.h"
 #include "pages/panels/KeySetControlUI.h"
@@ -40,16 +41,6 @@ bool HasKeysAndMacros(COlvaneUSBDevice* device) {
     return device && (device->GetDeviceType() == 1 || device->GetDeviceType() == 2);
 }
 
-// A profile id names its file in the device folder: no folder part, no reserved character.
-bool IsPlainFileName(const std::wstring& id) {
-    if (id.empty() || id == L"." || id == L"..")
-        return false;
-    for (wchar_t c : id)
-        if (c < 0x20 || wcschr(L"\\/:*?\"<>|", c))
-            return false;
-    return true;
-}
-
 // The translated text with its first "%d" replaced by count; the text is never a format.
 std::wstring WithCount(const std::wstring& text, int count) {
     std::wstring out = text;
@@ -63,6 +54,12 @@ std::wstring WithCount(const std::wstring& text, int count) {
 
 UINT CMainWnd::ShowMainMessage(LPCTSTR textId, int buttons) {
     return ShowMessageBox(GetHWND(), nullptr, textId, m_Dpi, 1, buttons);
+}
+
+void CMainWnd::ShowMacroOverflow(int excess) {
+    const std::wstring text =
+        WithCount(CResourceManager::GetInstance()->GetText(L"message_text_16").GetData(), excess);
+    ShowMessageBox(GetHWND(), nullptr, text.c_str(), m_Dpi, 0, 0);
 }
 
 bool CMainWnd::IsStillActiveDevice(COlvaneUSBDevice* device) {
@@ -100,7 +97,7 @@ void CMainWnd::SwitchProfileOf(COlvaneUSBDevice* device) {
         return;
     profiles->SelectProfile(profiles->GetSelectedIndex(), false);
     const CDuiString uuid = profiles->GetCurrentProfileUUID();
-    if (!IsPlainFileName(uuid.GetData())) {
+    if (!IsPlainFileName(uuid)) {
         DebugLogF(L"SwitchProfile: the profile id '%s' names no file; not switched", uuid.GetData());
         return;
     }
@@ -115,7 +112,7 @@ void CMainWnd::SwitchProfileOf(COlvaneUSBDevice* device) {
 }
 
 bool CMainWnd::WriteUsedMacros(COlvaneUSBDevice* device) {
-    const int result = device->WriteMacros(device->GetUsedMacros());
+    const int result = WriteKeyMacros(device);
     if (result == 0)
         return true;
     if (result < 0) {
@@ -123,9 +120,7 @@ bool CMainWnd::WriteUsedMacros(COlvaneUSBDevice* device) {
         ShowMainMessage(L"message_text_7", 0);
         return false;
     }
-    const std::wstring text =
-        WithCount(CResourceManager::GetInstance()->GetText(L"message_text_16").GetData(), result);
-    ShowMessageBox(GetHWND(), nullptr, text.c_str(), m_Dpi, 0, 0);
+    ShowMacroOverflow(result);
     return false;
 }
 
