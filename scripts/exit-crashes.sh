@@ -7,7 +7,9 @@ want=crashed
 if [ "${1:-}" = "--real" ]; then want=real; shift; fi
 DIR="$1"
 [ -e "$DIR/LastTestsFailed.log" ] || exit 0
-log="$(ls -t "$DIR"/LastTest*.log 2>/dev/null | grep -v LastTestsFailed | head -1)"
+# The run's own record: LastTest.log (or LastTest_<date>.log), never the lists of failed or
+# disabled tests written beside it.
+log="$(ls -t "$DIR"/LastTest*.log 2>/dev/null | grep -E '/LastTest(_[^/]*)?\.log$' | head -1 || true)"
 cut -d: -f2- "$DIR/LastTestsFailed.log" | while IFS= read -r name; do
     [ -n "$name" ] || continue
     verdict="$(awk -v name="$name" '
