@@ -12,8 +12,8 @@ launch() { (cd "$BIN" && wine ./WindowControl.exe launch MainWnd "$TITLE" 30000 
     tr -d '\r' <"$BUILD/bench-window.txt"; }
 # Wine does not report another process's times or memory; the program is one Linux process, so
 # read them there: CPU from /proc/<pid>/stat, private memory from smaps_rollup (it includes
-# what Wine itself keeps private in the process).
-program_pid() { pgrep -f 'ZeroveVoraz(_emulated)?\.exe' | head -1; }
+# what Wine itself keeps private in the process). Only the process of this Wine prefix counts.
+program_pid() { wine_env_pid 'ZeroveVoraz(_emulated)?\.exe'; }
 stats() { # seconds -> "cpu% privateMB"
     local pid; pid=$(program_pid)
     [ -n "$pid" ] || { echo "0 0"; return; }

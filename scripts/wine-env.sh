@@ -45,6 +45,20 @@ wine_env_fonts() {
     touch "$mark"
 }
 
+# wine_env_pid PATTERN: the Linux process id of a program of this prefix whose command line
+# matches PATTERN (as pgrep -f), nothing when none runs. Other prefixes (another build tree,
+# ./run) may run the same program at the same time; a Wine process carries its prefix in its
+# environment, so only the processes whose WINEPREFIX is this one are taken.
+wine_env_pid() {
+    local pid
+    for pid in $(pgrep -f "$1"); do
+        if grep -qzxF "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null; then
+            echo "$pid"
+            return 0
+        fi
+    done
+}
+
 wine_env_stop() {
     wineserver -k </dev/null >/dev/null 2>&1 || true
     if [ -n "$_XVFB_PID" ]; then kill "$_XVFB_PID" 2>/dev/null || true; fi

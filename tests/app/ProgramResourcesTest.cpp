@@ -63,3 +63,32 @@ TEST(ProgramResources, FontsLoadFromAFolderOfAnyLength) {
     CFontResource missing(folder + L"\\");
     EXPECT_FALSE(missing.Load(L"none.otf"));
 }
+
+// Two names with the same bytes take one registration (the platform keeps a copy of each); a
+// different face and a missing file beside them are unaffected.
+TEST(ProgramResources, FontsWithTheSameBytesAreRegisteredOnce) {
+    ProfileTestFolder temp;
+    const std::wstring folder = temp.PathOf(L"").wstring() + L"\\";
+    std::filesystem::copy_file(ProgramPath(L"Font\\Galvorin-Regular.otf"), folder + L"first.otf");
+    std::filesystem::copy_file(ProgramPath(L"Font\\NotoSansThai-Regular.ttf"), folder + L"other.ttf");
+    std::filesystem::copy_file(ProgramPath(L"Font\\Galvorin-Regular.otf"), folder + L"again.otf");
+    struct Case {
+        const wchar_t* name;
+        bool registered;
+        int sameAs; // index of the entry whose registration serves this one, or -1
+    };
+    const Case cases[4] = {{L"first.otf", true, -1},
+                           {L"none.otf", false, -1},
+                           {L"other.ttf", true, -1},
+                           {L"again.otf", false, 0}};
+    CFontResource fonts[4] = {CFontResource(folder), CFontResource(folder), CFontResource(folder),
+                              CFontResource(folder)};
+    const wchar_t* const names[4] = {cases[0].name, cases[1].name, cases[2].name, cases[3].name};
+    EXPECT_EQ(2u, LoadFonts(fonts, names, 4));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(cases[i].name)));
+        EXPECT_EQ(cases[i].registered, fonts[i].font != nullptr);
+        EXPECT_EQ(cases[i].sameAs < 0 ? nullptr : &fonts[cases[i].sameAs], fonts[i].sameAs);
+        EXPECT_EQ(folder + cases[i].name, fonts[i].path);
+    }
+}

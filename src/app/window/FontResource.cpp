@@ -32,6 +32,11 @@ CFontResource::~CFontResource() {
 }
 
 bool CFontResource::Load(const wchar_t* relativeName) {
+    std::vector<char> bytes;
+    return ReadFile(relativeName, bytes) && Register(bytes);
+}
+
+bool CFontResource::ReadFile(const wchar_t* relativeName, std::vector<char>& bytes) {
     if (!relativeName || path.empty())
         return false;
     path += relativeName;
@@ -41,16 +46,41 @@ bool CFontResource::Load(const wchar_t* relativeName) {
         return false;
     LARGE_INTEGER size = {};
     bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0x10000000;
-    std::vector<char> bytes;
     DWORD read = 0;
     if (ok) {
-        bytes.resize(size_t(size.QuadPart) + 1, 0);
-        ok = ReadFile(file, bytes.data(), DWORD(size.QuadPart), &read, nullptr) && read == DWORD(size.QuadPart);
+        bytes.resize(size_t(size.QuadPart), 0);
+        ok = ::ReadFile(file, bytes.data(), DWORD(size.QuadPart), &read, nullptr) &&
+             read == DWORD(size.QuadPart);
     }
     CloseHandle(file);
-    if (!ok)
-        return false;
+    return ok;
+}
+
+bool CFontResource::Register(const std::vector<char>& bytes) {
     DWORD installed = 0;
-    font = AddFontMemResourceEx(bytes.data(), read, nullptr, &installed);
+    font = AddFontMemResourceEx(const_cast<char*>(bytes.data()), DWORD(bytes.size()), nullptr, &installed);
     return font != nullptr;
+}
+
+size_t LoadFonts(CFontResource* fonts, const wchar_t* const* names, size_t count) {
+    // The bytes of each registered face, kept only while the list loads.
+    struct Registered {
+        const CFontResource* font;
+        std::vector<char> bytes;
+    };
+    std::vector<Registered> registered;
+    for (size_t i = 0; i < count; ++i) {
+        std::vector<char> bytes;
+        if (!fonts[i].ReadFile(names[i], bytes))
+            continue;
+        for (const Registered& r : registered) {
+            if (r.bytes == bytes) {
+                fonts[i].sameAs = r.font;
+                break;
+            }
+        }
+        if (!fonts[i].sameAs && fonts[i].Register(bytes))
+            registered.push_back({&fonts[i], std::move(bytes)});
+    }
+    return registered.size();
 }

@@ -33,11 +33,11 @@ bool CreateMainWindow(CMainWnd& window) {
 
 int RunProgram(HINSTANCE instance, int, MainWndOptions options, CMainWnd** created) {
     CFontResource fonts[4];
-    static const wchar_t* const kFontFiles[4] = {L"Font\\Simplified_Chinese.ttf", L"Font\\Galvorin-Regular.otf",
-                                                 L"Font\\NotoSansThai-Regular.ttf",
-                                                 L"Font\\NotoSansCJKtc-Regular.otf"};
-    for (int i = 0; i < 4; ++i)
-        fonts[i].Load(kFontFiles[i]);
+    static const wchar_t* const kFontFiles[4] = {
+        L"Font\\Simplified_Chinese.ttf", L"Font\\Galvorin-Regular.otf", L"Font\\NotoSansThai-Regular.ttf",
+        L"Font\\NotoSansCJKtc-Regular.otf"};
+    // Two names may hold one face (one fallback face stands in for both Chinese fonts): it is held once.
+    LoadFonts(fonts, kFontFiles, 4);
 
     if (FAILED(CoInitialize(nullptr)))
         return 0;

@@ -90,6 +90,8 @@ const std::vector<CompositeEntry>& Composites() {
         {L"MacroSetControlUI", L"XML\\CustomControlXML\\MacroControl.xml"},
         // Recoil editor.
         {L"ShootKeySetControlUI", L"XML\\CustomControlXML\\ShootControl.xml"},
+        // The skins hold no such file: the tag then builds no control, as any missing panel file.
+        {L"VirtualSetControlUI", L"XML\\CustomControlXML\\VirtualSet.xml"},
     };
     return composites;
 }
@@ -103,17 +105,21 @@ void RegisterPageControls() {
 }
 
 LPCTSTR PageControlSkinFile(LPCTSTR tag) {
-    if (!tag) return nullptr;
+    if (!tag)
+        return nullptr;
     for (const CompositeEntry& e : Composites()) {
-        if (NameCompare(tag, e.tag) == 0) return e.file;
+        if (NameCompare(tag, e.tag) == 0)
+            return e.file;
     }
     return nullptr;
 }
 
 CControlUI* CreatePageControl(LPCTSTR tag, CPaintManagerUI* pm) {
-    if (!tag) return nullptr;
+    if (!tag)
+        return nullptr;
     for (const ClassEntry& e : Classes()) {
-        if (e.tag && NameCompare(tag, e.tag) == 0) return e.create();
+        if (e.tag && NameCompare(tag, e.tag) == 0)
+            return e.create();
     }
     if (LPCTSTR file = PageControlSkinFile(tag)) {
         // The panel's own file holds only registered classes, so it is built without a callback.
