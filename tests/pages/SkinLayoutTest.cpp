@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/files/TextConvert.h"
 #include "pages/PanelHost.h"
 #include "pages/SkinPreview.h"
 #include "pages/widgets/DeviceKeyButtonUI.h"
@@ -14,26 +15,6 @@
 using namespace DuiLib;
 
 namespace {
-
-std::string Narrow(const std::wstring& s) {
-    std::string out;
-    for (wchar_t c : s) {
-        if (c < 0x80) {
-            out += char(c);
-        } else {
-            // UTF-8, so that a failure shows the Chinese text as it is.
-            const unsigned u = c;
-            if (u < 0x800) {
-                out += char(0xC0 | (u >> 6));
-            } else {
-                out += char(0xE0 | (u >> 12));
-                out += char(0x80 | ((u >> 6) & 0x3F));
-            }
-            out += char(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
 
 // A key cap fits its legend by its own rule (one size smaller, two lines, then smaller still);
 // legends below these sizes draw unhinted under Wine and cannot be read, and Chinese glyphs
@@ -75,18 +56,6 @@ std::wstring RectText(const RECT& r) {
 bool IsEmptyRect(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }
-
-// Device pages as the main window shows them, with a plain container for the device object.
-class LayoutHost : public PanelHost {
-public:
-    CControlUI* CreateControl(LPCTSTR pstrClass) override {
-        for (LPCTSTR tag :
-             {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice", L"OlvaneHS6533Device"})
-            if (_wcsicmp(pstrClass, tag) == 0)
-                return new CVerticalLayoutUI;
-        return PanelHost::CreateControl(pstrClass);
-    }
-};
 
 // Walks a laid-out skin in every state a user can bring it to and collects what would be cut:
 // - every page of every tab layout is selected in turn;
@@ -136,7 +105,7 @@ private:
         std::wstring state;
         for (CControlUI* shown : m_shown)
             state += (state.empty() ? L" (with " : L", ") + Describe(shown);
-        m_faults.insert(Narrow(Describe(c) + L": " + what + (state.empty() ? L"" : state + L" shown)")));
+        m_faults.insert(WideToUtf8(Describe(c) + L": " + what + (state.empty() ? L"" : state + L" shown)")));
     }
 
     // The size the renderer needs for a text in a rectangle, without the ellipsis that would cut it.
@@ -277,7 +246,7 @@ struct LayoutCase {
 
 // Builds a case as its window shows it, at the window's size: a menu at the size its window takes,
 // a device page in the main window with a power row and a full device bar.
-bool BuildCase(LayoutHost& host, const LayoutCase& lc, SIZE& window) {
+bool BuildCase(DevicePageHost& host, const LayoutCase& lc, SIZE& window) {
     CControlUI* root = host.Build(lc.skin);
     if (!root)
         return false;
@@ -327,12 +296,12 @@ TEST(SkinLayout, EveryControlFitsItsTextAndLiesInsideItsParentInBothLanguages) {
         {L"XML\\Menus\\macro_action_menu.xml", nullptr},
     };
     for (const wchar_t* language : {L"lan_en.xml", L"lan_cn.xml"}) {
-        SCOPED_TRACE(Narrow(language));
+        SCOPED_TRACE(WideToUtf8(language));
         for (const LayoutCase& lc : cases) {
             const std::wstring name =
                 std::wstring(lc.skin) + (lc.devicePage ? L" with " + std::wstring(lc.devicePage) : L"");
-            SCOPED_TRACE(Narrow(name));
-            LayoutHost host;
+            SCOPED_TRACE(WideToUtf8(name));
+            DevicePageHost host;
             ASSERT_TRUE(CResourceManager::GetInstance()->LoadLanguage(language));
             SIZE window = {0, 0};
             ASSERT_TRUE(BuildCase(host, lc, window));
