@@ -180,7 +180,8 @@ private:
         }
     }
 
-    // A visible child against the area its parent paints it in.
+    // A visible child against the area its parent paints it in. A control without a size (a
+    // probe label the code keeps at 0,0,0,0) shows nothing that could be cut.
     void CheckPlace(CContainerUI* parent, CControlUI* child) {
         const RECT& rc = child->GetPos();
         if (IsEmptyRect(rc))
