@@ -64,7 +64,7 @@ def styled(gun):
     return "\r\n".join(lines)
 
 
-def skin_dots(gun, width=216, height=84, dot=4):
+def skin_dots(gun, width=208, height=84, dot=4):
     # The spray climbs against the pull; the first shot sits at the bottom centre.
     pts, cx, cy = [], 0.0, 0.0
     for x, y in bullet_moves(gun):

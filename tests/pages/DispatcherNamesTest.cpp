@@ -13,19 +13,6 @@ using namespace DuiLib;
 
 namespace {
 
-// The device tags stand as plain layouts whose children the skin gives.
-class DevicePageHost : public PanelHost {
-public:
-    using PanelHost::PanelHost;
-    CControlUI* CreateControl(LPCTSTR pstrClass) override {
-        for (LPCTSTR tag :
-             {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice", L"OlvaneHS6533Device"})
-            if (_wcsicmp(pstrClass, tag) == 0)
-                return new CVerticalLayoutUI;
-        return PanelHost::CreateControl(pstrClass);
-    }
-};
-
 void Collect(CControlUI* c, std::set<std::wstring>& names) {
     if (!c)
         return;

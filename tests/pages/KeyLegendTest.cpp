@@ -100,18 +100,6 @@ TEST(KeyLegend, FitsOnOneLineThenSplitsWhereACapWouldThenShrinks) {
 
 namespace {
 
-// Device pages as the main window builds them, with a plain container for the device object.
-class LegendHost : public PanelHost {
-public:
-    CControlUI* CreateControl(LPCTSTR pstrClass) override {
-        for (LPCTSTR tag :
-             {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice", L"OlvaneHS6533Device"})
-            if (_wcsicmp(pstrClass, tag) == 0)
-                return new CVerticalLayoutUI;
-        return PanelHost::CreateControl(pstrClass);
-    }
-};
-
 void ForEachKey(CControlUI* c, const std::function<void(CDeviceKeyButtonUI*)>& visit) {
     if (!c)
         return;
@@ -156,7 +144,7 @@ TEST(KeyLegend, EveryDevicePictureLegendFitsItsCapInBothLanguages) {
         SCOPED_TRACE(Narrow(language));
         for (const std::wstring& file : files) {
             SCOPED_TRACE(Narrow(file));
-            LegendHost host;
+            DevicePageHost host;
             ASSERT_TRUE(CResourceManager::GetInstance()->LoadLanguage(language));
             ASSERT_NE(nullptr, host.Build(file.c_str()));
             host.PaintOnce();

@@ -23,20 +23,6 @@ using namespace JsonAccess;
 
 namespace {
 
-// The device tags stand as plain layouts: the test looks at the layout, not at the devices.
-class MainSkinHost : public PanelHost {
-public:
-    using PanelHost::PanelHost;
-    CControlUI* CreateControl(LPCTSTR pstrClass) override {
-        for (LPCTSTR tag : {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice",
-                            L"OlvaneHS6533Device"}) {
-            if (_wcsicmp(pstrClass, tag) == 0)
-                return new CVerticalLayoutUI;
-        }
-        return PanelHost::CreateControl(pstrClass);
-    }
-};
-
 void Walk(CControlUI* c, const std::function<void(CControlUI*)>& visit) {
     if (!c)
         return;
@@ -118,7 +104,7 @@ TEST(SkinContract, WindowSkinsBuildPaintAndHoldTheControlsTheirCodeFinds) {
     };
     for (const TopSkin& skin : skins) {
         SCOPED_TRACE(Narrow(skin.file));
-        MainSkinHost host(skin.cx, skin.cy);
+        DevicePageHost host(skin.cx, skin.cy);
         CControlUI* root = host.Build(skin.file);
         ASSERT_NE(nullptr, root);
         host.PaintOnce();
@@ -155,7 +141,7 @@ TEST(SkinContract, EveryDevicePageFitsTheMainWindowUncut) {
     };
     for (const wchar_t* page : pages) {
         SCOPED_TRACE(Narrow(page));
-        MainSkinHost host;
+        DevicePageHost host;
         ASSERT_NE(nullptr, host.Build(L"MainWnd.xml"));
         auto* deviceSwitch = host.Find<CTabLayoutUI>(L"device_switch");
         ASSERT_NE(nullptr, deviceSwitch);

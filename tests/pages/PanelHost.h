@@ -106,3 +106,17 @@ private:
     int m_cy;
     std::vector<DuiLib::CDuiString> m_errors;
 };
+
+// A host for device pages: the main window's callback creates the device objects from the page's
+// device tag, which these tests stand in for with a plain layout of the skin's children.
+class DevicePageHost : public PanelHost {
+public:
+    using PanelHost::PanelHost;
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        for (LPCTSTR tag :
+             {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice", L"OlvaneHS6533Device"})
+            if (_wcsicmp(pstrClass, tag) == 0)
+                return new DuiLib::CVerticalLayoutUI;
+        return PanelHost::CreateControl(pstrClass);
+    }
+};

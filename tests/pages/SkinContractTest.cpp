@@ -66,18 +66,6 @@ void Walk(CControlUI* c, const std::function<void(CControlUI*)>& visit) {
         Walk(container->GetItemAt(i), visit);
 }
 
-// Device pages are built by the main window, whose callback creates the device objects; their
-// skin test needs only a container of the same layout in their place.
-class DevicePageHost : public PanelHost {
-public:
-    CControlUI* CreateControl(LPCTSTR pstrClass) override {
-        for (LPCTSTR tag : {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice", L"OlvaneHS6533Device"}) {
-            if (_wcsicmp(pstrClass, tag) == 0) return new CHorizontalLayoutUI;
-        }
-        return PanelHost::CreateControl(pstrClass);
-    }
-};
-
 // The option groups a skin file names itself; a page that holds a panel does not own its groups.
 std::set<std::wstring> GroupsWrittenIn(const std::wstring& file) {
     std::ifstream in(std::filesystem::path(PanelHost::SkinFolder()) / file, std::ios::binary);

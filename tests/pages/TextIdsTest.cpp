@@ -149,19 +149,6 @@ std::vector<std::wstring> SkinFiles() {
     return files;
 }
 
-// The device tags stand as plain layouts: only their skins' texts matter here.
-class TextHost : public PanelHost {
-public:
-    CControlUI* CreateControl(LPCTSTR pstrClass) override {
-        for (LPCTSTR tag : {L"OlvaneKeyboardDevice", L"OlvaneMouseDevice", L"OlvaneMousePadDevice",
-                            L"OlvaneHS6533Device"}) {
-            if (_wcsicmp(pstrClass, tag) == 0)
-                return new CVerticalLayoutUI;
-        }
-        return PanelHost::CreateControl(pstrClass);
-    }
-};
-
 void Walk(CControlUI* c, const std::function<void(CControlUI*)>& visit) {
     if (!c)
         return;
@@ -191,7 +178,7 @@ TEST(TextIds, EverySkinTextIsAnIdOfEveryLanguageOrShownAsItStands) {
     const std::set<std::wstring>& english = defined[L"lan_en.xml"];
     for (const std::wstring& file : SkinFiles()) {
         SCOPED_TRACE(Narrow(file));
-        TextHost host;
+        DevicePageHost host;
         CControlUI* root = host.Build(file.c_str());
         Walk(root, [&](CControlUI* c) {
             const bool resource = c->IsResourceText();

@@ -627,17 +627,25 @@ void CComboUI::PaintStatusImage(HDC hDC) {
 void CComboUI::PaintText(HDC hDC) {
     if (m_pManager == nullptr)
         return;
-    CDuiString sText = GetText();
-    if (sText.IsEmpty())
+    TShownText shown;
+    if (!GetShownText(shown))
         return;
-    RECT rcPad = m_pManager->GetDPIObj()->Scale(m_rcTextPadding);
-    RECT rc = {m_rcItem.left + rcPad.left, m_rcItem.top + rcPad.top, m_rcItem.right - rcPad.right,
-               m_rcItem.bottom - rcPad.bottom};
     DWORD dwColor = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
     if (dwColor == 0)
         dwColor = IsEnabled() ? m_ListInfo.dwTextColor : m_ListInfo.dwDisabledTextColor;
-    CRenderEngine::DrawText(hDC, m_pManager, rc, sText, dwColor, m_iFont >= 0 ? m_iFont : m_ListInfo.nFont,
-                            DT_SINGLELINE | m_ListInfo.uTextStyle);
+    CRenderEngine::DrawText(hDC, m_pManager, shown.rc, shown.text, dwColor, shown.font, shown.style);
+}
+
+bool CComboUI::GetShownText(TShownText& shown) {
+    if (m_pManager == nullptr)
+        return false;
+    shown.text = GetText();
+    RECT rcPad = m_pManager->GetDPIObj()->Scale(m_rcTextPadding);
+    shown.rc = {m_rcItem.left + rcPad.left, m_rcItem.top + rcPad.top, m_rcItem.right - rcPad.right,
+                m_rcItem.bottom - rcPad.bottom};
+    shown.font = m_iFont >= 0 ? m_iFont : m_ListInfo.nFont;
+    shown.style = DT_SINGLELINE | m_ListInfo.uTextStyle;
+    return !shown.text.IsEmpty();
 }
 
 } // namespace DuiLib

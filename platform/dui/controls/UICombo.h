@@ -80,6 +80,7 @@ public:
     bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) override;
     void PaintStatusImage(HDC hDC) override;
     void PaintText(HDC hDC) override;
+    bool GetShownText(TShownText& shown) override;
 
 protected:
     void OnEnabledChanged() override;

@@ -542,21 +542,28 @@ void CEditUI::PaintText(HDC hDC) {
     // The native window draws the text while it is open.
     if (m_pWindow != nullptr || m_pManager == nullptr)
         return;
-    CDuiString sText = GetText();
+    TShownText shown;
+    if (!GetShownText(shown))
+        return;
     DWORD dwColor = m_dwTextColor != 0 ? m_dwTextColor : m_pManager->GetDefaultFontColor();
     if (!IsEnabled()) {
         dwColor = m_dwDisabledTextColor != 0 ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
     }
-    if (sText.IsEmpty()) {
-        if (m_sTipValue.IsEmpty())
-            return;
-        sText = m_sTipValue;
+    if (GetText().IsEmpty())
         dwColor = m_dwTipValueColor;
-    } else if (m_bPasswordMode) {
-        sText = CDuiString(std::wstring(static_cast<size_t>(sText.GetLength()), m_cPasswordChar));
-    }
-    RECT rc = GetTextRect();
-    CRenderEngine::DrawText(hDC, m_pManager, rc, sText, dwColor, m_iFont, m_uTextStyle);
+    CRenderEngine::DrawText(hDC, m_pManager, shown.rc, shown.text, dwColor, shown.font, shown.style);
+}
+
+bool CEditUI::GetShownText(TShownText& shown) {
+    shown.text = GetText();
+    if (shown.text.IsEmpty())
+        shown.text = m_sTipValue;
+    else if (m_bPasswordMode)
+        shown.text = CDuiString(std::wstring(static_cast<size_t>(shown.text.GetLength()), m_cPasswordChar));
+    shown.rc = GetTextRect();
+    shown.font = m_iFont;
+    shown.style = m_uTextStyle;
+    return !shown.text.IsEmpty();
 }
 
 } // namespace DuiLib

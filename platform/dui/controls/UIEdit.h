@@ -67,6 +67,8 @@ public:
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintStatusImage(HDC hDC) override;
     void PaintText(HDC hDC) override;
+    // The text, the tip value while the text is empty, or the password characters.
+    bool GetShownText(TShownText& shown) override;
 
 protected:
     void OnEnabledChanged() override;

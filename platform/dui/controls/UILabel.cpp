@@ -155,14 +155,19 @@ RECT CLabelUI::GetTextRect() const {
     return rc;
 }
 
+bool CLabelUI::GetShownText(TShownText& shown) {
+    shown.text = GetText();
+    shown.rc = GetTextRect();
+    shown.font = m_iFont;
+    shown.style = m_uTextStyle;
+    return !shown.text.IsEmpty();
+}
+
 void CLabelUI::DrawTextIn(HDC hDC, DWORD dwColor) {
-    if (m_pManager == nullptr)
+    TShownText shown;
+    if (m_pManager == nullptr || !GetShownText(shown))
         return;
-    CDuiString sText = GetText();
-    if (sText.IsEmpty())
-        return;
-    RECT rc = GetTextRect();
-    CRenderEngine::DrawText(hDC, m_pManager, rc, sText, dwColor, m_iFont, m_uTextStyle);
+    CRenderEngine::DrawText(hDC, m_pManager, shown.rc, shown.text, dwColor, shown.font, shown.style);
 }
 
 void CLabelUI::PaintText(HDC hDC) {

@@ -27,6 +27,7 @@ public:
     SIZE EstimateSize(SIZE szAvailable) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintText(HDC hDC) override;
+    bool GetShownText(TShownText& shown) override;
 
 protected:
     // The text rectangle: the control's rectangle less the DPI-scaled text padding.

@@ -600,6 +600,10 @@ void CControlUI::PaintStatusImage(HDC /*hDC*/) {}
 
 void CControlUI::PaintText(HDC /*hDC*/) {}
 
+bool CControlUI::GetShownText(TShownText& /*shown*/) {
+    return false;
+}
+
 void CControlUI::PaintBorder(HDC hDC) {
     int nBorderSize = GetBorderSize();
     if (nBorderSize <= 0) return;

@@ -3,6 +3,15 @@
 
 namespace DuiLib {
 
+// The text a control paints and how: the renderer draws `text` inside `rc` in the manager's
+// font `font` with the DT_* flags `style`. Layout checks measure it the same way.
+struct TShownText {
+    CDuiString text;
+    RECT rc = {0, 0, 0, 0};
+    int font = -1;
+    UINT style = 0;
+};
+
 class CControlUI {
 public:
     CControlUI();
@@ -148,6 +157,9 @@ public:
     virtual void PaintStatusImage(HDC hDC);
     virtual void PaintText(HDC hDC);
     virtual void PaintBorder(HDC hDC);
+    // What PaintText draws now; false when the control paints no text (the rectangle, font and
+    // style are then those a text would take, where the control has them).
+    virtual bool GetShownText(TShownText& shown);
     virtual void DoPostPaint(HDC hDC, const RECT& rcPaint);
 
     void SetVirtualWnd(LPCTSTR pstrValue);

@@ -122,8 +122,8 @@ CControlUI* CMenuWnd::CreateControl(LPCTSTR pstrClass) {
     return nullptr;
 }
 
-SIZE CMenuWnd::MenuSize(CControlUI* pRoot) {
-    SIZE sz = m_pm.GetInitSize();
+SIZE CMenuWnd::MenuSize(CControlUI* pRoot, SIZE initSize) {
+    SIZE sz = initSize;
     if (sz.cx <= 0)
         sz.cx = pRoot->GetFixedWidth() > 0 ? pRoot->GetFixedWidth() : 150;
     if (sz.cy <= 0) {
@@ -168,7 +168,7 @@ LRESULT CMenuWnd::OnCreate() {
     m_pm.AttachDialog(pRoot);
     m_pm.AddNotifier(this);
 
-    SIZE sz = MenuSize(pRoot);
+    SIZE sz = MenuSize(pRoot, m_pm.GetInitSize());
     int x = (m_dwAlignment & eMenuAlignment_Right) ? m_ptBase.x - sz.cx : m_ptBase.x;
     int y = (m_dwAlignment & eMenuAlignment_Bottom) ? m_ptBase.y - sz.cy : m_ptBase.y;
     MONITORINFO mi = {};

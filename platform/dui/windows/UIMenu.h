@@ -51,6 +51,9 @@ public:
     static bool TakeCommandRecord(const MenuCommandRecord* pRecord);
     // The menu opened last that is still open, or nullptr. UI thread.
     static CMenuWnd* GetTopMenu();
+    // The size a menu skin's window takes, as Init describes it, from the skin's Window size
+    // (0,0 for none) and its built root.
+    static SIZE MenuSize(CControlUI* pRoot, SIZE initSize);
 
     CPaintManagerUI* GetManager() { return &m_pm; }
     const std::vector<CDuiString>& GetBuildErrors() const { return m_buildErrors; }
@@ -66,7 +69,6 @@ protected:
 
 private:
     LRESULT OnCreate();
-    SIZE MenuSize(CControlUI* pRoot);
 
     CPaintManagerUI m_pm;
     CPaintManagerUI* m_pOwnerManager = nullptr;

@@ -217,17 +217,19 @@ KeyLegendLayout CDeviceKeyButtonUI::LayoutLegend(int& font) {
     const std::wstring text = GetText().GetData();
     const bool chinese =
         std::any_of(text.begin(), text.end(), [](wchar_t c) { return KindOf(c) == CharKind::Cjk; });
+    // A Chinese legend keeps to one size below the full one, in one line or two, and reaches the
+    // face's edge rather than shrinking further.
     const int full = base->iSize;
-    const int lineMin = chinese ? full - kLegendShrinkSteps : kLegendSmallSize;
+    const int small = chinese ? full - kLegendShrinkSteps : kLegendSmallSize;
     struct Try {
         int margin;
         LegendSizes sizes;
         bool splitChinese;
     };
-    const Try tries[] = {{kLegendMargins[0], {full, kLegendSmallSize, lineMin}, false},
-                         {kLegendMargins[1], {full, kLegendSmallSize, lineMin}, false},
-                         {kLegendMargins[0], {full, kLegendSmallSize, kLegendSmallSize}, true},
-                         {kLegendMargins[1], {full, kLegendSmallSize, kLegendSmallSize}, true},
+    const Try tries[] = {{kLegendMargins[0], {full, small, small}, false},
+                         {kLegendMargins[1], {full, small, small}, false},
+                         {kLegendMargins[0], {full, small, small}, true},
+                         {kLegendMargins[1], {full, small, small}, true},
                          {kLegendMargins[1], {full, kLegendMinSize, kLegendMinSize}, true}};
     KeyLegendLayout layout;
     for (const Try& t : tries) {
