@@ -516,8 +516,7 @@ int COlvaneKeyboardDevice::ReadLightRecord(int& slot, int /*unused*/) {
     if (!hostEffect && !IsKnownEffect(record.EffectCode))
         DebugLogF(L"COlvaneKeyboardDevice: effect %u from the keyboard is not known\n", record.EffectCode);
     m_LightState[kStateBrightness] = CLightTables::ClampBrightness(record.Brightness);
-    m_LightState[kStateSpeed] =
-        KeyboardLightRecord::SpeedFromDevice(uint8_t(std::min<unsigned>(record.SpeedCode, 4)));
+    m_LightState[kStateSpeed] = KeyboardLightRecord::SpeedFromDevice(ProfileLimits::Level(record.SpeedCode));
     m_LightState[kStateDirection] = record.Direction;
     m_LightState[kStateMultiColor] = record.MultiColor;
     m_LightState[kStateRed] = record.Red;
