@@ -22,6 +22,15 @@ namespace {
 
 using namespace DuiLib;
 
+// One discovery pass into the shown window; the page of the one mouse plugged in, or nullptr when
+// there is not exactly one.
+COlvaneMouseDevice* ScannedMousePage(ShellHost& host) {
+    ScanIntoWindow(host.Window());
+    ::ShowWindow(host.Hwnd(), SW_SHOWNOACTIVATE);
+    auto mice = host.Window().GetMouseDevices();
+    return mice.size() == 1 ? dynamic_cast<COlvaneMouseDevice*>(mice[0]) : nullptr;
+}
+
 // The mouse page as the program builds and connects it: the main window's skin and language, the
 // catalogue's page, the device tab's own connect timer.
 TEST(MousePage, AfterTheConnectTheAssignmentListShowsEveryButtonOfThePicture) {
@@ -31,12 +40,7 @@ TEST(MousePage, AfterTheConnectTheAssignmentListShowsEveryButtonOfThePicture) {
     mouse.PlugWired(bus);
     ShellHost host;
     ASSERT_TRUE(host.Start());
-    ScanIntoWindow(host.Window());
-    ::ShowWindow(host.Hwnd(), SW_SHOWNOACTIVATE);
-
-    auto mice = host.Window().GetMouseDevices();
-    ASSERT_EQ(1u, mice.size());
-    auto* page = dynamic_cast<COlvaneMouseDevice*>(mice[0]);
+    COlvaneMouseDevice* page = ScannedMousePage(host);
     ASSERT_NE(nullptr, page);
     auto* list = dynamic_cast<CListUI*>(
         host.Window().GetPaintManager().FindSubControlByName(page, L"device_setkeyinfo_list"));
@@ -96,11 +100,7 @@ TEST(MousePage, DpiStagesAreSetOnlyThroughTheScaleTheMouseReports) {
         mouse.PlugWired(bus);
         ShellHost host;
         ASSERT_TRUE(host.Start());
-        ScanIntoWindow(host.Window());
-        ::ShowWindow(host.Hwnd(), SW_SHOWNOACTIVATE);
-        auto mice = host.Window().GetMouseDevices();
-        ASSERT_EQ(1u, mice.size());
-        auto* page = dynamic_cast<COlvaneMouseDevice*>(mice[0]);
+        COlvaneMouseDevice* page = ScannedMousePage(host);
         ASSERT_NE(nullptr, page);
         ConnectAndSelect(page);
         ASSERT_EQ(page, host.Window().GetActiveDevice());

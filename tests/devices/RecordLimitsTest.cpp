@@ -16,6 +16,14 @@ struct Sent {
     int brightness, speedCode, group, stage;
 };
 
+// The pad and the headset take the profile's lighting into the record they send.
+template <class Record> Sent AccessorySent(const LightInfoRecord& light, int) {
+    Record r;
+    r.TakeLightInfo(light);
+    const AccessoryConfigRecord::Bytes b = r.Encode();
+    return Sent{b[2], b[3], -1, -1};
+}
+
 struct Family {
     const char* name;
     // The record the family sends for the profile's lighting and active stage.
@@ -35,20 +43,8 @@ const Family kFamilies[] = {
              MouseConfigRecord::ComposeForWrite(light, {}, stage, {}, {}, 0, 1, 0, 0).Encode();
          return Sent{b[2], b[3], -1, b[12]};
      }},
-    {"mouse pad",
-     [](const LightInfoRecord& light, int) {
-         MousePadConfigRecord r;
-         r.TakeLightInfo(light);
-         const AccessoryConfigRecord::Bytes b = r.Encode();
-         return Sent{b[2], b[3], -1, -1};
-     }},
-    {"headset",
-     [](const LightInfoRecord& light, int) {
-         HeadsetConfigRecord r;
-         r.TakeLightInfo(light);
-         const AccessoryConfigRecord::Bytes b = r.Encode();
-         return Sent{b[2], b[3], -1, -1};
-     }},
+    {"mouse pad", &AccessorySent<MousePadConfigRecord>},
+    {"headset", &AccessorySent<HeadsetConfigRecord>},
 };
 
 } // namespace

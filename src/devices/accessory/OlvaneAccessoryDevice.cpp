@@ -20,8 +20,6 @@ using namespace JsonAccess;
 
 namespace {
 
-constexpr uint8_t kMaxLevel = ProfileLimits::kLevels - 1;
-
 bool SplitPrefix(const CDuiString& text, LPCTSTR prefix, size_t limit, int& index) {
     CDuiString head;
     int n = -1;
@@ -97,7 +95,8 @@ void COlvaneAccessoryDevice::BindPageControls() {
     if (m_LightControl) {
         m_LightControl->SetDeviceType(m_DeviceType);
         LoadNameLists();
-        m_LightControl->SetModeList(m_DefaultLightNames, m_DefaultLightVisible, kMaxLevel, kMaxLevel);
+        m_LightControl->SetModeList(m_DefaultLightNames, m_DefaultLightVisible, ProfileLimits::kHighestLevel,
+                                    ProfileLimits::kHighestLevel);
     }
 }
 

@@ -197,7 +197,8 @@ void COlvaneKeyboardDevice::BindPageControls() {
     if (m_LightControl) {
         m_LightControl->SetDeviceType(m_DeviceType);
         LoadNameLists();
-        m_LightControl->SetModeList(m_DefaultLightNames, m_DefaultLightVisible, 4, 4);
+        m_LightControl->SetModeList(m_DefaultLightNames, m_DefaultLightVisible, ProfileLimits::kHighestLevel,
+                                    ProfileLimits::kHighestLevel);
         FillCustomGroupList();
     }
     m_MacroControl = dynamic_cast<CMacroControlUI*>(FindPageControl(L"MacroControlItem"));

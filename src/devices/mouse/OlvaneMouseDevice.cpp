@@ -242,7 +242,8 @@ void COlvaneMouseDevice::BindPageControls() {
     if ((m_LightControl = Find<CLightControlUI>(L"LightControlItem")) != nullptr) {
         m_LightControl->SetDeviceType(m_DeviceType);
         LoadNameLists();
-        m_LightControl->SetModeList(m_DefaultLightNames, m_DefaultLightVisible, 4, 4);
+        m_LightControl->SetModeList(m_DefaultLightNames, m_DefaultLightVisible, ProfileLimits::kHighestLevel,
+                                    ProfileLimits::kHighestLevel);
     }
     if ((m_MacroControl = Find<CMacroControlUI>(L"MacroControlItem")) != nullptr) {
         m_MacroControl->SetMacroDir(GetProfileDir());

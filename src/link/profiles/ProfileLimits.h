@@ -10,13 +10,14 @@
 struct ProfileLimits {
     // Brightness and speed run over five levels, 0 to 4; byte 3 of a record holds 4 - speed.
     static constexpr int kLevels = 5;
+    static constexpr int kHighestLevel = kLevels - 1;
     // The keyboard's custom colour groups, as its lighting panel lists them.
     static constexpr int kCustomGroups = 4;
     // A mouse profile's DPI stages; the active stage is one of them.
     static constexpr int kDpiStages = 5;
 
     // A level above the highest is the highest.
-    static uint8_t Level(uint8_t level) { return level < kLevels ? level : uint8_t(kLevels - 1); }
+    static uint8_t Level(uint8_t level) { return level < kLevels ? level : uint8_t(kHighestLevel); }
     // A group or stage that does not exist is the first.
     static uint8_t CustomGroup(uint8_t group) { return group < kCustomGroups ? group : 0; }
     static int DpiStage(int stage) { return stage >= 0 && stage < kDpiStages ? stage : 0; }
