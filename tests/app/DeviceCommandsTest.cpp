@@ -13,6 +13,7 @@
 
 #include "app/EmuShellHost.h"
 #include "app/synclight/SyncLightSettings.h"
+#include "app/window/FileDialogs.h"
 #include "devices/keyboard/KeyCodeTable.h"
 #include "devices/keyboard/OlvaneKeyboardDevice.h"
 #include "devices/mouse/OlvaneMouseDevice.h"
@@ -25,6 +26,7 @@
 #include "link/files/JsonFileHelper.h"
 #include "link/hid/HidCommandPacket.h"
 #include "pages/panels/DeviceOptionUI.h"
+#include "pages/panels/DeviceProfileUI.h"
 #include "pages/panels/LightControlUI.h"
 
 namespace {
@@ -529,6 +531,71 @@ TEST(ReceiverKeyboard, AloneItGetsItsPageAndTheLightingCommandsReachIt) {
 } // namespace
 
 namespace {
+
+// A profile imported with a brightness, speed, colour group and DPI stage that no device has, then
+// chosen in the profile strip: every family receives only values it has (the limits of a record
+// read from a device).
+TEST_F(CommandsTest, AnImportedProfilesValuesReachEveryFamilyBounded) {
+    struct Sent {
+        int brightness, speedCode, group; // group: the keyboard's colour group, the mouse's stage
+    };
+    const struct {
+        const char* name;
+        COlvaneUSBDevice* device;
+        CommandFirmware* firmware;
+        std::function<Sent()> sent;
+    } families[] = {
+        {"keyboard", Keyboard(), &m_Keyboard.Wired(),
+         [&] {
+             const KeyboardFirmware::ParsedRecord r = m_Keyboard.Wired().ParseRecord(0);
+             return Sent{r.brightness, r.speedCode, r.customGroup};
+         }},
+        {"mouse", Mouse(), &m_Mouse.Wired(),
+         [&] {
+             const MouseFirmware::ParsedRecord r = m_Mouse.Wired().ParseRecord(0);
+             return Sent{r.brightness, r.speedCode, r.activeStage};
+         }},
+        {"mouse pad", Pad(), &m_Pad.Firmware(),
+         [&] {
+             const AccessoryFirmware::ParsedRecord r = m_Pad.Firmware().ParseRecord(0);
+             return Sent{r.brightness, r.speedCode, 0};
+         }},
+    };
+    const std::wstring imported = Wnd().GetAppDataDir().GetData() + std::wstring(L"imported.json");
+    SetFileDialogAnswer([&](const FileDialogRequest&, std::wstring& path) {
+        path = imported;
+        return true;
+    });
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.name);
+        Activate(family.device);
+        Json::Value profile = JsonFileHelper::ReadJsonFile(family.device->GetProfilePath());
+        Json::Value& light = profile["Device"][0]["LightInfo"];
+        light["Speed"] = 9;
+        light["Light"] = 200;
+        light["CustomGroup"] = 200;
+        profile["Device"][0]["DPIStages"]["StageActive"] = 7;
+        ASSERT_TRUE(JsonFileHelper::WriteJsonFile(imported.c_str(), profile));
+        auto* combo = dynamic_cast<CComboUI*>(
+            Pm().FindSubControlByName(family.device->GetDeviceProfilePanel(), L"device_profile_combo"));
+        ASSERT_NE(nullptr, combo);
+        const int rows = combo->GetCount();
+        Notify(Control<CControlUI>(family.device, L"device_import_btn"), DUI_MSGTYPE_CLICK);
+        ASSERT_EQ(rows + 1, combo->GetCount());
+        ClearLogs();
+        combo->SelectItem(rows, false, true);
+        ASSERT_TRUE(ShellHost::PumpUntil(
+            [&] { return CommandLog(family.firmware->GetReceived()).Count(CMD_WRITE_CONFIG) > 0; }, 3000))
+            << "the chosen profile is written";
+        const Sent sent = family.sent();
+        EXPECT_EQ(4, sent.brightness);
+        EXPECT_EQ(0, sent.speedCode) << "speed 4";
+        EXPECT_EQ(0, sent.group);
+        EXPECT_EQ(4, family.device->GetLightInfo().Light) << "the page shows what the device has";
+        EXPECT_EQ(4, family.device->GetLightInfo().Speed);
+    }
+    SetFileDialogAnswer(nullptr);
+}
 
 TEST_F(CommandsTest, TypedDpiMovesItsSliderAndTheWheelSpeedClearsPageScrolling) {
     COlvaneMouseDevice* mouse = Mouse();

@@ -114,6 +114,26 @@ tabs_fit() {
 }
 check tabs_fit
 
+CHECK="the mouse's DPI page can be shown"
+# The emulated mouse counts 100 DPI a position from 100 DPI: 1600 DPI is position 15 (it was 7).
+mouse_dpi_page() {
+    for n in 0 1 2 3; do
+        emu tab $n && emu click system_Op_tab && eventually emu visible DPI_edit_1 && return 0
+    done
+    return 1
+}
+second_stage() {
+    local f
+    for f in "$BIN"/e2e-data/*/*.Json; do
+        [ "$(grep -o '"StageDPIX" *: *[0-9]*' "$f" | sed -n 2p | grep -o '[0-9]*$')" = "$1" ] && return 0
+    done
+    return 1
+}
+check mouse_dpi_page
+CHECK="and stage 2 typed there as 1600 is stored as the position that shows 1600"
+emu settext DPI_edit_1 1600
+check eventually second_stage 15
+
 CHECK="the close button hides the window to the tray"
 emu click closebtn
 check eventually state hidden

@@ -67,6 +67,8 @@ EmulatedDevices::EmulatedDevices()
         }
         m_Mouse->Wired().SetKeys(codes);
         m_Mouse->Wired().SetMacroUnits(4);
+        // A real sensor's scale, so that the DPI stages can be shown and set.
+        m_Mouse->ReportSensorScale();
     }
 }
 

@@ -169,8 +169,9 @@ TEST(BasicProfiledata, LightInfoKeepsLowBitsFlagsAndOnlyItsOwnMembers) {
     LoadEntry(doc, folder, R"({"LightInfo": {"MultiColor": true}})", L"q.Json");
     EXPECT_EQ(1, doc.GetLightInfo().MultiColor);
 
+    // Brightness, speed and colour group inside their limits; every other byte as it comes.
     LightInfoRecord all = LightInfoRecord::FromBytes(
-        LightInfoRecord::Bytes{1, 2, 3, 4, 1, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17});
+        LightInfoRecord::Bytes{1, 2, 3, 4, 1, 6, 7, 8, 9, 10, 11, 12, 3, 14, 15, 16, 17});
     doc.SetLightInfo(all);
     LightInfoRecord back = doc.GetLightInfo();
     LightInfoRecord expected = all;
@@ -596,6 +597,36 @@ TEST(MouseProfiledata, StagesComeFromTheProfileJustRead) {
     LoadEntry(doc, folder, R"({"SystemStages": {}})");
     EXPECT_TRUE(doc.GetDPIStages().empty());
     EXPECT_EQ(0, doc.GetStageActive());
+}
+
+// A profile from a file or an import may hold any number: the document gives the page and the
+// devices only levels, a colour group and an active stage that exist.
+TEST(MouseProfiledata, LoadedValuesAreBoundedToTheLevelsGroupsAndStagesThatExist) {
+    const struct {
+        int light, speed, group, stage;                     // in the file
+        int boundLight, boundSpeed, boundGroup, boundStage; // given by the document
+    } cases[] = {
+        {200, 9, 200, 7, 4, 4, 0, 0}, // an imported profile's values
+        {5, 5, 4, 5, 4, 4, 0, 0},     // one past each limit
+        {4, 4, 3, 4, 4, 4, 3, 4},     // the highest of each
+        {2, 1, 1, -1, 2, 1, 1, 0},
+    };
+    ProfileTestFolder folder;
+    for (const auto& c : cases) {
+        const std::string entry = "{\"LightInfo\": {\"Light\": " + std::to_string(c.light) +
+                                  ", \"Speed\": " + std::to_string(c.speed) +
+                                  ", \"CustomGroup\": " + std::to_string(c.group) +
+                                  "}, \"DPIStages\": {\"StageActive\": " + std::to_string(c.stage) + "}}";
+        SCOPED_TRACE(entry);
+        CMouseProfiledata doc;
+        LoadEntry(doc, folder, entry);
+        const LightInfoRecord light = doc.GetLightInfo();
+        EXPECT_EQ(c.boundLight, light.Light);
+        EXPECT_EQ(c.boundSpeed, light.Speed);
+        EXPECT_EQ(c.boundGroup, light.CustomGroup);
+        doc.GetDPIStages();
+        EXPECT_EQ(c.boundStage, doc.GetStageActive());
+    }
 }
 
 TEST(MouseProfiledata, RoundTripsStagesOptionsAndCorrections) {

@@ -24,6 +24,17 @@ std::vector<DpiStage> StagesOf(COlvaneMouseDevice& mouse, size_t count) {
     return stages;
 }
 
+// Without a DPI scale the stage's editors hold no position the mouse could use: the stage keeps
+// the position it has and the page shows it again; true then, and nothing is to be stored.
+bool KeepsStoredStage(COlvaneMouseDevice& mouse, int stage) {
+    if (mouse.HasDpiScale())
+        return false;
+    const std::vector<DpiStage> stages = mouse.GetDpiStages();
+    if (size_t(stage) < stages.size())
+        mouse.SetDpiSlider(stage, stages[size_t(stage)].StageDPIX);
+    return true;
+}
+
 // The profile file first, then the configuration record to the device.
 void SaveAndSend(COlvaneUSBDevice& device) {
     device.SaveProfile();
@@ -80,8 +91,9 @@ void CMainWnd::OnDpiSelectCheck(int stage) {
         return;
     mouse->SelectDpiStage(stage);
     std::vector<DpiStage> stages = StagesOf(*mouse, COlvaneMouseDevice::kDpiStageCount);
+    const bool scaled = mouse->HasDpiScale();
     for (int s = 0; s < COlvaneMouseDevice::kDpiStageCount; ++s) {
-        const int position = mouse->GetDpiSlider(s);
+        const int position = scaled ? mouse->GetDpiSlider(s) : stages[size_t(s)].StageDPIX;
         // Redraws the thumbs: the active stage's differs.
         mouse->SetDpiSlider(s, position);
         stages[size_t(s)].StageDPIX = uint16_t(position);
@@ -92,7 +104,7 @@ void CMainWnd::OnDpiSelectCheck(int stage) {
 
 void CMainWnd::OnDpiSlider(int stage) {
     COlvaneMouseDevice* mouse = ActiveMouse();
-    if (!mouse || !IsDpiStage(stage))
+    if (!mouse || !IsDpiStage(stage) || KeepsStoredStage(*mouse, stage))
         return;
     const int position = mouse->GetDpiSlider(stage);
     mouse->SetDpiSlider(stage, position);
@@ -104,14 +116,14 @@ void CMainWnd::OnDpiSlider(int stage) {
 
 void CMainWnd::OnDpiSliderMove(int stage) {
     COlvaneMouseDevice* mouse = ActiveMouse();
-    if (!mouse || !IsDpiStage(stage))
+    if (!mouse || !IsDpiStage(stage) || KeepsStoredStage(*mouse, stage))
         return;
     mouse->SetDpiSlider(stage, mouse->GetDpiSlider(stage));
 }
 
 void CMainWnd::OnDpiEditDone(int stage) {
     COlvaneMouseDevice* mouse = ActiveMouse();
-    if (!mouse || !IsDpiStage(stage))
+    if (!mouse || !IsDpiStage(stage) || KeepsStoredStage(*mouse, stage))
         return;
     const int position = mouse->DpiEditToSlider(stage);
     mouse->SetDpiSlider(stage, position);

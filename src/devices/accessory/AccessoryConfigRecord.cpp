@@ -2,7 +2,11 @@
 
 #include <cstring>
 
-void AccessoryConfigRecord::TakeLightInfo(const LightInfoRecord& light) {
+#include "link/profiles/ProfileLimits.h"
+
+void AccessoryConfigRecord::TakeLightInfo(const LightInfoRecord& profile) {
+    // The record goes to the device as it stands: only the levels that exist are taken.
+    const LightInfoRecord light = ProfileLimits::Bounded(profile);
     ModeIndex = light.SelectItem;
     Brightness = light.Light;
     Speed = light.Speed;

@@ -36,8 +36,9 @@ struct AccessoryConfigRecord {
     static uint8_t SpeedToDevice(uint8_t speed) { return WireBytes::SpeedToDevice(speed); }
     static uint8_t SpeedFromDevice(uint8_t code) { return WireBytes::SpeedFromDevice(code); }
 
-    // A profile's lighting settings: mode, brightness, speed, multi-colour flag and colour. The
-    // slot, the direction byte and bytes 9 to 20 keep what the device last reported.
+    // A profile's lighting settings: mode, brightness, speed, multi-colour flag and colour, the
+    // levels bounded as the profile limits say. The slot, the direction byte and bytes 9 to 20
+    // keep what the device last reported.
     void TakeLightInfo(const LightInfoRecord& light);
 
     bool operator==(const AccessoryConfigRecord& o) const;

@@ -8,6 +8,7 @@
 #include "link/files/JsonAccess.h"
 #include "link/files/JsonFileHelper.h"
 #include "link/files/TextConvert.h"
+#include "link/profiles/ProfileLimits.h"
 #include "pages/widgets/DeviceKeyButtonUI.h"
 #include "pages/common/DeviceMessages.h"
 #include "pages/panels/DeviceProfileUI.h"
@@ -18,8 +19,6 @@ using namespace DuiLib;
 using namespace JsonAccess;
 
 namespace {
-
-constexpr uint8_t kMaxLevel = 4;
 
 bool SplitPrefix(const CDuiString& text, LPCTSTR prefix, size_t limit, int& index) {
     CDuiString head;
@@ -96,7 +95,8 @@ void COlvaneAccessoryDevice::BindPageControls() {
     if (m_LightControl) {
         m_LightControl->SetDeviceType(m_DeviceType);
         LoadNameLists();
-        m_LightControl->SetModeList(m_DefaultLightNames, m_DefaultLightVisible, kMaxLevel, kMaxLevel);
+        m_LightControl->SetModeList(m_DefaultLightNames, m_DefaultLightVisible, ProfileLimits::kHighestLevel,
+                                    ProfileLimits::kHighestLevel);
     }
 }
 
@@ -130,8 +130,8 @@ void COlvaneAccessoryDevice::FeedEngine() {
     // the device may hold anything.
     LightInfoRecord record = m_LightInfo;
     record.SelectItem = m_Config.ModeIndex;
-    record.Speed = std::min(m_Config.Speed, kMaxLevel);
-    record.Light = std::min(record.Light, kMaxLevel);
+    record.Speed = ProfileLimits::Level(m_Config.Speed);
+    record.Light = ProfileLimits::Level(record.Light);
     m_Engine.SetLightInfo(record);
 }
 
@@ -218,8 +218,7 @@ int COlvaneAccessoryDevice::ReadConfig(uint8_t* slotOut) {
         read.ModeIndex = m_Config.ModeIndex < m_DeviceModeCodes.size() ? m_Config.ModeIndex : 0;
     }
     read.Brightness = CLightTables::ClampBrightness(read.Brightness);
-    read.Speed = CLightTables::ClampSpeed(
-        AccessoryConfigRecord::SpeedFromDevice(uint8_t(std::min<unsigned>(record[3], 4))));
+    read.Speed = AccessoryConfigRecord::SpeedFromDevice(ProfileLimits::Level(record[3]));
     m_Config = read;
     FeedEngine();
     if (slotOut)

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "link/profiles/ProfileLimits.h"
+
 KeyboardLightRecord::Bytes KeyboardLightRecord::Encode() const {
     Bytes b{};
     b[0] = ActiveSlot;
@@ -70,9 +72,12 @@ uint8_t KeyboardLightRecord::CodeOfEffect(int effect, const std::vector<int>& mo
 }
 
 KeyboardLightRecord KeyboardLightRecord::ComposeForWrite(const KeyboardLightRecord& last,
-                                                         const LightInfoRecord& light,
+                                                         const LightInfoRecord& profile,
                                                          const KeyboardSystemStages& stages,
                                                          const std::vector<int>& modeCodes, int value) {
+    // Whatever the profile document was given since it was loaded, the keyboard gets only levels
+    // and a colour group that exist.
+    const LightInfoRecord light = ProfileLimits::Bounded(profile);
     KeyboardLightRecord r = last;
     r.WFlag = static_cast<uint8_t>(stages.WFlag());
     r.Key6Flag = static_cast<uint8_t>(stages.Key6Flag());

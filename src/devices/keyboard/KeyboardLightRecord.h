@@ -59,7 +59,8 @@ struct KeyboardLightRecord {
     static uint8_t CodeOfEffect(int effect, const std::vector<int>& modeCodes);
 
     // The record WriteConfig sends: the last device record with the profile's lighting and
-    // option values in their bytes, byte 16 cleared and byte 0 := value.
+    // option values in their bytes (brightness, speed and colour group bounded as the profile
+    // limits say), byte 16 cleared and byte 0 := value.
     static KeyboardLightRecord ComposeForWrite(const KeyboardLightRecord& last, const LightInfoRecord& light,
                                                const KeyboardSystemStages& stages,
                                                const std::vector<int>& modeCodes, int value);

@@ -197,7 +197,8 @@ void COlvaneKeyboardDevice::BindPageControls() {
     if (m_LightControl) {
         m_LightControl->SetDeviceType(m_DeviceType);
         LoadNameLists();
-        m_LightControl->SetModeList(m_DefaultLightNames, m_DefaultLightVisible, 4, 4);
+        m_LightControl->SetModeList(m_DefaultLightNames, m_DefaultLightVisible, ProfileLimits::kHighestLevel,
+                                    ProfileLimits::kHighestLevel);
         FillCustomGroupList();
     }
     m_MacroControl = dynamic_cast<CMacroControlUI*>(FindPageControl(L"MacroControlItem"));
@@ -516,8 +517,7 @@ int COlvaneKeyboardDevice::ReadLightRecord(int& slot, int /*unused*/) {
     if (!hostEffect && !IsKnownEffect(record.EffectCode))
         DebugLogF(L"COlvaneKeyboardDevice: effect %u from the keyboard is not known\n", record.EffectCode);
     m_LightState[kStateBrightness] = CLightTables::ClampBrightness(record.Brightness);
-    m_LightState[kStateSpeed] =
-        KeyboardLightRecord::SpeedFromDevice(uint8_t(std::min<unsigned>(record.SpeedCode, 4)));
+    m_LightState[kStateSpeed] = KeyboardLightRecord::SpeedFromDevice(ProfileLimits::Level(record.SpeedCode));
     m_LightState[kStateDirection] = record.Direction;
     m_LightState[kStateMultiColor] = record.MultiColor;
     m_LightState[kStateRed] = record.Red;

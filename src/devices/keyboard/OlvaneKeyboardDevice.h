@@ -13,6 +13,7 @@
 #include "link/profiles/KeyRecord.h"
 #include "link/profiles/KeyboardProfiledata.h"
 #include "link/profiles/KeyboardSystemStages.h"
+#include "link/profiles/ProfileLimits.h"
 
 class CKeySetControlUI;
 class CMacroControlUI;
@@ -31,7 +32,7 @@ class COlvaneKeyboardDevice : public COlvaneUSBDevice {
 public:
     static constexpr int kKeyCount = 170;
     static constexpr int kEffectCount = 35;
-    static constexpr int kCustomGroupCount = 4;
+    static constexpr int kCustomGroupCount = ProfileLimits::kCustomGroups;
     static constexpr size_t kTableSize = KeyboardKeyMaps::kTableSize;
     // KeyboardLightState: the working copy of the lighting and option settings.
     enum LightStateByte {

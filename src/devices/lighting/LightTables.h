@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "devices/lighting/LedColor.h"
+#include "link/profiles/ProfileLimits.h"
 
 // The speed tables by the device family whose lighting uses them.
 enum class SpeedTableKind { HeadsetPad, PerKey, Mouse, Keyboard };
@@ -17,8 +18,8 @@ public:
     static constexpr int kBreathCount = 128;
     static constexpr int kWaveCount = 96;
     static constexpr int kFourColorCount = 4;
-    static constexpr int kBrightnessCount = 5;
-    static constexpr int kSpeedCount = 5;
+    static constexpr int kBrightnessCount = ProfileLimits::kLevels;
+    static constexpr int kSpeedCount = ProfileLimits::kLevels;
     static constexpr int kTrailSlots = 23;
     static constexpr int kMaxLeds = 170;
     static constexpr int kPairCount = 7;
@@ -33,10 +34,8 @@ public:
 
     // Brightness level of index 0 to 4; larger indexes read 4.
     static uint8_t BrightnessLevel(uint8_t index);
-    static uint8_t ClampBrightness(uint8_t index) {
-        return index < kBrightnessCount ? index : kBrightnessCount - 1;
-    }
-    static uint8_t ClampSpeed(uint8_t speed) { return speed < kSpeedCount ? speed : kSpeedCount - 1; }
+    static uint8_t ClampBrightness(uint8_t index) { return ProfileLimits::Level(index); }
+    static uint8_t ClampSpeed(uint8_t speed) { return ProfileLimits::Level(speed); }
 
     // Ticks between two frames of the effect on `row` at `speed`; row and speed are clamped to the table.
     static uint8_t SpeedTicks(SpeedTableKind table, int row, uint8_t speed);

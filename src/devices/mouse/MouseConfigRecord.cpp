@@ -68,11 +68,14 @@ uint8_t MouseConfigRecord::EffectOfModeCode(uint8_t code) {
         code, kModeLimit, [](size_t effect) { return ModeCodeOfEffect(int(effect)); }));
 }
 
-MouseConfigRecord MouseConfigRecord::ComposeForWrite(const LightInfoRecord& light,
+MouseConfigRecord MouseConfigRecord::ComposeForWrite(const LightInfoRecord& profile,
                                                      const std::vector<DpiStage>& stages, int activeStage,
                                                      const MouseSystemStages& options,
                                                      const std::vector<CorrectInfoEntry>& corrections,
                                                      int value, int flag, int screenWidth, int screenHeight) {
+    // Whatever the profile document was given since it was loaded, the mouse gets only levels and
+    // a stage that exist.
+    const LightInfoRecord light = ProfileLimits::Bounded(profile);
     MouseConfigRecord r;
     r.ActiveProfile = static_cast<uint8_t>(value);
     r.EffectCode = ModeCodeOfEffect(light.SelectItem);
@@ -84,7 +87,7 @@ MouseConfigRecord MouseConfigRecord::ComposeForWrite(const LightInfoRecord& ligh
     r.Green = light.Green;
     r.Blue = light.Blue;
     r.PollingRate = static_cast<uint8_t>(options.ReportRate());
-    r.ActiveStage = static_cast<uint8_t>(activeStage);
+    r.ActiveStage = static_cast<uint8_t>(ProfileLimits::DpiStage(activeStage));
     for (size_t i = 0; i < kStageCount && i < stages.size(); ++i) {
         r.Stages[i] = stages[i];
     }

@@ -9,6 +9,7 @@
 #include "link/profiles/DpiStage.h"
 #include "link/profiles/LightInfoRecord.h"
 #include "link/profiles/MouseSystemStages.h"
+#include "link/profiles/ProfileLimits.h"
 
 // The mouse's 71-byte configuration record. The record of profile p lies at byte p x 128 of the
 // configuration memory; byte 0 of the memory (byte 0 of record 0) is the mouse's active profile.
@@ -17,7 +18,7 @@
 struct MouseConfigRecord {
     static constexpr size_t kSize = 71;
     static constexpr size_t kSlotStride = 128;
-    static constexpr size_t kStageCount = 5;
+    static constexpr size_t kStageCount = ProfileLimits::kDpiStages;
     static constexpr size_t kStageOffset = 14;
     // Effect numbers from 12 on are written as effect 0.
     static constexpr int kModeLimit = 12;
@@ -62,7 +63,8 @@ struct MouseConfigRecord {
     static uint8_t EffectOfModeCode(uint8_t code);
 
     // The record WriteConfig sends: value in byte 0, the profile's lighting, the first five stages
-    // (missing ones stay 0), the active stage, the polling-rate option (high half of option word 2),
+    // (missing ones stay 0), the active stage (brightness, speed and active stage bounded as the
+    // profile limits say), the polling-rate option (high half of option word 2),
     // flag, screen size and the first selected correction entry; every other byte 0.
     static MouseConfigRecord ComposeForWrite(const LightInfoRecord& light,
                                              const std::vector<DpiStage>& stages, int activeStage,

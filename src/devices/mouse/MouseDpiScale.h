@@ -19,6 +19,10 @@ struct MouseDpiScale {
 
     static MouseDpiScale FromInfo(const DeviceInfoBlock& info);
 
+    // A mouse that reports step 0 or highest position 0 (or whose information was never read)
+    // gives no way to turn a position into DPI: its stages can be neither shown nor set.
+    bool IsKnown() const { return Step != 0 && MaxPosition != 0; }
+
     // The edit's range: the highest position x the step.
     int MaxEditValue() const { return int(MaxPosition) * Step; }
     int PositionToDpi(int position) const;

@@ -120,6 +120,7 @@ SkinControlList COlvaneMouseDevice::SkinControls() {
         SkinControl<CEditUI>(L"DPI_edit_2"),
         SkinControl<CEditUI>(L"DPI_edit_3"),
         SkinControl<CEditUI>(L"DPI_edit_4"),
+        SkinControl<CLabelUI>(L"DPI_scale_hint"),
         SkinControl<COptionUI>(L"DPI_select_check_0"),
         SkinControl<COptionUI>(L"DPI_select_check_1"),
         SkinControl<COptionUI>(L"DPI_select_check_2"),
@@ -241,7 +242,8 @@ void COlvaneMouseDevice::BindPageControls() {
     if ((m_LightControl = Find<CLightControlUI>(L"LightControlItem")) != nullptr) {
         m_LightControl->SetDeviceType(m_DeviceType);
         LoadNameLists();
-        m_LightControl->SetModeList(m_DefaultLightNames, m_DefaultLightVisible, 4, 4);
+        m_LightControl->SetModeList(m_DefaultLightNames, m_DefaultLightVisible, ProfileLimits::kHighestLevel,
+                                    ProfileLimits::kHighestLevel);
     }
     if ((m_MacroControl = Find<CMacroControlUI>(L"MacroControlItem")) != nullptr) {
         m_MacroControl->SetMacroDir(GetProfileDir());
@@ -404,6 +406,7 @@ void COlvaneMouseDevice::RefreshPage() {
     RefreshKeyList();
     if (m_LightControl)
         m_LightControl->SetLightInfo(m_LightInfo);
+    ApplyDpiScale();
     for (int i = 0; i < kDpiStageCount && size_t(i) < m_DpiStages.size(); ++i) {
         const DpiStage& s = m_DpiStages[size_t(i)];
         SetDpiStageEnabled(i, s.StageActive);
@@ -491,6 +494,9 @@ void COlvaneMouseDevice::ReadDevice() {
         return;
     }
     m_DeviceInfo = info;
+    if (!Scale().IsKnown())
+        DebugLogF(L"COlvaneMouseDevice: the mouse reports no DPI scale (step %u, highest position %u)\n",
+                  unsigned(Scale().Step), unsigned(Scale().MaxPosition));
     if (!m_CommandChannel.SetBlockLength(uint16_t(info.GetKeyCount() * 3u))) {
         DebugLogF(L"COlvaneMouseDevice: %u key positions are more than a key table holds\n",
                   info.GetKeyCount());
@@ -507,17 +513,31 @@ void COlvaneMouseDevice::ReadDevice() {
     m_DeviceKeyTable = table;
     m_KeyTableKeys = int(info.GetKeyCount());
     DecodeKeyTable();
+    ApplyDpiScale();
+}
+
+void COlvaneMouseDevice::ApplyDpiScale() {
     const MouseDpiScale scale = Scale();
+    const bool known = scale.IsKnown();
     for (int i = 0; i < kDpiStageCount; ++i) {
+        // Without a scale a range of 0 would clamp every stage to position 0.
         if (auto* slider = FindIndexed<CSliderUI>(L"DPI_slider_", i)) {
-            slider->SetMinValue(0);
-            slider->SetMaxValue(scale.MaxPosition);
+            if (known) {
+                slider->SetMinValue(0);
+                slider->SetMaxValue(scale.MaxPosition);
+            }
+            slider->SetEnabled(known);
         }
         if (auto* edit = FindIndexed<CEditUI>(L"DPI_edit_", i)) {
-            edit->SetMinValue(0);
-            edit->SetMaxValue(scale.MaxEditValue());
+            if (known) {
+                edit->SetMinValue(0);
+                edit->SetMaxValue(scale.MaxEditValue());
+            }
+            edit->SetEnabled(known);
         }
     }
+    if (CControlUI* hint = FindControl(L"DPI_scale_hint"))
+        hint->SetVisible(!known);
 }
 
 void COlvaneMouseDevice::DecodeKeyTable() {
@@ -565,7 +585,7 @@ int COlvaneMouseDevice::ReadConfig(int* activeProfile) {
             m_LightInfo.SelectItem < MouseConfigRecord::kModeLimit ? m_LightInfo.SelectItem : 0;
     }
     record.Brightness = CLightTables::ClampBrightness(record.Brightness);
-    record.SpeedCode = uint8_t(std::min<unsigned>(record.SpeedCode, 4));
+    record.SpeedCode = ProfileLimits::Level(record.SpeedCode);
     if (record.ActiveStage >= kDpiStageCount) {
         DebugLogF(L"COlvaneMouseDevice: DPI stage %u from the mouse is not one of its stages\n",
                   record.ActiveStage);
@@ -839,9 +859,13 @@ void COlvaneMouseDevice::SetDpiSlider(int stage, int position) {
     if (!edit)
         return;
     const bool active = stage == m_Profile.GetStageActive();
-    // The active stage's knob is the lit one of the theme.
-    const LPCTSTR thumb = active ? L"file='common/slider_thumb_hot.png'" : L"file='common/slider_thumb.png'";
-    slider->SetForeImage(L"file='common/slider_fill.png' corner='4,0,4,0'");
+    const bool scaled = HasDpiScale();
+    // The active stage's knob is the lit one of the theme. Without a scale a position means no
+    // DPI: the disabled slider shows its bare track.
+    const LPCTSTR thumb = !scaled  ? L""
+                          : active ? L"file='common/slider_thumb_hot.png'"
+                                   : L"file='common/slider_thumb.png'";
+    slider->SetForeImage(scaled ? L"file='common/slider_fill.png' corner='4,0,4,0'" : L"");
     slider->SetThumbImage(thumb);
     slider->SetThumbHotImage(thumb);
     slider->SetThumbPushedImage(thumb);
@@ -849,8 +873,10 @@ void COlvaneMouseDevice::SetDpiSlider(int stage, int position) {
         check->SetEnabled(!active);
     if (auto* select = FindIndexed<COptionUI>(L"DPI_select_check_", stage))
         select->Selected(active, false);
+    // Without a scale no DPI can be shown; an empty edit is not mistaken for 0 DPI.
     CDuiString text;
-    text.Format(L"%d", Scale().PositionToDpi(position));
+    if (scaled)
+        text.Format(L"%d", Scale().PositionToDpi(position));
     edit->SetText(text.GetData());
 }
 
@@ -863,6 +889,8 @@ int COlvaneMouseDevice::DpiEditToSlider(int stage) {
     auto* edit = FindIndexed<CEditUI>(L"DPI_edit_", stage);
     if (!edit)
         return 0;
+    if (!HasDpiScale())
+        return stage >= 0 && size_t(stage) < m_DpiStages.size() ? m_DpiStages[size_t(stage)].StageDPIX : 0;
     const CDuiString text = edit->GetText();
     return Scale().DpiToPosition(text.IsEmpty() ? 0 : _wtoi(text.GetData()));
 }

@@ -11,6 +11,7 @@
 #include "devices/base/OlvaneUSBDevice.h"
 #include "pages/common/SkinContract.h"
 #include "link/profiles/MouseProfiledata.h"
+#include "link/profiles/ProfileLimits.h"
 
 class CKeySetControlUI;
 class CMacroControlUI;
@@ -28,7 +29,7 @@ class CShootControlUI;
 class COlvaneMouseDevice : public COlvaneUSBDevice {
     DECLARE_DUICONTROL(COlvaneMouseDevice)
 public:
-    static constexpr int kDpiStageCount = 5;
+    static constexpr int kDpiStageCount = ProfileLimits::kDpiStages;
     static constexpr int kPollingRateCount = 5;
 
     COlvaneMouseDevice();
@@ -87,7 +88,12 @@ public:
     int IsDpiStageEnabled(int stage);
     void SetDpiSlider(int stage, int position);
     int GetDpiSlider(int stage);
+    // The position that shows the DPI typed into the stage's edit; without a DPI scale the
+    // stage's stored position.
     int DpiEditToSlider(int stage);
+    // Whether the mouse reported a DPI scale in its information block. Without one the page's
+    // DPI sliders and edits are disabled with a hint and the stages keep their stored positions.
+    bool HasDpiScale() const { return Scale().IsKnown(); }
     void SetPollingRateOption(int option);
     int GetPointerSpeed();
     int GetPointerPrecision();
@@ -144,6 +150,9 @@ private:
     template <class T> T* FindIndexed(LPCTSTR prefix, int index) const;
     DuiLib::CControlUI* FindControl(LPCTSTR name) const;
     MouseDpiScale Scale() const { return MouseDpiScale::FromInfo(m_DeviceInfo); }
+    // The DPI sliders' and edits' ranges from the scale, or, without one, the editors disabled
+    // and the hint shown.
+    void ApplyDpiScale();
     size_t CountMacros() const;
     DuiLib::CDuiString KeyLabel(const KeyRecord& record) const;
     DuiLib::CDuiString Translate(LPCTSTR id) const;

@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The 34 bytes a device returns for CMD_READ_INFO, in the order received. Only the key
-// count and the macro memory size have a meaning to the program.
+// The 34 bytes a device returns for CMD_READ_INFO, in the order received. Every family reads
+// the key count and the macro memory size; a mouse also reports its DPI scale in bytes 9 to 15
+// (read by MouseDpiScale), which is all zero on a mouse that reports none.
 struct DeviceInfoBlock {
     static constexpr size_t kSize = 34;
 

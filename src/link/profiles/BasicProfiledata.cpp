@@ -7,6 +7,7 @@
 #include "link/files/DebugLog.h"
 #include "link/files/JsonAccess.h"
 #include "link/files/TextConvert.h"
+#include "link/profiles/ProfileLimits.h"
 
 using DuiLib::CDuiString;
 using namespace JsonAccess;
@@ -267,6 +268,9 @@ LightInfoRecord CBasicProfiledata::GetLightInfo() {
         r.byVoiceLedmode = Byte(Child(*info, "byVoiceLedmode"));
         r.byVoiceSensitivity = Byte(Child(*info, "byVoiceSensitivity"));
     }
+    // A profile from a file or an import may hold any number; the page and the devices take
+    // only the levels and groups that exist.
+    r = ProfileLimits::Bounded(r);
     m_LightInfo = r;
     return r;
 }

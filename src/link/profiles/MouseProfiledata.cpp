@@ -2,6 +2,7 @@
 
 #include "link/files/JsonAccess.h"
 #include "link/files/TextConvert.h"
+#include "link/profiles/ProfileLimits.h"
 
 using namespace JsonAccess;
 
@@ -39,7 +40,7 @@ std::vector<DpiStage> CMouseProfiledata::GetDPIStages() {
         }
     }
     m_Stages = stages;
-    m_StageActive = active;
+    m_StageActive = ProfileLimits::DpiStage(active);
     return stages;
 }
 
