@@ -156,6 +156,13 @@ protected:
         return true;
     }
 
+    // The fixture library: Fire and Jump with their action files, Reload listed without one.
+    void CopyFixtureMacros() {
+        m_Folder.Copy("macro/macro.config", L"macro.config");
+        m_Folder.Copy("macro/2024_01_02_03_04_05_006.mac", L"2024_01_02_03_04_05_006.mac");
+        m_Folder.Copy("macro/2024_01_02_03_04_05_007.mac", L"2024_01_02_03_04_05_007.mac");
+    }
+
     LightInfoRecord SavedLightInfo() {
         CKeyboardProfiledata saved;
         saved.LoadProfile(m_Device->GetProfilePath());
@@ -263,9 +270,7 @@ TEST_P(KeyboardDeviceTest, AUserChangeIsSavedBeforeTheRecordIsSent) {
 }
 
 TEST_P(KeyboardDeviceTest, KeyTablesAndMacrosFollowTheKeyRecords) {
-    m_Folder.Copy("macro/macro.config", L"macro.config");
-    m_Folder.Copy("macro/2024_01_02_03_04_05_006.mac", L"2024_01_02_03_04_05_006.mac");
-    m_Folder.Copy("macro/2024_01_02_03_04_05_007.mac", L"2024_01_02_03_04_05_007.mac");
+    CopyFixtureMacros();
     Connect();
 
     std::vector<KeyAssignmentRecord> records = m_Device->GetKeyRecords();
@@ -587,9 +592,7 @@ TEST_P(KeyboardDeviceTest, KeyTablesGoOnlyOverATableReadWholeForTheKeyboardsKeyC
 }
 
 TEST_P(KeyboardDeviceTest, MacrosAreWrittenOnlyWhenTheDeviceTookBeginAndTheImage) {
-    m_Folder.Copy("macro/macro.config", L"macro.config");
-    m_Folder.Copy("macro/2024_01_02_03_04_05_006.mac", L"2024_01_02_03_04_05_006.mac");
-    m_Folder.Copy("macro/2024_01_02_03_04_05_007.mac", L"2024_01_02_03_04_05_007.mac");
+    CopyFixtureMacros();
     Connect();
     const unsigned begin = InfoPackets(Receiver()) + 1;
     const struct {
@@ -746,9 +749,7 @@ TEST_P(KeyboardDeviceTest, AFailedReadOutForgetsTheTablesAndTheRecordOfTheConnec
 }
 
 TEST_P(KeyboardDeviceTest, MacroKeysGoNowhereWhenTheirMacroFilesDoNotReadWhole) {
-    m_Folder.Copy("macro/macro.config", L"macro.config");
-    m_Folder.Copy("macro/2024_01_02_03_04_05_006.mac", L"2024_01_02_03_04_05_006.mac");
-    m_Folder.Copy("macro/2024_01_02_03_04_05_007.mac", L"2024_01_02_03_04_05_007.mac");
+    CopyFixtureMacros();
     Connect();
     std::vector<KeyAssignmentRecord> records = m_Device->GetKeyRecords();
     records[21].Assignment = KeyRecord{21, 0x70, 1, 0, 0}; // Jump
