@@ -768,6 +768,8 @@ TEST_P(KeyboardDeviceTest, MacroKeysGoNowhereWhenTheirMacroFilesDoNotReadWhole) 
     // A macro list that does not read: no key can be told to play its macro or its default.
     m_Folder.Write(L"macro.config", "{\"MacroInfo\": [");
     EXPECT_TRUE(m_Device->GetUsedMacros().empty());
+    m_Device->OnMacroListChanged();
+    EXPECT_EQ(records[21].Assignment, m_Device->GetKeyRecords()[21].Assignment) << "the key keeps its macro";
     Firmware().ClearReceived();
     EXPECT_EQ(-1, m_Device->WriteProfileKeyTable(0));
     EXPECT_EQ(0u, Firmware().GetCommandLog().Count(0x09)) << Log();

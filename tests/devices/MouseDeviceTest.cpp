@@ -705,6 +705,8 @@ TEST_F(MouseDeviceTest, MacroAndRecoilImagesGoOnlyFromFilesThatReadWhole) {
     // A macro list that does not read: no button can be told to play its macro or its default.
     m_Profiles.Write(L"macro.config", "{\"MacroInfo\": 7}");
     EXPECT_TRUE(m_Device->GetUsedMacros().empty());
+    m_Device->OnMacroListChanged();
+    EXPECT_EQ(records[0].Assignment, m_Device->GetKeyRecords()[0].Assignment) << "the button keeps its macro";
     m_Mouse.Wired().ClearReceived();
     EXPECT_EQ(-1, m_Device->WriteProfileKeyTable(0));
     EXPECT_EQ(0u, m_Mouse.Wired().GetCommandLog().Count(CMD_WRITE_KEYMAP));

@@ -399,6 +399,9 @@ void COlvaneKeyboardDevice::RefreshPage() {
 
 void COlvaneKeyboardDevice::OnMacroListChanged() {
     LoadNameLists();
+    // A list that did not read tells nothing of which macros are gone: the keys keep theirs.
+    if (MacroCountOnDisk() < 0)
+        return;
     const size_t n = m_MacroNames.size();
     bool changed = false;
     for (KeyAssignmentRecord& r : m_KeyRecords) {

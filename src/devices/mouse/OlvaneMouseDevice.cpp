@@ -415,6 +415,9 @@ void COlvaneMouseDevice::RefreshPage() {
 
 void COlvaneMouseDevice::OnMacroListChanged() {
     LoadNameLists();
+    // A list that did not read tells nothing of which macros are gone: the buttons keep theirs.
+    if (CountMacros() < 0)
+        return;
     const size_t n = m_MacroNames.size();
     bool changed = false;
     for (KeyAssignmentRecord& r : m_KeyRecords) {
