@@ -12,6 +12,7 @@
 #include <json/json.h>
 
 #include "app/EmuShellHost.h"
+#include "app/KeyPageHost.h"
 #include "app/synclight/SyncLightSettings.h"
 #include "app/window/FileDialogs.h"
 #include "devices/keyboard/KeyCodeTable.h"
@@ -23,6 +24,7 @@
 #include "emu/EmuKeyboard.h"
 #include "emu/EmuMouse.h"
 #include "emu/EmuMousePad.h"
+#include "link/ProfileTestFolder.h"
 #include "link/files/JsonFileHelper.h"
 #include "link/hid/HidCommandPacket.h"
 #include "pages/panels/DeviceOptionUI.h"
@@ -92,6 +94,17 @@ protected:
     CommandLog KeyboardLog() { return CommandLog(m_Keyboard.Wired().GetReceived()); }
     CommandLog MouseLog() { return CommandLog(m_Mouse.Wired().GetReceived()); }
     CommandLog PadLog() { return CommandLog(m_Pad.Firmware().GetReceived()); }
+    // The four recoil files, as the recoil editor takes them from the program's defaults (the
+    // tests' executables have no "DefaultData" beside them); the mouse's folder.
+    std::wstring SeedRecoilFiles() {
+        const std::wstring dir = Mouse()->GetProfileDir().GetData();
+        for (int gun = 0; gun < 4; ++gun) {
+            const std::wstring name = L"ShootData_" + std::to_wstring(gun) + L".Shoot";
+            EXPECT_TRUE(::CopyFileW((ShellHost::Folder(L"/DefaultData/") + name).c_str(),
+                                    (dir + name).c_str(), FALSE));
+        }
+        return dir;
+    }
 
     // The device's entry of its profile file as it stands on disk.
     static Json::Value ProfileOf(COlvaneUSBDevice* device) { return EntryOf(device->GetProfilePath()); }
@@ -303,6 +316,7 @@ TEST_F(CommandsTest, DraggingADpiSliderSendsNothingAndReleasingItWritesOnce) {
 }
 
 TEST_F(CommandsTest, RecoilSaveSendsTheTablesOnlyFromAMousePage) {
+    SeedRecoilFiles();
     Activate(Keyboard());
     CButtonUI* save = Control<CButtonUI>(Mouse(), L"shootdate_save_btn");
     ASSERT_NE(nullptr, save);
@@ -315,6 +329,20 @@ TEST_F(CommandsTest, RecoilSaveSendsTheTablesOnlyFromAMousePage) {
     const CommandLog log = MouseLog();
     EXPECT_GE(log.Count(CMD_WRITE_RECOIL), 1u) << log.Text();
     EXPECT_EQ("", log.CheckBracketing());
+}
+
+TEST_F(CommandsTest, ARecoilSaveFromAGunFileThatDoesNotReadSendsNothingAndSaysSo) {
+    const std::wstring dir = SeedRecoilFiles();
+    Activate(Mouse());
+    CButtonUI* save = Control<CButtonUI>(Mouse(), L"shootdate_save_btn");
+    ASSERT_NE(nullptr, save);
+    BoxAnswerer boxes;
+    FileHeldOpen held(dir + L"ShootData_1.Shoot", 0); // held by another program without sharing
+    ASSERT_TRUE(held.IsOpen());
+    Notify(save, DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(0u, MouseLog().Count(CMD_WRITE_RECOIL)) << MouseLog().Text();
+    ASSERT_EQ(1u, boxes.Texts().size());
+    EXPECT_EQ(CResourceManager::GetInstance()->GetText(L"message_text_7").GetData(), boxes.Texts()[0]);
 }
 
 // A notification per control name of the device-setting pages: whether the command sends the

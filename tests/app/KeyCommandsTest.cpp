@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/KeyPageHost.h"
+#include "link/ProfileTestFolder.h"
 #include "pages/panels/DeviceProfileUI.h"
 
 using namespace DuiLib;
@@ -165,6 +168,105 @@ TEST_F(KeyCommandsTest, AFailedMacroWriteIsToldOnceAndNeitherTheKeyTableNorThePr
         EXPECT_TRUE(fileBefore == ReadAll(m_Host.Page().GetProfilePath().GetData())) << "the file changed";
         EXPECT_FALSE(m_Host.Window().IsKeyEditIdle()) << "the edit waits for another save";
         EXPECT_TRUE(SaveButtonsEnabled());
+    }
+}
+
+TEST_F(KeyCommandsTest, AKeyTableTheKeyboardDidNotTakeIsToldAndTheEditStaysPending) {
+    m_Host.WriteMacroLibrary({2});
+    const std::wstring failed = CResourceManager::GetInstance()->GetText(L"message_text_7").GetData();
+    const struct {
+        const char* name;
+        bool macro; // key 5 plays macro 0, whose file another program holds open without sharing
+        FirmwareFaultSpec fault;
+    } cases[] = {
+        {"the keyboard refuses the table", false, {FirmwareFault::Status, HID_STATUS_ERROR_FE}},
+        {"the table is not answered", false, {FirmwareFault::NoAnswer}},
+        {"the macro's file does not read", true, {}},
+    };
+    // An unanswered request times out at once instead of after the transport's wait.
+    m_Host.Bus().SetInstantTimeouts(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fileBefore = ReadAll(m_Host.Page().GetProfilePath().GetData());
+        std::unique_ptr<FileHeldOpen> held;
+        if (c.macro) {
+            m_Host.Page().SelectKey(5);
+            m_Host.SelectFunction(KEYSET_ITEM_MACRO);
+            m_Host.SelectRow(L"keyset_macro_combo", 0);
+            ASSERT_EQ(MacroKey(5, 0), m_Host.Page().GetKeyRecords()[5].Assignment);
+            held = std::make_unique<FileHeldOpen>(
+                m_Host.Macros()->GetMacroDir().GetData() + std::wstring(L"m0.mac"), 0);
+            ASSERT_TRUE(held->IsOpen());
+        } else {
+            EditKey(5, 58); // A
+        }
+        m_Host.Firmware().ClearReceived();
+        m_Boxes.Clear();
+        if (!c.macro)
+            m_Host.Firmware().InjectCommandFault(kWriteKeymap, c.fault);
+
+        m_Host.Click(L"key_butt_prosave");
+        ShellHost::Pump(0);
+        ASSERT_EQ(1u, m_Boxes.Texts().size()) << m_Host.Log();
+        EXPECT_EQ(failed, m_Boxes.Texts()[0]);
+        if (c.macro) {
+            EXPECT_EQ("READ_INFO 34@0", m_Host.Log()) << "neither the macros nor the keys go";
+        }
+        EXPECT_TRUE(fileBefore == ReadAll(m_Host.Page().GetProfilePath().GetData())) << "the file changed";
+        EXPECT_FALSE(m_Host.Window().IsKeyEditIdle()) << "the edit waits for another save";
+        EXPECT_TRUE(SaveButtonsEnabled());
+        m_Host.Click(L"key_butt_keycancel");
+        ShellHost::Pump(0);
+    }
+    m_Host.Bus().SetInstantTimeouts(false);
+
+    // Taken, the same save ends the edit and reaches the file.
+    m_Boxes.Clear();
+    m_Host.Firmware().ClearFaults();
+    EditKey(5, 58);
+    m_Host.Click(L"key_butt_prosave");
+    ShellHost::Pump(0);
+    EXPECT_TRUE(m_Boxes.Texts().empty());
+    EXPECT_TRUE(m_Host.Window().IsKeyEditIdle());
+    const std::vector<KeyAssignmentRecord> file = m_Host.ProfileFileKeys();
+    ASSERT_GT(file.size(), 5u);
+    EXPECT_EQ((KeyRecord{5, KEY_FUNCTION_KEYBOARD, 0, 0x04, 0}), file[5].Assignment);
+}
+
+TEST_F(KeyCommandsTest, ASwitchOrResetWhoseKeyTableTheKeyboardRefusedSaysSo) {
+    const std::wstring failed = CResourceManager::GetInstance()->GetText(L"message_text_7").GetData();
+    CDeviceProfileUI* strip = m_Host.Page().GetDeviceProfilePanel();
+    ASSERT_NE(nullptr, strip);
+    if (strip->GetProfileCount() < 2) {
+        ASSERT_TRUE(strip->AddProfile());
+    }
+    CMainWnd& window = m_Host.Window();
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        size_t questions; // boxes asked before the write
+    } cases[] = {
+        {"a profile switch",
+         [&] {
+             m_Host.SelectRow(L"device_profile_combo",
+                              (strip->GetSelectedIndex() + 1) % strip->GetProfileCount());
+             window.RunPendingProfileSwitch();
+         },
+         0},
+        {"the device reset", [&] { window.ResetDevice(); }, 1},
+        {"the default settings", [&] { window.RestoreDefaultSettings(); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Boxes.Clear();
+        m_Host.Firmware().ClearReceived();
+        m_Host.Firmware().InjectCommandFault(kWriteKeymap, {FirmwareFault::Status, HID_STATUS_ERROR_FF});
+        c.run();
+        ShellHost::Pump(0);
+        EXPECT_EQ(1u, m_Host.Firmware().GetCommandLog().Count(kWriteKeymap)) << m_Host.Log();
+        ASSERT_EQ(c.questions + 1, m_Boxes.Texts().size()) << m_Host.Log();
+        EXPECT_EQ(failed, m_Boxes.Texts().back());
+        m_Host.Firmware().ClearFaults();
     }
 }
 

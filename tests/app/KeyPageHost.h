@@ -127,6 +127,7 @@ public:
     CMainWnd& Window() { return m_Host.Window(); }
     COlvaneKeyboardDevice& Page() { return *m_Page; }
     KeyboardFirmware& Firmware() { return m_Receiver ? m_Keyboard.Receiver() : m_Keyboard.Wired(); }
+    EmuBus& Bus() { return m_Bus; }
     CKeySetControlUI& KeySet() { return *Window().ActiveKeySetPanel(); }
     CMacroControlUI* Macros() { return Window().ActiveMacroPanel(); }
     std::string Log() { return Firmware().GetCommandLog().Text(); }

@@ -156,6 +156,13 @@ protected:
         return true;
     }
 
+    // The fixture library: Fire and Jump with their action files, Reload listed without one.
+    void CopyFixtureMacros() {
+        m_Folder.Copy("macro/macro.config", L"macro.config");
+        m_Folder.Copy("macro/2024_01_02_03_04_05_006.mac", L"2024_01_02_03_04_05_006.mac");
+        m_Folder.Copy("macro/2024_01_02_03_04_05_007.mac", L"2024_01_02_03_04_05_007.mac");
+    }
+
     LightInfoRecord SavedLightInfo() {
         CKeyboardProfiledata saved;
         saved.LoadProfile(m_Device->GetProfilePath());
@@ -263,9 +270,7 @@ TEST_P(KeyboardDeviceTest, AUserChangeIsSavedBeforeTheRecordIsSent) {
 }
 
 TEST_P(KeyboardDeviceTest, KeyTablesAndMacrosFollowTheKeyRecords) {
-    m_Folder.Copy("macro/macro.config", L"macro.config");
-    m_Folder.Copy("macro/2024_01_02_03_04_05_006.mac", L"2024_01_02_03_04_05_006.mac");
-    m_Folder.Copy("macro/2024_01_02_03_04_05_007.mac", L"2024_01_02_03_04_05_007.mac");
+    CopyFixtureMacros();
     Connect();
 
     std::vector<KeyAssignmentRecord> records = m_Device->GetKeyRecords();
@@ -587,9 +592,7 @@ TEST_P(KeyboardDeviceTest, KeyTablesGoOnlyOverATableReadWholeForTheKeyboardsKeyC
 }
 
 TEST_P(KeyboardDeviceTest, MacrosAreWrittenOnlyWhenTheDeviceTookBeginAndTheImage) {
-    m_Folder.Copy("macro/macro.config", L"macro.config");
-    m_Folder.Copy("macro/2024_01_02_03_04_05_006.mac", L"2024_01_02_03_04_05_006.mac");
-    m_Folder.Copy("macro/2024_01_02_03_04_05_007.mac", L"2024_01_02_03_04_05_007.mac");
+    CopyFixtureMacros();
     Connect();
     const unsigned begin = InfoPackets(Receiver()) + 1;
     const struct {
@@ -634,6 +637,146 @@ TEST_P(KeyboardDeviceTest, TheRecordIsReadBeforeItsDeviceBytesAreWrittenBack) {
         SCOPED_TRACE(i);
         EXPECT_EQ(device[i], sent.bytes[i]);
     }
+}
+
+TEST_P(KeyboardDeviceTest, KeyTableWritesReturnWhatTheKeyboardAnswered) {
+    Connect();
+    // An unanswered request times out at once instead of after the transport's wait.
+    m_Bus.SetInstantTimeouts(true);
+    // A key-table write: READ_INFO, BEGIN, then one chunk per table of 5 positions (15 bytes).
+    const unsigned begin = InfoPackets(Receiver()) + 1;
+    const struct {
+        const char* name;
+        bool fn; // the Fn-layer table instead of the two normal ones
+        unsigned nth;
+        FirmwareFaultSpec fault;
+        int result;
+        const char* log;
+    } cases[] = {
+        {"BEGIN refused",
+         false,
+         begin,
+         {FirmwareFault::Status, HID_STATUS_ERROR_FF},
+         HID_RESULT_STATUS_FF,
+         "READ_INFO 34@0, BEGIN, END"},
+        {"WRITE_KEYMAP refused",
+         false,
+         begin + 1,
+         {FirmwareFault::Status, HID_STATUS_ERROR_FE},
+         HID_RESULT_STATUS_FE,
+         "READ_INFO 34@0, BEGIN, WRITE_KEYMAP 15@0, END"},
+        {"WRITE_KEYMAP unanswered",
+         false,
+         begin + 1,
+         {FirmwareFault::NoAnswer},
+         HID_RESULT_TIMEOUT,
+         "READ_INFO 34@0, BEGIN, WRITE_KEYMAP 15@0, END"},
+        {"WRITE_KEYMAP_B refused",
+         false,
+         begin + 2,
+         {FirmwareFault::Status, HID_STATUS_ERROR_FF},
+         HID_RESULT_STATUS_FF,
+         "READ_INFO 34@0, BEGIN, WRITE_KEYMAP 15@0, WRITE_KEYMAP_B 15@0, END"},
+        {"taken",
+         false,
+         0,
+         {},
+         HID_RESULT_OK,
+         "READ_INFO 34@0, BEGIN, WRITE_KEYMAP 15@0, WRITE_KEYMAP_B 15@0, END"},
+        {"WRITE_KEYMAP_FN refused",
+         true,
+         begin + 1,
+         {FirmwareFault::Status, HID_STATUS_ERROR_FE},
+         HID_RESULT_STATUS_FE,
+         "READ_INFO 34@0, BEGIN, WRITE_KEYMAP_FN 15@0, END"},
+        {"WRITE_KEYMAP_FN unanswered",
+         true,
+         begin + 1,
+         {FirmwareFault::NoAnswer},
+         HID_RESULT_TIMEOUT,
+         "READ_INFO 34@0, BEGIN, WRITE_KEYMAP_FN 15@0, END"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Firmware().ClearReceived();
+        Firmware().ClearFaults();
+        if (c.nth)
+            Firmware().InjectFault(c.nth, c.fault);
+        EXPECT_EQ(c.result, c.fn ? m_Device->WriteFnTable(0) : m_Device->WriteProfileKeyTable(0));
+        EXPECT_EQ(c.log, Log());
+    }
+    m_Bus.SetInstantTimeouts(false);
+}
+
+TEST_P(KeyboardDeviceTest, AFailedReadOutForgetsTheTablesAndTheRecordOfTheConnectionBefore) {
+    const auto tables = [&] {
+        const CommandLog log = Firmware().GetCommandLog();
+        return log.Count(0x09) + log.Count(0x27) + log.Count(0x28);
+    };
+    Connect();
+    ASSERT_NE(KeyboardKeyMaps::kNone, m_Device->GetKeyMaps().PositionOf(21));
+    // Another keyboard behind the same link, whose read-out fails at its key table.
+    std::array<uint8_t, 40> other = DeviceRecord();
+    for (size_t i : {9u, 15u, 39u})
+        other[i] = uint8_t(0x11 * i);
+    Firmware().SetRecord(0, other);
+    const unsigned keymap = ConnectQueries(Receiver()) + 1 + InfoPackets(Receiver()) + 1;
+    Firmware().InjectFault(keymap, {FirmwareFault::Status});
+    Connect();
+
+    Firmware().ClearReceived();
+    EXPECT_EQ(0, m_Device->WriteProfileKeyTable(0));
+    EXPECT_EQ(0, m_Device->WriteFnTable(0));
+    EXPECT_EQ(0u, tables()) << Log();
+
+    // The record goes back only with the bytes this keyboard holds, read again first.
+    Firmware().ClearReceived();
+    EXPECT_EQ(1, m_Device->WriteConfig(0, 0, 1, 0, 0));
+    EXPECT_EQ("READ_CONFIG 1@0, READ_CONFIG 40@0, BEGIN, WRITE_CONFIG 40@0, END", Log());
+    const KeyboardFirmware::ParsedRecord sent = Firmware().ParseRecord(0);
+    for (size_t i : {9u, 15u, 39u}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(other[i], sent.bytes[i]);
+    }
+
+    // A record that no longer reads is forgotten too: nothing goes until it reads again.
+    Firmware().InjectFault(1, {FirmwareFault::Status});
+    m_Device->OnSyncRequest();
+    Firmware().ClearReceived();
+    Firmware().InjectFault(1, {FirmwareFault::Status});
+    EXPECT_EQ(0, m_Device->WriteConfig(0, 0, 1, 0, 0));
+    EXPECT_EQ("READ_CONFIG 1@0", Log());
+}
+
+TEST_P(KeyboardDeviceTest, MacroKeysGoNowhereWhenTheirMacroFilesDoNotReadWhole) {
+    CopyFixtureMacros();
+    Connect();
+    std::vector<KeyAssignmentRecord> records = m_Device->GetKeyRecords();
+    records[21].Assignment = KeyRecord{21, 0x70, 1, 0, 0}; // Jump
+    m_Device->SetKeyRecords(records);
+    ASSERT_EQ(std::vector<int>{1}, m_Device->GetUsedMacros());
+
+    {
+        // Held open by another program without sharing: the macro cannot be read.
+        FileHeldOpen held(m_Folder.PathOf(L"2024_01_02_03_04_05_007.mac").wstring(), 0);
+        ASSERT_TRUE(held.IsOpen());
+        Firmware().ClearReceived();
+        EXPECT_EQ(-1, m_Device->WriteMacros({1}));
+        EXPECT_EQ("READ_INFO 34@0", Log()) << "no image is sent";
+    }
+
+    // A macro list that does not read: no key can be told to play its macro or its default.
+    m_Folder.Write(L"macro.config", "{\"MacroInfo\": [");
+    EXPECT_TRUE(m_Device->GetUsedMacros().empty());
+    m_Device->OnMacroListChanged();
+    EXPECT_EQ(records[21].Assignment, m_Device->GetKeyRecords()[21].Assignment) << "the key keeps its macro";
+    Firmware().ClearReceived();
+    EXPECT_EQ(-1, m_Device->WriteProfileKeyTable(0));
+    EXPECT_EQ(0u, Firmware().GetCommandLog().Count(0x09)) << Log();
+    // Without macro keys the list does not matter.
+    records[21].Assignment = records[21].DefaultAssignment;
+    m_Device->SetKeyRecords(records);
+    EXPECT_EQ(1, m_Device->WriteProfileKeyTable(0));
 }
 
 TEST_P(KeyboardDeviceTest, OutOfRangeRecordValuesAreBoundedBeforeTheProfileAndThePageTakeThem) {

@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "devices/keyboard/MacroImage.h"
+#include "link/ProfileTestFolder.h"
 
 namespace {
 
 const DuiLib::CDuiString kMacroDir(TEST_FIXTURES L"/macro/");
 
-// "macro.config" lists Fire (4 events), Jump (1 event) and Reload (no file); the image of
+// "macro.config" lists Fire (4 events), Jump (1 event) and Reload (saved without actions); the image of
 // the list {Jump, Fire, Reload}.
 const std::vector<uint8_t>
     kJumpFireReload =
@@ -104,5 +106,53 @@ TEST(MacroImageTest, DecodeRefusesInconsistentImages) {
         image.Macros.resize(9);
         EXPECT_FALSE(image.Decode(bytes.data(), c.length));
         EXPECT_EQ(image.Macros.size(), 9u);
+    }
+}
+
+TEST(MacroImageTest, AUsedMacroWhoseFilesDoNotReadWholeLoadsNothing) {
+    const std::string config = "{\"MacroInfo\":[{\"Guid\":\"a\"},{\"Guid\":\"b\"}]}";
+    const std::string good = "{\"Events\":[{\"Action\":\"down\",\"Button\":4,\"Delay\":10,\"Type\":10}]}";
+    struct Case {
+        const char* name;
+        std::string config; // empty: no "macro.config"
+        std::string macroB; // empty: no "b.mac"
+        bool held;          // "b.mac" held open without sharing
+        bool loads;
+    };
+    const Case cases[] = {
+        {"both files whole", config, good, false, true},
+        {"a macro saved without actions", config, "{\"Version\":64}", false, true},
+        {"the used macro's file is missing", config, "", false, false},
+        {"held open without sharing", config, good, true, false},
+        {"cut short", config, good.substr(0, good.size() - 3), false, false},
+        {"not an object", config, "[1,2]", false, false},
+        {"\"Events\" is no list", config, "{\"Events\":\"none\"}", false, false},
+        {"an event is no object", config, "{\"Events\":[7]}", false, false},
+        {"a Guid that is no plain file name", "{\"MacroInfo\":[{\"Guid\":\"a\"},{\"Guid\":\"..\\\\b\"}]}",
+         good, false, false},
+        {"no macro list", "", good, false, false},
+        {"a broken macro list", config.substr(0, 20), good, false, false},
+        {"a list that is no array", "{\"MacroInfo\":{}}", good, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileTestFolder folder;
+        if (!c.config.empty())
+            folder.Write(L"macro.config", c.config);
+        folder.Write(L"a.mac", good);
+        if (!c.macroB.empty())
+            folder.Write(L"b.mac", c.macroB);
+        std::unique_ptr<FileHeldOpen> held;
+        if (c.held) {
+            held = std::make_unique<FileHeldOpen>(folder.PathOf(L"b.mac").wstring(), 0);
+            ASSERT_TRUE(held->IsOpen());
+        }
+        MacroImage image;
+        image.Macros.resize(5);
+        EXPECT_EQ(c.loads, MacroImage::Load(folder.Path(L""), {0, 1}, image));
+        EXPECT_EQ(c.loads ? 2u : 0u, image.Macros.size());
+        if (c.config == config) {
+            EXPECT_TRUE(MacroImage::Load(folder.Path(L""), {0}, image)) << "a macro no key uses is not read";
+        }
     }
 }

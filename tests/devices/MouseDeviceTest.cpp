@@ -418,7 +418,7 @@ TEST_F(MouseDeviceTest, KeyTableMacrosAndRecoilTablesReachTheMouse) {
         const std::wstring name = L"ShootData_" + std::to_wstring(gun) + L".Shoot";
         ASSERT_TRUE(CopyFileW((ResourceDir() + name).c_str(), (m_ProfileDir + name).c_str(), FALSE));
     }
-    m_Device->WriteRecoilTables();
+    EXPECT_EQ(1, m_Device->WriteRecoilTables());
 
     const CommandLog log = m_Mouse.Wired().GetCommandLog();
     EXPECT_EQ("", log.CheckBracketing());
@@ -617,6 +617,102 @@ TEST_F(MouseDeviceTest, TheKeyTableGoesOnlyOverATableReadWholeForTheMousesKeyCou
     m_Mouse.Wired().ClearReceived();
     EXPECT_EQ(0, m_Device->WriteProfileKeyTable(0));
     EXPECT_EQ(0u, written());
+}
+
+TEST_F(MouseDeviceTest, KeyTableAndRecoilWritesReturnWhatTheMouseAnswered) {
+    Attach(false);
+    Connect();
+    for (int gun = 0; gun < 4; ++gun) {
+        const std::wstring name = L"ShootData_" + std::to_wstring(gun) + L".Shoot";
+        ASSERT_TRUE(CopyFileW((ResourceDir() + name).c_str(), (m_ProfileDir + name).c_str(), FALSE));
+    }
+    // An unanswered request times out at once instead of after the transport's wait.
+    m_Bus.SetInstantTimeouts(true);
+    // Either write: READ_INFO, BEGIN, then the table or image.
+    const struct {
+        const char* name;
+        bool recoil;
+        unsigned nth;
+        FirmwareFaultSpec fault;
+        int result;
+    } cases[] = {
+        {"BEGIN refused", false, 2, {FirmwareFault::Status, HID_STATUS_ERROR_FF}, HID_RESULT_STATUS_FF},
+        {"WRITE_KEYMAP refused",
+         false,
+         3,
+         {FirmwareFault::Status, HID_STATUS_ERROR_FE},
+         HID_RESULT_STATUS_FE},
+        {"WRITE_KEYMAP unanswered", false, 3, {FirmwareFault::NoAnswer}, HID_RESULT_TIMEOUT},
+        {"key table taken", false, 0, {}, HID_RESULT_OK},
+        {"WRITE_RECOIL refused", true, 3, {FirmwareFault::Status, HID_STATUS_ERROR_FF}, HID_RESULT_STATUS_FF},
+        {"WRITE_RECOIL unanswered", true, 4, {FirmwareFault::NoAnswer}, HID_RESULT_TIMEOUT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Mouse.Wired().ClearReceived();
+        m_Mouse.Wired().ClearFaults();
+        if (c.nth)
+            m_Mouse.Wired().InjectFault(c.nth, c.fault);
+        EXPECT_EQ(c.result, c.recoil ? m_Device->WriteRecoilTables() : m_Device->WriteProfileKeyTable(0));
+        const CommandLog log = m_Mouse.Wired().GetCommandLog();
+        EXPECT_EQ("", log.CheckBracketing()) << log.Text();
+        EXPECT_EQ(c.nth == 2 ? 0u : 1u, log.Count(c.recoil ? CMD_WRITE_RECOIL : CMD_WRITE_KEYMAP))
+            << log.Text();
+    }
+    m_Bus.SetInstantTimeouts(false);
+}
+
+TEST_F(MouseDeviceTest, AFailedReadOutForgetsTheKeyTableOfTheConnectionBefore) {
+    Attach(false);
+    Connect();
+    m_Mouse.Wired().ClearReceived();
+    ASSERT_EQ(1, m_Device->WriteProfileKeyTable(0));
+    // The next read-out's key table read is refused: BEGIN, READ_INFO, READ_KEYMAP.
+    m_Mouse.Wired().InjectFault(3, {FirmwareFault::Status});
+    Connect();
+    m_Mouse.Wired().ClearReceived();
+    EXPECT_EQ(0, m_Device->WriteProfileKeyTable(0));
+    EXPECT_EQ(0u, m_Mouse.Wired().GetCommandLog().Count(CMD_WRITE_KEYMAP));
+}
+
+TEST_F(MouseDeviceTest, MacroAndRecoilImagesGoOnlyFromFilesThatReadWhole) {
+    m_Profiles.Copy("macro/macro.config", L"macro.config");
+    m_Profiles.Copy("macro/2024_01_02_03_04_05_006.mac", L"2024_01_02_03_04_05_006.mac");
+    m_Profiles.Copy("macro/2024_01_02_03_04_05_007.mac", L"2024_01_02_03_04_05_007.mac");
+    for (int gun = 0; gun < 4; ++gun) {
+        const std::wstring name = L"ShootData_" + std::to_wstring(gun) + L".Shoot";
+        ASSERT_TRUE(CopyFileW((ResourceDir() + name).c_str(), (m_ProfileDir + name).c_str(), FALSE));
+    }
+    Attach(false);
+    Connect();
+    std::vector<KeyAssignmentRecord> records = m_Device->GetKeyRecords();
+    records[0].Assignment = KeyRecord{0, KEY_FUNCTION_MACRO, 1, 0, 0}; // the left button plays Jump
+    m_Device->SetKeyRecords(records);
+    ASSERT_EQ(std::vector<int>{1}, m_Device->GetUsedMacros());
+
+    {
+        // Held open by another program without sharing.
+        FileHeldOpen macro(m_Profiles.PathOf(L"2024_01_02_03_04_05_007.mac").wstring(), 0);
+        FileHeldOpen gun(m_ProfileDir + L"ShootData_2.Shoot", 0);
+        ASSERT_TRUE(macro.IsOpen() && gun.IsOpen());
+        m_Mouse.Wired().ClearReceived();
+        EXPECT_EQ(-1, m_Device->WriteMacros({1}));
+        EXPECT_EQ(-1, m_Device->WriteRecoilTables());
+        EXPECT_EQ("READ_INFO 34@0, READ_INFO 34@0", m_Mouse.Wired().GetCommandLog().Text())
+            << "nothing is sent";
+    }
+
+    // A macro list that does not read: no button can be told to play its macro or its default.
+    m_Profiles.Write(L"macro.config", "{\"MacroInfo\": 7}");
+    EXPECT_TRUE(m_Device->GetUsedMacros().empty());
+    m_Device->OnMacroListChanged();
+    EXPECT_EQ(records[0].Assignment, m_Device->GetKeyRecords()[0].Assignment) << "the button keeps its macro";
+    m_Mouse.Wired().ClearReceived();
+    EXPECT_EQ(-1, m_Device->WriteProfileKeyTable(0));
+    EXPECT_EQ(0u, m_Mouse.Wired().GetCommandLog().Count(CMD_WRITE_KEYMAP));
+    records[0].Assignment = records[0].DefaultAssignment;
+    m_Device->SetKeyRecords(records);
+    EXPECT_EQ(1, m_Device->WriteProfileKeyTable(0));
 }
 
 TEST_F(MouseDeviceTest, TheReadOutClosesItsBracketWhereverItStops) {

@@ -79,7 +79,8 @@ TEST_F(MouseFirmwareTest, PluggedAsTheCatalogueRowsDescribeIt) {
 }
 
 TEST_F(MouseFirmwareTest, ConnectReadOutRecordAndRecoilThroughTheChannel) {
-    const RecoilImage recoil = RecoilImage::Load(DuiLib::CDuiString(TEST_FIXTURES L"/recoil/"));
+    RecoilImage recoil;
+    ASSERT_TRUE(RecoilImage::Load(DuiLib::CDuiString(TEST_FIXTURES L"/recoil/"), recoil));
     std::vector<uint8_t> recoilBytes;
     ASSERT_TRUE(recoil.Encode(recoilBytes));
     for (int mode : {1, 2}) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "devices/mouse/MouseConfigRecord.h"
 #include "devices/mouse/MouseDpiScale.h"
 #include "devices/mouse/MouseKeyTable.h"
 #include "devices/mouse/RecoilImage.h"
+#include "link/ProfileTestFolder.h"
 
 namespace {
 
@@ -166,8 +169,9 @@ TEST(MouseKeyTableTest, DecodeMapsFunctionsToTheirFirstPosition) {
 }
 
 TEST(RecoilImageTest, BuiltFromTheFourRecoilFiles) {
-    // Gun 0 holds one bullet, gun 1 has no file, gun 2 two bullets, gun 3 is not JSON.
-    const RecoilImage image = RecoilImage::Load(DuiLib::CDuiString(TEST_FIXTURES L"/recoil/"));
+    // Gun 0 holds one bullet, gun 1 an empty list, gun 2 two bullets, gun 3 no list.
+    RecoilImage image;
+    ASSERT_TRUE(RecoilImage::Load(DuiLib::CDuiString(TEST_FIXTURES L"/recoil/"), image));
     const std::vector<uint8_t> expected =
         {
             0xAA, 0x55, 0x70, 0x00, 0x04, 0x00, 0,    0,    0,    0,    0,    0,    0,    0,
@@ -187,10 +191,45 @@ TEST(RecoilImageTest, BuiltFromTheFourRecoilFiles) {
     EXPECT_EQ(bytes, expected);
 
     // The shipped defaults: 180 events per gun.
-    const RecoilImage defaults = RecoilImage::Load(DuiLib::CDuiString(RESOURCES_DIR L"/DefaultData/"));
+    RecoilImage defaults;
+    ASSERT_TRUE(RecoilImage::Load(DuiLib::CDuiString(RESOURCES_DIR L"/DefaultData/"), defaults));
     EXPECT_EQ(defaults.GetSize(), 40u + 4u * 720u);
     ASSERT_TRUE(defaults.Encode(bytes));
     EXPECT_EQ(bytes.size(), 2920u);
+}
+
+TEST(RecoilImageTest, AGunFileThatDoesNotReadWholeLoadsNothing) {
+    const std::string bullet = ProfileTestFolder::Fixture("recoil/ShootData_2.Shoot");
+    struct Case {
+        const char* name;
+        std::string gun2; // empty: no file
+        bool held;        // held open without sharing
+    };
+    const Case cases[] = {
+        {"missing", "", false},
+        {"held open without sharing", bullet, true},
+        {"cut short", bullet.substr(0, bullet.size() / 2), false},
+        {"not an object", "[]", false},
+        {"\"Events\" is no list", "{\"Events\":3}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileTestFolder folder;
+        for (size_t gun : {0u, 1u, 3u})
+            folder.Write(RecoilImage::FileName(gun).GetData(), bullet);
+        if (!c.gun2.empty())
+            folder.Write(RecoilImage::FileName(2).GetData(), c.gun2);
+        std::unique_ptr<FileHeldOpen> held;
+        if (c.held) {
+            held = std::make_unique<FileHeldOpen>(folder.PathOf(RecoilImage::FileName(2).GetData()).wstring(),
+                                                  0);
+            ASSERT_TRUE(held->IsOpen());
+        }
+        RecoilImage image;
+        image.Guns[0].resize(3);
+        EXPECT_FALSE(RecoilImage::Load(folder.Path(L""), image));
+        EXPECT_EQ(RecoilImage().GetSize(), image.GetSize()) << "no gun keeps events";
+    }
 }
 
 TEST(RecoilImageTest, RefusedBeyondItsSixteenBitFields) {

@@ -68,8 +68,14 @@ void CommandFirmware::InjectFault(unsigned nth, FirmwareFaultSpec fault) {
     m_Faults[m_RequestCount + nth] = fault;
 }
 
+void CommandFirmware::InjectCommandFault(uint8_t command, FirmwareFaultSpec fault) {
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    m_CommandFaults[command] = fault;
+}
+
 void CommandFirmware::ClearFaults() {
     std::lock_guard<std::mutex> lock(m_StateLock);
+    m_CommandFaults.clear();
     m_Faults.clear();
 }
 
@@ -216,6 +222,12 @@ void CommandFirmware::OnOutputReport(const uint8_t* data, size_t length) {
             fault = it->second;
             faulted = true;
             m_Faults.erase(it);
+        }
+        auto byCommand = report.size() > 3 ? m_CommandFaults.find(report[3]) : m_CommandFaults.end();
+        if (!faulted && byCommand != m_CommandFaults.end()) {
+            fault = byCommand->second;
+            faulted = true;
+            m_CommandFaults.erase(byCommand);
         }
         linked = m_Link == Link::Wired || m_WirelessLinked;
         policy = m_BadChecksumPolicy;

@@ -81,6 +81,8 @@ public:
 
     // The nth request from now (1 = the next one) meets the fault.
     void InjectFault(unsigned nth, FirmwareFaultSpec fault);
+    // The next request of this command (byte 3) meets the fault, wherever it comes.
+    void InjectCommandFault(uint8_t command, FirmwareFaultSpec fault);
     void ClearFaults();
     // Queues every held-back (late) answer.
     void ReleaseLateReplies();
@@ -152,6 +154,7 @@ private:
     unsigned m_BadChecksumCount = 0;
     unsigned m_RequestCount = 0;
     std::map<unsigned, FirmwareFaultSpec> m_Faults; // keyed by request number
+    std::map<uint8_t, FirmwareFaultSpec> m_CommandFaults;
     std::vector<std::vector<uint8_t>> m_Received;
     std::vector<std::vector<uint8_t>> m_HeldReplies;
     RequestHook m_RequestHook;

@@ -254,6 +254,11 @@ void EmuBusCore::ClearWaitTimeouts() {
     m_WaitTimeouts.clear();
 }
 
+void EmuBusCore::SetInstantTimeouts(bool on) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_InstantTimeoutThread = on ? GetCurrentThreadId() : 0;
+}
+
 size_t EmuBusCore::GetPendingCount() const {
     std::lock_guard<std::mutex> lock(m_Lock);
     size_t count = 0;
@@ -836,6 +841,8 @@ DWORD EmuBusCore::WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOO
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         m_WaitTimeouts.push_back(milliseconds);
+        if (m_InstantTimeoutThread == GetCurrentThreadId())
+            milliseconds = 0;
     }
     return ::WaitForMultipleObjects(count, handles, waitAll, milliseconds);
 }
@@ -914,6 +921,10 @@ std::vector<DWORD> EmuBus::GetWaitTimeouts() const {
 
 void EmuBus::ClearWaitTimeouts() {
     m_Core->ClearWaitTimeouts();
+}
+
+void EmuBus::SetInstantTimeouts(bool on) {
+    m_Core->SetInstantTimeouts(on);
 }
 
 size_t EmuBus::GetPendingCount() const {

@@ -63,6 +63,10 @@ public:
     // The time-out of every WaitForMultipleObjects call made through the bus, in call order.
     std::vector<DWORD> GetWaitTimeouts() const;
     void ClearWaitTimeouts();
+    // While on, the waits of the thread that turned it on end at once when nothing has completed:
+    // a request that is never answered times out without the transport's real wait. Firmware
+    // answers on the writing thread, so an answered request has completed before its wait.
+    void SetInstantTimeouts(bool on);
 
     // Reads and writes waiting for completion on every handle of the bus.
     size_t GetPendingCount() const;

@@ -28,6 +28,7 @@ public:
     void HoldCancels(bool hold);
     std::vector<DWORD> GetWaitTimeouts() const;
     void ClearWaitTimeouts();
+    void SetInstantTimeouts(bool on);
     size_t GetPendingCount() const;
     size_t GetOpenHandleCount() const;
     size_t GetPreparsedCount() const;
@@ -121,4 +122,5 @@ private:
     DWORD m_EnumFaultCount = 1;
     bool m_HoldCancels = false;
     std::vector<DWORD> m_WaitTimeouts;
+    DWORD m_InstantTimeoutThread = 0;
 };

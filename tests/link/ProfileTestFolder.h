@@ -90,13 +90,13 @@ private:
     std::filesystem::path m_Root;
 };
 
-// Holds a file open the way another program might (reading, without delete sharing), so
-// that it cannot be replaced.
+// Holds a file open the way another program might (reading, without delete sharing, so that it
+// cannot be replaced; with share 0 not even read by anyone else).
 class FileHeldOpen {
 public:
-    explicit FileHeldOpen(const std::wstring& path)
-        : m_Handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    explicit FileHeldOpen(const std::wstring& path, DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE)
+        : m_Handle(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr)) {}
     ~FileHeldOpen() {
         if (m_Handle != INVALID_HANDLE_VALUE) {
             CloseHandle(m_Handle);

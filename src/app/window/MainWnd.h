@@ -646,6 +646,9 @@ private:
     // The used macros to the device: true to go on with the key table; false (after its
     // message) when the macros do not fit or could not be written.
     bool WriteUsedMacros(COlvaneUSBDevice* device);
+    // The profile's key table to a keyboard or mouse: true when the device took it (other devices
+    // have none: true); false, after "message_text_7", when it was refused, unanswered or not sent.
+    bool WriteProfileKeyTableOf(COlvaneUSBDevice* device);
     // After the pending switch: the active device's profile strip once the user has confirmed
     // textId and the device is still active; nullptr otherwise.
     CDeviceProfileUI* ConfirmedProfileStrip(LPCTSTR textId);

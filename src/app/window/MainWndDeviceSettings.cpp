@@ -289,8 +289,9 @@ void CMainWnd::SaveBullet() {
 }
 
 void CMainWnd::WriteRecoilTables() {
-    if (COlvaneMouseDevice* mouse = ActiveMouse())
-        mouse->WriteRecoilTables();
+    COlvaneMouseDevice* mouse = ActiveMouse();
+    if (mouse && mouse->WriteRecoilTables() != 1)
+        ShowMainMessage(L"message_text_7", 0);
 }
 
 void CMainWnd::ResetRecoilData() {

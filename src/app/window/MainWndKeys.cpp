@@ -200,7 +200,9 @@ void CMainWnd::SaveKeySettings() {
         ShowMainMessage(L"message_text_7", 0);
         return;
     }
-    page->WriteProfileKeyTable(0);
+    // A table the device did not take leaves the edit pending and the profile as it was saved.
+    if (!WriteProfileKeyTableOf(page))
+        return;
     page->SaveProfile();
     if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(page))
         keyboard->MarkChangedKeys();

@@ -108,7 +108,7 @@ void CMainWnd::SwitchProfileOf(COlvaneUSBDevice* device) {
     device->WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);
     if (!WriteUsedMacros(device))
         return;
-    device->WriteProfileKeyTable(0);
+    WriteProfileKeyTableOf(device);
 }
 
 bool CMainWnd::WriteUsedMacros(COlvaneUSBDevice* device) {
@@ -121,6 +121,17 @@ bool CMainWnd::WriteUsedMacros(COlvaneUSBDevice* device) {
         return false;
     }
     ShowMacroOverflow(result);
+    return false;
+}
+
+bool CMainWnd::WriteProfileKeyTableOf(COlvaneUSBDevice* device) {
+    if (!dynamic_cast<COlvaneKeyboardDevice*>(device) && !dynamic_cast<COlvaneMouseDevice*>(device))
+        return true;
+    const int result = device->WriteProfileKeyTable(0);
+    if (result == 1)
+        return true;
+    DebugLogF(L"the key table was not taken (%d)", result);
+    ShowMainMessage(L"message_text_7", 0);
     return false;
 }
 
@@ -222,18 +233,16 @@ void CMainWnd::ResetDevice() {
             CKeySetControlUI* keySet = KeySetPanel(device);
             if (keySet)
                 keySet->ShowKeySetLayout(false);
-            if (!WriteUsedMacros(device))
+            if (!WriteUsedMacros(device) || !WriteProfileKeyTableOf(device))
                 return;
-            device->WriteProfileKeyTable(0);
             if (keyboard) {
                 keyboard->SendCustomColorsScaled();
                 keyboard->ResetKeyMarks();
             }
         } else if (device->GetDeviceType() == 2) {
             auto* mouse = dynamic_cast<COlvaneMouseDevice*>(device);
-            if (!WriteUsedMacros(device))
+            if (!WriteUsedMacros(device) || !WriteProfileKeyTableOf(device))
                 return;
-            device->WriteProfileKeyTable(0);
             if (CKeySetControlUI* keySet = KeySetPanel(device)) {
                 keySet->ShowKeySetLayout(false);
                 keySet->ResetControls();

@@ -94,7 +94,8 @@ void CMainWnd::RestoreDefaultSettings() {
         !IsStillActiveDevice(device))
         return;
     device->ResetToDefaultProfile();
-    device->WriteProfileKeyTable(0);
+    if (!WriteProfileKeyTableOf(device))
+        return;
     device->WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);
 }
 

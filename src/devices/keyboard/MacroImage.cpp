@@ -3,6 +3,7 @@
 #include <new>
 
 #include "devices/base/WireBytes.h"
+#include "link/files/DebugLog.h"
 #include "link/files/JsonAccess.h"
 #include "link/files/JsonFileHelper.h"
 #include "link/files/TextConvert.h"
@@ -97,33 +98,66 @@ bool MacroImage::Decode(const uint8_t* data, size_t length) {
     return true;
 }
 
+bool MacroImage::ReadMacroList(const DuiLib::CDuiString& profileDir, Json::Value& list) {
+    list = Json::Value(Json::arrayValue);
+    const DuiLib::CDuiString path = profileDir + L"macro.config";
+    if (!JsonFileHelper::FileExists(path)) {
+        return true;
+    }
+    const Json::Value config = JsonFileHelper::ReadJsonFile(path);
+    const Json::Value& infos = JsonAccess::Peek(config, "MacroInfo");
+    if (!config.isObject() || !(infos.isNull() || infos.isArray())) {
+        DebugLogF(L"MacroImage: %s does not read whole\n", path.GetData());
+        return false;
+    }
+    if (infos.isArray()) {
+        list = infos;
+    }
+    return true;
+}
+
+bool MacroImage::ReadMacroFile(const DuiLib::CDuiString& path, std::vector<MacroEventRecord>& events) {
+    events.clear();
+    const Json::Value macro = JsonFileHelper::ReadJsonFile(path);
+    const Json::Value& list = JsonAccess::Peek(macro, "Events");
+    bool whole = macro.isObject() && (list.isNull() || list.isArray());
+    for (Json::ArrayIndex i = 0; whole && list.isArray() && i < list.size(); ++i) {
+        whole = list[i].isObject();
+    }
+    if (!whole) {
+        DebugLogF(L"MacroImage: %s does not read whole\n", path.GetData());
+        return false;
+    }
+    if (list.isArray()) {
+        events.reserve(list.size());
+        for (const Json::Value& event : list) {
+            events.push_back(EncodeMacroEvent(event));
+        }
+    }
+    return true;
+}
+
 bool MacroImage::Load(const DuiLib::CDuiString& profileDir, const std::vector<int>& macroIndexes,
                       MacroImage& image) {
     image.Macros.clear();
-    const Json::Value config = JsonFileHelper::ReadJsonFile(profileDir + L"macro.config");
-    if (config.isNull()) {
+    Json::Value infos;
+    if (!JsonFileHelper::FileExists(profileDir + L"macro.config") || !ReadMacroList(profileDir, infos)) {
         return false;
     }
-    const Json::Value& infos = JsonAccess::Peek(config, "MacroInfo");
+    std::vector<std::vector<MacroEventRecord>> macros;
     for (int index : macroIndexes) {
         std::vector<MacroEventRecord> events;
-        if (index >= 0 && infos.isArray() && static_cast<Json::ArrayIndex>(index) < infos.size()) {
-            const std::string guid = JsonAccess::ToText(
-                JsonAccess::Peek(JsonAccess::PeekAt(infos, static_cast<Json::ArrayIndex>(index)), "Guid"));
+        if (index >= 0 && static_cast<Json::ArrayIndex>(index) < infos.size()) {
+            const std::string guid =
+                JsonAccess::ToText(JsonAccess::Peek(infos[static_cast<Json::ArrayIndex>(index)], "Guid"));
             // A "Guid" becomes part of a path only when it is a plain file name.
-            const Json::Value macro =
-                IsPlainFileName(guid)
-                    ? JsonFileHelper::ReadJsonFile(profileDir + Utf8ToDuiString(guid) + L".mac")
-                    : Json::Value();
-            const Json::Value& list = JsonAccess::Peek(macro, "Events");
-            if (list.isArray()) {
-                events.reserve(list.size());
-                for (const Json::Value& event : list) {
-                    events.push_back(EncodeMacroEvent(event));
-                }
+            if (!IsPlainFileName(guid) ||
+                !ReadMacroFile(profileDir + Utf8ToDuiString(guid) + L".mac", events)) {
+                return false;
             }
         }
-        image.Macros.push_back(std::move(events));
+        macros.push_back(std::move(events));
     }
+    image.Macros.swap(macros);
     return true;
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <json/json.h>
+
 #include "dui/UIlib.h"
 #include "link/profiles/MacroEventRecord.h"
 
@@ -37,11 +39,21 @@ struct MacroImage {
     // total size within the bytes, offsets in order and blocks that end where the next starts.
     bool Decode(const uint8_t* data, size_t length);
 
+    // The "MacroInfo" list of "macro.config" in the profile folder into list: an empty array when
+    // the file does not exist or names no list. False (list empty) when the file exists but does
+    // not read whole: held open, cut short, not JSON, not an object, or "MacroInfo" not an array.
+    static bool ReadMacroList(const DuiLib::CDuiString& profileDir, Json::Value& list);
+
+    // The "Events" of one action file: true with the events of a file that reads whole as an
+    // object whose "Events" is absent (a macro saved without actions) or an array of objects;
+    // false (events empty) for a file that is missing, held open, broken or of another shape.
+    static bool ReadMacroFile(const DuiLib::CDuiString& path, std::vector<MacroEventRecord>& events);
+
     // Reads "macro.config" of the profile folder and, once each, the ".mac" file named by
-    // "Guid" of every listed "MacroInfo" element, in list order. An index outside "MacroInfo",
-    // a "Guid" that is not a plain file name, or a missing or unreadable macro file gives a
-    // macro without events, so the positions of the others stay. False (image emptied) when "macro.config"
-    // reads as null.
+    // "Guid" of every listed "MacroInfo" element, in list order. An index outside "MacroInfo"
+    // gives a macro without events, so the positions of the others stay. False (image emptied)
+    // when "macro.config" does not read whole, or when a listed macro's "Guid" is not a plain
+    // file name or its file does not read whole: keys would play an empty macro in its place.
     static bool Load(const DuiLib::CDuiString& profileDir, const std::vector<int>& macroIndexes,
                      MacroImage& image);
 };

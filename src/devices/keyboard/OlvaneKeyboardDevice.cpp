@@ -1,6 +1,8 @@
 #include "devices/keyboard/OlvaneKeyboardDevice.h"
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 
 #include "devices/keyboard/KeyCodeTable.h"
 #include "devices/keyboard/KeyColorBlock.h"
@@ -43,6 +45,27 @@ void PutCode(uint8_t* table, int position, const KeyRecord& r) {
 void TraceResult(const wchar_t* what, int result) {
     if (result != HID_RESULT_OK)
         DebugLogF(L"COlvaneKeyboardDevice: %ls answered %d\n", what, result);
+}
+
+struct BracketStep {
+    const wchar_t* what;
+    std::function<int()> send;
+};
+
+// BEGIN, then each transfer while the keyboard takes them, and END however they went: a keyboard
+// left inside the bracket would take the next BEGIN as a fault. The result is the transport code
+// of the first refused or unanswered step, or 1 when every step was taken.
+int SendBracketed(CHidChannel& channel, std::initializer_list<BracketStep> steps) {
+    int result = channel.SendBegin();
+    TraceResult(L"BEGIN", result);
+    for (const BracketStep& step : steps) {
+        if (result != HID_RESULT_OK)
+            break;
+        result = step.send();
+        TraceResult(step.what, result);
+    }
+    TraceResult(L"END", channel.SendEnd());
+    return result;
 }
 
 } // namespace
@@ -377,6 +400,9 @@ void COlvaneKeyboardDevice::RefreshPage() {
 
 void COlvaneKeyboardDevice::OnMacroListChanged() {
     LoadNameLists();
+    // A list that did not read tells nothing of which macros are gone: the keys keep theirs.
+    if (MacroCountOnDisk() < 0)
+        return;
     const size_t n = m_MacroNames.size();
     bool changed = false;
     for (KeyAssignmentRecord& r : m_KeyRecords) {
@@ -452,6 +478,10 @@ int COlvaneKeyboardDevice::KeyPositionCount() const {
 }
 
 bool COlvaneKeyboardDevice::ReadDevice(int /*unused*/) {
+    // Whatever an earlier connection read belongs to it: a read-out that fails leaves nothing
+    // whose bytes a later write could send back to this keyboard.
+    m_KeyTableKeys = -1;
+    m_RecordRead = false;
     if (!IsCommandChannelOpen())
         return false;
     int result = m_CommandChannel.SendBegin();
@@ -559,6 +589,7 @@ bool COlvaneKeyboardDevice::ReadDeviceRecord(uint8_t& active, KeyboardLightRecor
                                              unsigned(KeyboardLightRecord::SlotOffset(active)));
     if (result != HID_RESULT_OK) {
         TraceResult(L"READ_CONFIG", result);
+        m_RecordRead = false;
         return false;
     }
     bytes[0] = active;
@@ -646,11 +677,8 @@ bool COlvaneKeyboardDevice::RereadKeyCount() {
 }
 
 int COlvaneKeyboardDevice::MacroCountOnDisk() {
-    Json::Value config = JsonFileHelper::ReadJsonFile(GetProfileDir() + L"macro.config");
-    if (config.isNull())
-        return -1;
-    const Json::Value& info = JsonAccess::Peek(config, "MacroInfo");
-    return info.isArray() ? int(info.size()) : 0;
+    Json::Value list;
+    return MacroImage::ReadMacroList(GetProfileDir(), list) ? int(list.size()) : -1;
 }
 
 std::vector<int> COlvaneKeyboardDevice::GetUsedMacros() {
@@ -679,7 +707,18 @@ int COlvaneKeyboardDevice::WriteKeyTable(int block, std::vector<KeyAssignmentRec
         return 0;
     const int k = KeyPositionCount();
     records = PadKeyRecords(std::move(records));
-    const int n = std::max(0, MacroCountOnDisk());
+    const int n = MacroCountOnDisk();
+    if (n < 0) {
+        // Without the list no macro key can be told from one whose macro is gone.
+        for (int i = 0; i < kRealKeyCount; ++i) {
+            const int p = m_KeyMaps.PositionOf(i);
+            const KeyAssignmentRecord& r = records[size_t(i)];
+            if (p != KeyboardKeyMaps::kNone && p < k && (IsMacro(r.Assignment) || IsMacro(r.FnAssignment))) {
+                DebugLog(L"COlvaneKeyboardDevice: macro.config did not read, no key table is written\n");
+                return HID_RESULT_WRITE_FAILED;
+            }
+        }
+    }
 
     std::array<uint8_t, kTableSize> tableA{};
     std::array<uint8_t, kTableSize> tableB{};
@@ -718,11 +757,10 @@ int COlvaneKeyboardDevice::WriteKeyTable(int block, std::vector<KeyAssignmentRec
             PutCode(tableB.data(), p, r.FnAssignment);
         PutCode(tableA.data(), p, r.Assignment);
     }
-    TraceResult(L"BEGIN", m_CommandChannel.SendBegin());
-    TraceResult(L"WRITE_KEYMAP", m_CommandChannel.WriteKeyTable(tableA.data(), block));
-    TraceResult(L"WRITE_KEYMAP_B", m_CommandChannel.WriteKeyTableB(tableB.data(), block));
-    TraceResult(L"END", m_CommandChannel.SendEnd());
-    return 1;
+    return SendBracketed(
+        m_CommandChannel,
+        {{L"WRITE_KEYMAP", [&] { return m_CommandChannel.WriteKeyTable(tableA.data(), block); }},
+         {L"WRITE_KEYMAP_B", [&] { return m_CommandChannel.WriteKeyTableB(tableB.data(), block); }}});
 }
 
 int COlvaneKeyboardDevice::WriteFnTable(int block, std::vector<KeyAssignmentRecord> records) {
@@ -750,10 +788,9 @@ int COlvaneKeyboardDevice::WriteFnTable(int block, std::vector<KeyAssignmentReco
             PutCode(table.data(), p, normal);
         }
     }
-    TraceResult(L"BEGIN", m_CommandChannel.SendBegin());
-    TraceResult(L"WRITE_KEYMAP_FN", m_CommandChannel.WriteFnKeyTable(table.data(), block));
-    TraceResult(L"END", m_CommandChannel.SendEnd());
-    return 1;
+    return SendBracketed(m_CommandChannel, {{L"WRITE_KEYMAP_FN", [&] {
+                                                 return m_CommandChannel.WriteFnKeyTable(table.data(), block);
+                                             }}});
 }
 
 int COlvaneKeyboardDevice::WriteMacros(const std::vector<int>& used) {
@@ -773,21 +810,20 @@ int COlvaneKeyboardDevice::WriteMacros(const std::vector<int>& used) {
     if (used.empty())
         return MacroImage::kBuilt;
     MacroImage image;
-    if (!MacroImage::Load(GetProfileDir(), used, image))
-        return MacroImage::kBuilt;
+    if (!MacroImage::Load(GetProfileDir(), used, image)) {
+        DebugLog(L"COlvaneKeyboardDevice: a used macro did not read whole, no macros are written\n");
+        return MacroImage::kOutOfMemory;
+    }
     std::vector<uint8_t> bytes;
     const int built = image.Encode(m_DeviceInfo.GetMacroMemoryBytes(), bytes);
     if (built != MacroImage::kBuilt)
         return built;
-    const int begun = m_CommandChannel.SendBegin();
-    TraceResult(L"BEGIN", begun);
-    const int result = begun == HID_RESULT_OK
-                           ? m_CommandChannel.WriteMacroImage(bytes.data(), unsigned(bytes.size()))
-                           : begun;
-    TraceResult(L"WRITE_MACROS", result);
-    TraceResult(L"END", m_CommandChannel.SendEnd());
+    const int result = SendBracketed(m_CommandChannel, {{L"WRITE_MACROS", [&] {
+                                                             return m_CommandChannel.WriteMacroImage(
+                                                                 bytes.data(), unsigned(bytes.size()));
+                                                         }}});
     // Only an image the device took is "written": the keys that name its macros depend on it.
-    return begun == HID_RESULT_OK && result == HID_RESULT_OK ? MacroImage::kBuilt : MacroImage::kOutOfMemory;
+    return result == HID_RESULT_OK ? MacroImage::kBuilt : MacroImage::kOutOfMemory;
 }
 
 // StartLightThread, StopLightThread and LightThreadProc: replaced by the painter, which calls this.

@@ -26,8 +26,9 @@ class CMacroControlUI;
 // Thread rule: everything runs on the UI thread, the lighting engine included (the frame painter
 // advances it to the current time before it reads the frame). The listener threads reach the
 // object only through the base's posted events and the engine's event queue. Reads that fail leave
-// the tables, the records and the profile as they were; write operations return their documented
-// result whatever the transport answered and trace the transport's code.
+// the tables, the records and the profile as they were, but a failed connect read-out forgets the
+// tables and the record of earlier connections; write operations return what the keyboard answered
+// as documented and trace the transport's code.
 class COlvaneKeyboardDevice : public COlvaneUSBDevice {
 public:
     static constexpr int kKeyCount = 170;
@@ -90,8 +91,11 @@ public:
     void OnMacroListChanged() override;
     void ResetToDefaultProfile() override;
     std::vector<int> GetUsedMacros() override;
-    // The key-table writes: 1 sent, 0 nothing sent (channel closed, no whole table read at
-    // connect, or the keyboard's K changed since).
+    // The key-table writes: 1 when the keyboard took every table of the bracket; 0 nothing sent
+    // (channel closed, no whole table read by the last connect read-out, or the keyboard's K
+    // changed since) or a transfer unanswered; -1 nothing sent because "macro.config" did not
+    // read while keys play macros, or a report could not be written; otherwise the keyboard's
+    // refusal (HID_RESULT_*). The bracket stops at the first step not taken.
     int WriteKeyTable(int block) override { return WriteKeyTable(block, m_KeyRecords); }
     int WriteKeyTable(int block, std::vector<KeyAssignmentRecord> records);
     int WriteProfileKeyTable(int block) override { return WriteKeyTable(block, m_KeyRecords); }
@@ -99,7 +103,8 @@ public:
     int WriteFnTable(int block) override { return WriteFnTable(block, m_FnKeyRecords); }
     int WriteFnTable(int block, std::vector<KeyAssignmentRecord> records);
     // 0 written or nothing to write, n > 0 the image exceeds the macro memory, -1 not written
-    // (closed channel, lost link, or BEGIN or WRITE_MACROS not taken by the device).
+    // (closed channel, lost link, a used macro whose files did not read whole, or BEGIN or
+    // WRITE_MACROS not taken by the device).
     int WriteMacros(const std::vector<int>& used) override;
     // 1 sent (or the channel is closed), 0 nothing sent: no record of the device could be read
     // for the bytes it keeps.
@@ -235,12 +240,14 @@ private:
     std::array<uint8_t, kTableSize> m_DeviceKeyTable{};
     std::array<uint8_t, kTableSize> m_LedIndexTable{};
     std::array<uint8_t, kTableSize> m_FnTableImage{};
-    // The K the device key table was read whole for; -1 until a connect read-out completes.
+    // The K the device key table was read whole for; -1 until a connect read-out completes, and
+    // again from the start of each later one.
     int m_KeyTableKeys = -1;
     KeyboardKeyMaps m_KeyMaps;
     std::array<uint8_t, kStateSize> m_LightState{};
     KeyboardLightRecord m_LastRecord;
-    // Set once m_LastRecord holds a record read from the device.
+    // Set once m_LastRecord holds a record read from the device; cleared by a failed read of it
+    // and at the start of each connect read-out.
     bool m_RecordRead = false;
 
     CKeyboardLightEngine m_Engine;

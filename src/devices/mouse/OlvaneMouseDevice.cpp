@@ -418,6 +418,9 @@ void COlvaneMouseDevice::RefreshPage() {
 
 void COlvaneMouseDevice::OnMacroListChanged() {
     LoadNameLists();
+    // A list that did not read tells nothing of which macros are gone: the buttons keep theirs.
+    if (CountMacros() < 0)
+        return;
     const size_t n = m_MacroNames.size();
     bool changed = false;
     for (KeyAssignmentRecord& r : m_KeyRecords) {
@@ -481,6 +484,9 @@ void COlvaneMouseDevice::ReadStatus() {
 // ---- protocol ----
 
 void COlvaneMouseDevice::ReadDevice() {
+    // The table of an earlier connection is not this mouse's: a read-out that fails leaves none
+    // whose bytes a later key-table write could send back.
+    m_KeyTableKeys = -1;
     if (!m_CommandChannel.m_Open.load() || !Gate())
         return;
     m_CommandChannel.SendBegin();
@@ -643,17 +649,16 @@ int COlvaneMouseDevice::WriteConfig(int slot, int value, int flag, int screenWid
     return 1;
 }
 
-size_t COlvaneMouseDevice::CountMacros() const {
-    const Json::Value doc = JsonFileHelper::ReadJsonFile(GetProfileDir() + L"macro.config");
-    const Json::Value& info = JsonAccess::Peek(doc, "MacroInfo");
-    return info.isArray() ? info.size() : 0;
+int COlvaneMouseDevice::CountMacros() const {
+    Json::Value list;
+    return MacroImage::ReadMacroList(GetProfileDir(), list) ? int(list.size()) : -1;
 }
 
 std::vector<int> COlvaneMouseDevice::GetUsedMacros() {
-    const Json::Value doc = JsonFileHelper::ReadJsonFile(GetProfileDir() + L"macro.config");
-    if (doc.isNull())
+    const int n = CountMacros();
+    if (n < 0)
         return {};
-    return m_KeyMap.UsedMacros(m_KeyRecords, CountMacros());
+    return m_KeyMap.UsedMacros(m_KeyRecords, size_t(n));
 }
 
 int COlvaneMouseDevice::WriteKeyTable(int block, std::vector<KeyAssignmentRecord> records) {
@@ -673,20 +678,30 @@ int COlvaneMouseDevice::WriteKeyTable(int block, std::vector<KeyAssignmentRecord
                   info.GetKeyCount());
         return 0;
     }
-    const std::vector<uint8_t> table = m_KeyMap.Encode(m_DeviceKeyTable.data(), m_DeviceKeyTable.size(),
-                                                       info.GetKeyCount(), records, CountMacros());
+    const int macros = CountMacros();
+    // Without the list no macro button can be told from one whose macro is gone.
+    if (macros < 0 && !m_KeyMap.UsedMacros(records, 256).empty()) {
+        DebugLog(L"COlvaneMouseDevice: macro.config did not read, no key table is written\n");
+        return -1;
+    }
+    const std::vector<uint8_t> table =
+        m_KeyMap.Encode(m_DeviceKeyTable.data(), m_DeviceKeyTable.size(), info.GetKeyCount(), records,
+                        size_t(std::max(0, macros)));
     std::array<uint8_t, MouseKeyTable::kTableSize> out{};
     std::copy(table.begin(), table.begin() + std::min(table.size(), out.size()), out.begin());
     if (!Gate())
         return 0;
-    TraceWrite(L"BEGIN", m_CommandChannel.SendBegin());
+    const int begun = m_CommandChannel.SendBegin();
+    TraceWrite(L"BEGIN", begun);
     if (!Gate())
         return 0;
-    TraceWrite(L"WRITE_KEYMAP", m_CommandChannel.WriteKeyTable(out.data(), block));
+    const int written = begun == 1 ? m_CommandChannel.WriteKeyTable(out.data(), block) : begun;
+    TraceWrite(L"WRITE_KEYMAP", written);
     if (!Gate())
         return 0;
+    // The bracket is closed however the table went.
     TraceWrite(L"END", m_CommandChannel.SendEnd());
-    return 1;
+    return written;
 }
 
 int COlvaneMouseDevice::WriteMacros(const std::vector<int>& used) {
@@ -702,8 +717,10 @@ int COlvaneMouseDevice::WriteMacros(const std::vector<int>& used) {
     if (used.empty())
         return 0;
     MacroImage image;
-    if (!MacroImage::Load(GetProfileDir(), used, image))
-        return 0;
+    if (!MacroImage::Load(GetProfileDir(), used, image)) {
+        DebugLog(L"COlvaneMouseDevice: a used macro did not read whole, no macros are written\n");
+        return -1;
+    }
     std::vector<uint8_t> bytes;
     const int built = image.Encode(m_DeviceInfo.GetMacroMemoryBytes(), bytes);
     if (built != MacroImage::kBuilt)
@@ -721,26 +738,35 @@ int COlvaneMouseDevice::WriteMacros(const std::vector<int>& used) {
     return written == 1 ? 0 : -1;
 }
 
-void COlvaneMouseDevice::WriteRecoilTables() {
+int COlvaneMouseDevice::WriteRecoilTables() {
     if (!m_CommandChannel.m_Open.load() || !Gate())
-        return;
+        return 0;
     DeviceInfoBlock info;
     if (m_CommandChannel.ReadDeviceInfo(info) == 1)
         m_DeviceInfo = info;
+    RecoilImage image;
+    if (!RecoilImage::Load(GetProfileDir(), image)) {
+        DebugLog(L"COlvaneMouseDevice: a recoil file did not read whole, no recoil image is written\n");
+        return -1;
+    }
     std::vector<uint8_t> bytes;
-    if (!RecoilImage::Load(GetProfileDir()).Encode(bytes)) {
+    if (!image.Encode(bytes)) {
         DebugLog(L"COlvaneMouseDevice: the recoil image is larger than the mouse can take\n");
-        return;
+        return -1;
     }
     if (!Gate())
-        return;
-    TraceWrite(L"BEGIN", m_CommandChannel.SendBegin());
+        return 0;
+    const int begun = m_CommandChannel.SendBegin();
+    TraceWrite(L"BEGIN", begun);
     if (!Gate())
-        return;
-    TraceWrite(L"WRITE_RECOIL", m_CommandChannel.WriteRecoilData(bytes.data(), unsigned(bytes.size())));
+        return 0;
+    const int written =
+        begun == 1 ? m_CommandChannel.WriteRecoilData(bytes.data(), unsigned(bytes.size())) : begun;
+    TraceWrite(L"WRITE_RECOIL", written);
     if (!Gate())
-        return;
+        return 0;
     TraceWrite(L"END", m_CommandChannel.SendEnd());
+    return written;
 }
 
 void COlvaneMouseDevice::OnListenerCode(int slot, uint16_t code) {

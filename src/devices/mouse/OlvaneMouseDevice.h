@@ -55,11 +55,15 @@ public:
     void OnMacroListChanged() override;
     void ResetToDefaultProfile() override;
     std::vector<int> GetUsedMacros() override;
-    // 1 sent; 0 nothing sent: no link, no whole key table read at connect, or another K now.
+    // 1 when the mouse took BEGIN and the table; 0 nothing sent (no link, no whole key table read
+    // by the last connect read-out, or another K now) or a transfer unanswered; -1 nothing sent
+    // because "macro.config" did not read while buttons play macros, or a report could not be
+    // written; otherwise the mouse's refusal (HID_RESULT_*).
     int WriteKeyTable(int block) override { return WriteKeyTable(block, m_KeyRecords); }
     int WriteKeyTable(int block, std::vector<KeyAssignmentRecord> records);
     int WriteProfileKeyTable(int block) override { return WriteKeyTable(block, m_KeyRecords); }
-    // 0 written or nothing to write, n > 0 the image exceeds the macro memory, -1 not written.
+    // 0 written or nothing to write, n > 0 the image exceeds the macro memory, -1 not written (no
+    // link, a used macro whose files did not read whole, or the image not taken).
     int WriteMacros(const std::vector<int>& used) override;
     // 1 when the record was offered to the mouse, 0 when the receiver has no link.
     int WriteConfig(int slot, int value, int flag, int screenWidth, int screenHeight) override;
@@ -74,7 +78,10 @@ public:
     void DecodeKeyTable();
     // 1 read (active profile into activeProfile), 0 not read: nothing changed then.
     int ReadConfig(int* activeProfile = nullptr);
-    void WriteRecoilTables();
+    // 1 when the mouse took BEGIN and the image of the four recoil files; -1 nothing sent because
+    // a recoil file did not read whole or the image is too large; 0 no link or no answer;
+    // otherwise the mouse's refusal (HID_RESULT_*).
+    int WriteRecoilTables();
 
     // Page controls the main window reads and sets.
     void SelectDpiStage(int stage);
@@ -153,7 +160,8 @@ private:
     // The DPI sliders' and edits' ranges from the scale, or, without one, the editors disabled
     // and the hint shown.
     void ApplyDpiScale();
-    size_t CountMacros() const;
+    // The entries of "macro.config" (0 without the file); -1 when it does not read whole.
+    int CountMacros() const;
     DuiLib::CDuiString KeyLabel(const KeyRecord& record) const;
     DuiLib::CDuiString Translate(LPCTSTR id) const;
 
@@ -173,7 +181,8 @@ private:
     DuiLib::CDeviceKeyButtonUI* m_LogoButton = nullptr;
     DuiLib::CControlUI* m_SecondLightPanel = nullptr;
     MouseKeyTable m_KeyMap;
-    // The K the device key table was read whole for; -1 until a connect read-out completes.
+    // The K the device key table was read whole for; -1 until a connect read-out completes, and
+    // again from the start of each later one.
     int m_KeyTableKeys = -1;
     DuiLib::CDuiString m_DefaultDataDir;
     CMouseLightEngine m_Engine;

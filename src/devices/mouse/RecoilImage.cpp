@@ -3,8 +3,6 @@
 #include <string>
 
 #include "devices/keyboard/MacroImage.h"
-#include "link/files/JsonAccess.h"
-#include "link/files/JsonFileHelper.h"
 
 uint64_t RecoilImage::GetSize() const {
     uint64_t size = MacroImage::kHeaderSize + (2 + MacroImage::kBlockHeaderSize) * kGunCount;
@@ -28,18 +26,15 @@ DuiLib::CDuiString RecoilImage::FileName(size_t gun) {
     return DuiLib::CDuiString(L"ShootData_" + std::to_wstring(gun) + L".Shoot");
 }
 
-RecoilImage RecoilImage::Load(const DuiLib::CDuiString& profileDir) {
-    RecoilImage image;
+bool RecoilImage::Load(const DuiLib::CDuiString& profileDir, RecoilImage& image) {
+    image = RecoilImage();
+    RecoilImage loaded;
     for (size_t gun = 0; gun < kGunCount; ++gun) {
-        const Json::Value file = JsonFileHelper::ReadJsonFile(profileDir + FileName(gun));
-        const Json::Value& events = JsonAccess::Peek(file, "Events");
-        if (!events.isArray()) {
-            continue;
-        }
-        image.Guns[gun].reserve(events.size());
-        for (const Json::Value& event : events) {
-            image.Guns[gun].push_back(EncodeMacroEvent(event));
+        // A recoil file has the shape of a macro file: an object with its events.
+        if (!MacroImage::ReadMacroFile(profileDir + FileName(gun), loaded.Guns[gun])) {
+            return false;
         }
     }
-    return image;
+    image = std::move(loaded);
+    return true;
 }

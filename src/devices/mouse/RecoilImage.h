@@ -27,7 +27,9 @@ struct RecoilImage {
     // "ShootData_" + gun + ".Shoot".
     static DuiLib::CDuiString FileName(size_t gun);
 
-    // The "Events" of each gun's recoil file in the profile folder, in file order; a missing or
-    // unreadable file gives a gun without events.
-    static RecoilImage Load(const DuiLib::CDuiString& profileDir);
+    // The "Events" of each gun's recoil file in the profile folder, in file order. False (image
+    // emptied) when a gun's file does not read whole (missing, held open, cut short, not an
+    // object, "Events" neither absent nor an array of objects): the mouse would take an empty
+    // table for that gun.
+    static bool Load(const DuiLib::CDuiString& profileDir, RecoilImage& image);
 };
