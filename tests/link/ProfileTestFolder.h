@@ -94,9 +94,11 @@ private:
 // that it cannot be replaced.
 class FileHeldOpen {
 public:
-    explicit FileHeldOpen(const std::wstring& path)
-        : m_Handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    // Shared for reading and writing by default, so that others read it but cannot replace it;
+    // with share 0 nobody else reads it either.
+    explicit FileHeldOpen(const std::wstring& path, DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE)
+        : m_Handle(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr)) {}
     ~FileHeldOpen() {
         if (m_Handle != INVALID_HANDLE_VALUE) {
             CloseHandle(m_Handle);
