@@ -97,8 +97,8 @@ public:
     // Shared for reading and writing by default, so that others read it but cannot replace it;
     // with share 0 nobody else reads it either.
     explicit FileHeldOpen(const std::wstring& path, DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE)
-        : m_Handle(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                               nullptr)) {}
+        : m_Handle(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr)) {}
     ~FileHeldOpen() {
         if (m_Handle != INVALID_HANDLE_VALUE) {
             CloseHandle(m_Handle);

@@ -527,7 +527,8 @@ TEST_F(DeviceProfileStrip, AListThatDidNotReadAtTheStartIsNeverActedOnByRowNumbe
         // Now the rows stand for the file: the operation acts on the row's own profile.
         EXPECT_TRUE(c.run(*m_Strip));
         EXPECT_FALSE(m_Strip->WasListReloaded());
-        EXPECT_TRUE(Profile("p0")["Device"][0]["Mine"].asBool()) << "the first profile is never taken for the row";
+        EXPECT_TRUE(Profile("p0")["Device"][0]["Mine"].asBool())
+            << "the first profile is never taken for the row";
     }
 }
 

@@ -679,7 +679,8 @@ TEST(MacroEditor, AListThatDidNotReadOrChangedBehindTheRowsIsNeverActedOnByRowNu
         std::function<bool(CMacroControlUI&)> run; // true when the editor acted
     } cases[] = {
         {"add", true, [](CMacroControlUI& e) { return !e.AddMacro().IsEmpty(); }},
-        {"import", true, [&](CMacroControlUI& e) { return !e.ImportMacro(folder.Path(L"Fire.mac")).IsEmpty(); }},
+        {"import", true,
+         [&](CMacroControlUI& e) { return !e.ImportMacro(folder.Path(L"Fire.mac")).IsEmpty(); }},
         {"add", false, [](CMacroControlUI& e) { return !e.AddMacro().IsEmpty(); }},
         {"rename", false,
          [](CMacroControlUI& e) {
@@ -716,8 +717,9 @@ TEST(MacroEditor, AListThatDidNotReadOrChangedBehindTheRowsIsNeverActedOnByRowNu
         EXPECT_TRUE(editor->WasListReloaded());
         EXPECT_EQ(before, folder.Read(L"macro.config"));
         EXPECT_EQ(files, folder.FileCount()) << "an action file was added or removed";
-        const std::vector<CDuiString> reloaded =
-            c.heldAtBuild ? std::vector<CDuiString>{L"m_g0", L"m_g1"} : std::vector<CDuiString>{L"m_gx", L"m_g0", L"m_g1"};
+        const std::vector<CDuiString> reloaded = c.heldAtBuild
+                                                     ? std::vector<CDuiString>{L"m_g0", L"m_g1"}
+                                                     : std::vector<CDuiString>{L"m_gx", L"m_g0", L"m_g1"};
         EXPECT_EQ(reloaded, editor->GetMacroNames());
         ASSERT_EQ(int(reloaded.size()), names->GetCount());
         EXPECT_EQ(-1, editor->GetSelectedMacroIndex());

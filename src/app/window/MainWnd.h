@@ -512,7 +512,8 @@ private:
     int TabCount();
     bool AnyTabLinked();
     static COlvaneUSBDevice* DeviceOfTab(CDeviceOptionUI* tab);
-    static COlvaneUSBDevice* FindDeviceOfRow(const std::vector<COlvaneUSBDevice*>& list, const DeviceIdRow& row);
+    static COlvaneUSBDevice* FindDeviceOfRow(const std::vector<COlvaneUSBDevice*>& list,
+                                             const DeviceIdRow& row);
     int CreateDevicePage(int index, int mode, DeviceFamily family);
     // The row of a command attach or detach (a consumer row is handed on to its listener here);
     // false when there is nothing more to do.
@@ -653,6 +654,12 @@ private:
     // user has picked a profile file to open or save into path; nullptr otherwise.
     CDeviceProfileUI* ProfileStripWithFile(bool save, std::wstring& path);
     UINT ShowMainMessage(LPCTSTR textId, int buttons);
+    // After an operation the strip or the editor refused because its list file no longer listed
+    // the rows it showed (the rows were read again): the device takes the profile the strip now
+    // selects, the key panel the macros the editor now lists, and the user is told. False when
+    // the last operation was not such a refusal.
+    bool FollowReloadedProfiles(COlvaneUSBDevice* device, CDeviceProfileUI* profiles);
+    bool FollowReloadedMacros(COlvaneUSBDevice* page, CMacroControlUI* editor);
     // "message_text_16" with the number of macro events beyond the memory.
     void ShowMacroOverflow(int excess);
 

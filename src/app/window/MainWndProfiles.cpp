@@ -95,7 +95,14 @@ void CMainWnd::SwitchProfileOf(COlvaneUSBDevice* device) {
     CDeviceProfileUI* profiles = ProfileStrip(device);
     if (!profiles)
         return;
-    profiles->SelectProfile(profiles->GetSelectedIndex(), false);
+    // A list that changed behind the rows is read again: the device then takes the profile the
+    // rows read again select, not the entry at the chosen row's number.
+    const bool reloaded =
+        !profiles->SelectProfile(profiles->GetSelectedIndex(), false) && profiles->WasListReloaded();
+    if (reloaded)
+        ShowMainMessage(L"profile_list_reloaded", 0);
+    if (!IsDeviceAttached(device))
+        return;
     const CDuiString uuid = profiles->GetCurrentProfileUUID();
     if (!IsPlainFileName(uuid)) {
         DebugLogF(L"SwitchProfile: the profile id '%s' names no file; not switched", uuid.GetData());
@@ -124,6 +131,32 @@ bool CMainWnd::WriteUsedMacros(COlvaneUSBDevice* device) {
     return false;
 }
 
+bool CMainWnd::FollowReloadedProfiles(COlvaneUSBDevice* device, CDeviceProfileUI* profiles) {
+    if (!profiles || !profiles->WasListReloaded())
+        return false;
+    if (IsStillActiveDevice(device))
+        SwitchProfileOf(device);
+    ShowMainMessage(L"profile_list_reloaded", 0);
+    return true;
+}
+
+bool CMainWnd::FollowReloadedMacros(COlvaneUSBDevice* page, CMacroControlUI* editor) {
+    if (!editor || !editor->WasListReloaded())
+        return false;
+    if (CKeySetControlUI* keySet = KeySetPanel(page)) {
+        std::vector<std::wstring> names;
+        for (const CDuiString& name : editor->GetMacroNames())
+            names.push_back(name.GetData());
+        keySet->SetMacroList(names);
+    }
+    if (page) {
+        page->LoadNameLists();
+        RefreshKeyLabelsOf(page);
+    }
+    ShowMainMessage(L"macro_list_reloaded", 0);
+    return true;
+}
+
 CDeviceProfileUI* CMainWnd::ConfirmedProfileStrip(LPCTSTR textId) {
     RunPendingProfileSwitch();
     COlvaneUSBDevice* device = GetActiveDevice();
@@ -147,17 +180,20 @@ CDeviceProfileUI* CMainWnd::ProfileStripWithFile(bool save, std::wstring& path) 
 
 void CMainWnd::AddProfile() {
     if (CDeviceProfileUI* profiles = ConfirmedProfileStrip(L"message_text_27"))
-        profiles->AddProfile();
+        if (!profiles->AddProfile())
+            FollowReloadedProfiles(GetActiveDevice(), profiles);
 }
 
 void CMainWnd::DeleteProfile() {
     if (CDeviceProfileUI* profiles = ConfirmedProfileStrip(L"message_text_29"))
-        profiles->DeleteProfile();
+        if (!profiles->DeleteProfile())
+            FollowReloadedProfiles(GetActiveDevice(), profiles);
 }
 
 void CMainWnd::CopyProfile() {
     if (CDeviceProfileUI* profiles = ConfirmedProfileStrip(L"message_text_26"))
-        profiles->CopyProfile();
+        if (!profiles->CopyProfile())
+            FollowReloadedProfiles(GetActiveDevice(), profiles);
 }
 
 void CMainWnd::ImportProfile() {
@@ -171,13 +207,15 @@ void CMainWnd::ImportProfile() {
         DebugLogF(L"ImportProfile: '%s' is not a profile", path.c_str());
         return;
     }
-    profiles->ImportProfileAsNew(path.c_str());
+    if (!profiles->ImportProfileAsNew(path.c_str()))
+        FollowReloadedProfiles(GetActiveDevice(), profiles);
 }
 
 void CMainWnd::ExportProfile() {
     std::wstring path;
     if (CDeviceProfileUI* profiles = ProfileStripWithFile(true, path))
-        profiles->ExportProfile(path.c_str());
+        if (!profiles->ExportProfile(path.c_str()))
+            FollowReloadedProfiles(GetActiveDevice(), profiles);
 }
 
 void CMainWnd::RenameProfile() {
@@ -193,6 +231,8 @@ void CMainWnd::RenameProfile() {
         ShowMainMessage(L"message_text_5", 0);
     else if (result == 2)
         ShowMainMessage(L"message_text_25", 0);
+    else if (result < 0)
+        FollowReloadedProfiles(GetActiveDevice(), profiles);
 }
 
 void CMainWnd::DeletePaletteFile() {
@@ -209,10 +249,12 @@ void CMainWnd::ResetDevice() {
     // The device the user confirmed the reset for, or none; another device is never reset.
     if (device != GetActiveDevice() || (device && !IsStillActiveDevice(device)))
         return;
+    // A reset the strip refuses changes nothing, the palette file included.
+    CDeviceProfileUI* profiles = ProfileStrip(device);
+    if (profiles && !profiles->ResetProfile() && FollowReloadedProfiles(device, profiles))
+        return;
     DeletePaletteFile();
     if (device) {
-        if (CDeviceProfileUI* profiles = ProfileStrip(device))
-            profiles->ResetProfile();
         device->LoadProfile();
         device->RefreshPage();
         device->WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);
@@ -259,8 +301,10 @@ void CMainWnd::ImportMacro() {
     if (!macros)
         return;
     const CDuiString name = macros->ImportMacro(path.c_str());
-    if (name.IsEmpty())
+    if (name.IsEmpty()) {
+        FollowReloadedMacros(device, macros);
         return;
+    }
     if (CKeySetControlUI* keySet = KeySetPanel(device))
         keySet->AddMacroItem(name.GetData());
     device->LoadNameLists();

@@ -207,8 +207,9 @@ bool CMacroControlUI::ReadConfigForRows(ConfigDocument& doc) {
         return true;
     // The rows came from another list (one that did not read when the page was built, say): a
     // row's place would name another macro, and keys play macros by their place.
-    DebugLogF(L"macro editor: %s lists other macros than the rows; the rows are read again, nothing is changed\n",
-              ConfigPath().GetData());
+    DebugLogF(
+        L"macro editor: %s lists other macros than the rows; the rows are read again, nothing is changed\n",
+        ConfigPath().GetData());
     LoadMacroList();
     m_ListReloaded = true;
     return false;
@@ -336,7 +337,8 @@ CDuiString CMacroControlUI::AppendMacro(const CDuiString& name, const std::strin
     const int n = list->GetCount();
     // The list file is written first, so that a failed write leaves the list as it was.
     ConfigDocument doc;
-    if (!ReadConfigForRows(doc)) return CDuiString();
+    if (!ReadConfigForRows(doc))
+        return CDuiString();
     Json::Value& entry = JsonAccess::SlotAt(JsonAccess::Slot(doc.root, "MacroInfo"), static_cast<Json::ArrayIndex>(n));
     JsonAccess::Slot(entry, "MacroName") = WideToUtf8(name.GetData());
     JsonAccess::Slot(entry, "Guid") = guid;
@@ -408,7 +410,8 @@ CDuiString CMacroControlUI::RenameMacro(int& index) {
     CListTextElementUI* row = NameRow(list, selected);
     if (!row) return CDuiString();
     ConfigDocument doc;
-    if (!ReadConfigForRows(doc)) return CDuiString();
+    if (!ReadConfigForRows(doc))
+        return CDuiString();
     Json::Value& entry =
         JsonAccess::SlotAt(JsonAccess::Slot(doc.root, "MacroInfo"), static_cast<Json::ArrayIndex>(selected));
     JsonAccess::Slot(entry, "MacroName") = WideToUtf8(name.GetData());
@@ -429,7 +432,8 @@ int CMacroControlUI::DeleteMacro() {
 
     // The entry at the row must carry the row's Guid: the keys after it are renumbered.
     ConfigDocument doc;
-    if (!ReadConfigForRows(doc)) return -1;
+    if (!ReadConfigForRows(doc))
+        return -1;
     Json::Value& info = JsonAccess::Slot(doc.root, "MacroInfo");
     if (!info.isArray()) info = Json::Value(Json::arrayValue);
     if (selected < static_cast<int>(info.size())) {
