@@ -78,6 +78,31 @@ sleep 0.5
 CHECK="and the keyboard received nothing"
 check not logged WRITE_CONFIG
 
+CHECK="the profile menu's export writes the shown profile into the file the dialog answers"
+EXPORTED="$BIN/e2e-export.json"
+rm -f "$EXPORTED"
+emu filedialog "$(winepath -w "$EXPORTED")"
+emu click device_export_btn
+check eventually grep -q '"profileUUID"' "$EXPORTED"
+CHECK="and the import adds that file as a profile of its own"
+emu filedialog "$(winepath -w "$EXPORTED")"
+emu click device_import_btn
+check eventually grep -q '"profilename" : "e2e-export"' "$BIN/e2e-data/keyboard/ProfileList.ini"
+
+# The mode stored in the keyboard profile saved last.
+stored_mode() {
+    local file
+    file="$(ls -t "$BIN"/e2e-data/keyboard/*.Json | head -n 1)"
+    [ "$(tr -d '\r' <"$file" | awk '/"LightInfo" : \{/ { on = 1 } on && /"SelectItem" :/ { gsub(/[^0-9]/, ""); print; exit }')" = "$1" ]
+}
+CHECK="the lighting mode list's first shown row is the mode a click there gives (Wave), after the second"
+emu click deng_Op_tab
+eventually emu visible light_combo_modeSelect >/dev/null
+emu select light_combo_modeSelect 1
+eventually stored_mode 2 >/dev/null
+emu select light_combo_modeSelect 0
+check eventually stored_mode 1
+
 CHECK="unplugging it unlinks the tab"
 emu unplug keyboard
 check eventually emu linked 0
