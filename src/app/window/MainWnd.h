@@ -294,6 +294,9 @@ public:
     bool IsStillActiveDevice(COlvaneUSBDevice* device);
     // Deletes the colour palette file of the data folder.
     void DeletePaletteFile();
+    // Deletes "color_option_info.config" of the data folder; an empty folder (the user's folder is
+    // unknown) deletes nothing. False when a file that was there could not be deleted.
+    static bool DeletePaletteFileIn(const DuiLib::CDuiString& dataFolder);
 
     // Hook messages of key capture and macro recording, each with the message's packed event
     // (MainWndHook.cpp). They run inside the low-level hook's call: they show or record and

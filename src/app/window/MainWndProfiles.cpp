@@ -236,9 +236,21 @@ void CMainWnd::RenameProfile() {
 }
 
 void CMainWnd::DeletePaletteFile() {
-    const CDuiString path = GetAppDataDir() + L"color_option_info.config";
-    if (!::DeleteFileW(path) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+    DeletePaletteFileIn(GetAppDataDir());
+}
+
+bool CMainWnd::DeletePaletteFileIn(const CDuiString& dataFolder) {
+    // Without the folder the name would be a file of the process's current folder.
+    if (dataFolder.IsEmpty()) {
+        DebugLog(L"ResetDevice: no per-user data folder; no palette file is deleted");
+        return true;
+    }
+    const CDuiString path = dataFolder + L"color_option_info.config";
+    if (!::DeleteFileW(path) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
         DebugLogF(L"ResetDevice: '%s' could not be deleted", path.GetData());
+        return false;
+    }
+    return true;
 }
 
 void CMainWnd::ResetDevice() {

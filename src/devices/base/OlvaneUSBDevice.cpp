@@ -349,6 +349,11 @@ void COlvaneUSBDevice::SetProfilePaths() {
     if (!profile)
         return;
     const CDuiString dir = ProfileFolder();
+    // A name without the folder would be a file of the process's current folder.
+    if (dir.IsEmpty()) {
+        DebugLog(L"SetProfilePaths: the device has no data folder; no profile file is used\n");
+        return;
+    }
     profile->SetProfilePath(dir + m_ProfileUUID + L".Json");
     profile->SetConfigPath(dir + m_LightConfigName + L".config");
 }
@@ -365,19 +370,33 @@ void COlvaneUSBDevice::SaveProfile() {
         DebugLogF(L"SaveProfile: %ls was not written\n", profile->GetProfilePath().GetData());
 }
 
+CDuiString COlvaneUSBDevice::ProfileDirUnder(const wchar_t* base, const CDuiString& deviceFolder) {
+    // Without the user's folder the names would land at the root of the current drive.
+    if (!base || !*base || deviceFolder.IsEmpty())
+        return CDuiString();
+    CDuiString dir = base;
+    if (dir[dir.GetLength() - 1] != L'\\')
+        dir += L"\\";
+    dir += kProgramFolder;
+    dir += L"\\";
+    dir += deviceFolder;
+    dir += L"\\";
+    return dir;
+}
+
 CDuiString COlvaneUSBDevice::GetProfileDir() const {
     if (!m_ProfileFolder.IsEmpty())
         return m_ProfileFolder;
     wchar_t base[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base)))
-        DebugLog(L"GetProfileDir: no local application data folder\n");
-    CDuiString dir = base;
-    dir += L"\\";
-    dir += kProgramFolder;
-    dir += L"\\";
-    CreateDirectoryW(dir.GetData(), nullptr);
-    dir += m_DeviceFolder;
-    dir += L"\\";
+        base[0] = 0;
+    const CDuiString dir = ProfileDirUnder(base, m_DeviceFolder);
+    if (dir.IsEmpty()) {
+        DebugLog(L"GetProfileDir: no local application data folder; the device keeps no files\n");
+        return dir;
+    }
+    // The program's folder first, then the device's inside it.
+    CreateDirectoryW(dir.Left(dir.GetLength() - m_DeviceFolder.GetLength() - 1).GetData(), nullptr);
     CreateDirectoryW(dir.GetData(), nullptr);
     return dir;
 }

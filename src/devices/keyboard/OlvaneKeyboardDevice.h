@@ -87,7 +87,7 @@ public:
     int LoadProfile() override;
     void RefreshPage() override;
     void OnMacroListChanged() override;
-    void ResetToDefaultProfile() override;
+    bool ResetToDefaultProfile() override;
     std::vector<int> GetUsedMacros() override;
     // The key-table writes: 1 sent, 0 nothing sent (channel closed, no whole table read at
     // connect, or the keyboard's K changed since).

@@ -52,7 +52,7 @@ public:
     int LoadProfile() override;
     void RefreshPage() override;
     void OnMacroListChanged() override;
-    void ResetToDefaultProfile() override;
+    bool ResetToDefaultProfile() override;
     std::vector<int> GetUsedMacros() override;
     // 1 sent; 0 nothing sent: no link, no whole key table read at connect, or another K now.
     int WriteKeyTable(int block) override { return WriteKeyTable(block, m_KeyRecords); }

@@ -6,7 +6,9 @@
 #include "dui/UIlib.h"
 
 // Reads and writes the program's JSON files and makes the time-stamp ids used as
-// profile ids and macro "Guid" values. Stateless; objects may be embedded freely.
+// profile ids and macro "Guid" values. Stateless; objects may be embedded freely. A path without
+// a drive or a leading separator (a name under a data folder that was unknown) is never read,
+// written or copied: it would name a file of the process's current folder.
 class JsonFileHelper {
 public:
     // Far above any file of the program (a full profile is a few kilobytes): a larger file is
