@@ -585,6 +585,18 @@ protected:
         m_Held.clear();
     }
     std::wstring File(const std::string& name) const { return m_Folder + Utf8ToDuiString(name).GetData(); }
+    // The texts of the message boxes a click on the page's control shows, each confirmed.
+    std::vector<std::wstring> ConfirmingEach(COlvaneUSBDevice* device, const wchar_t* control) {
+        std::vector<std::wstring> shown;
+        WhileModal answer([&] {
+            const std::wstring text = MessageBoxText();
+            if (!text.empty() && ClickIn(L"MsgWnd", L"confirm_btn"))
+                shown.push_back(text);
+            return false;
+        });
+        Click(device, control);
+        return shown;
+    }
 
     std::wstring m_Folder;
     std::vector<std::unique_ptr<FileHeldOpen>> m_Held;
@@ -604,17 +616,9 @@ TEST_F(ListsHeldAtStartTest, TheResetNeverResetsTheUsersProfileAtTheRowsNumber) 
     WritePaletteFile();
     const std::string p0 = ReadBytes(File("p0.Json")), p1 = ReadBytes(File("p1.Json"));
 
-    std::vector<std::wstring> shown;
-    WhileModal answer([&] {
-        const std::wstring text = MessageBoxText();
-        if (!text.empty() && ClickIn(L"MsgWnd", L"confirm_btn"))
-            shown.push_back(text);
-        return false;
-    });
-    Click(keyboard, L"device_reset_btn");
     EXPECT_EQ(
         (std::vector<std::wstring>{LanguageText(L"message_text_22"), LanguageText(L"profile_list_reloaded")}),
-        shown);
+        ConfirmingEach(keyboard, L"device_reset_btn"));
     EXPECT_EQ(p0, ReadBytes(File("p0.Json")));
     EXPECT_EQ(p1, ReadBytes(File("p1.Json")));
     EXPECT_TRUE(std::filesystem::exists(PaletteFile())) << "a refused reset deletes nothing";
@@ -634,25 +638,16 @@ TEST_F(ListsHeldAtStartTest, AddMacroNeverOverwritesTheUsersFirstMacro) {
     ASSERT_NE(nullptr, macroCombo);
     ASSERT_EQ(0, macroCombo->GetCount());
 
-    std::vector<std::wstring> shown;
-    WhileModal answer([&] {
-        const std::wstring text = MessageBoxText();
-        if (!text.empty() && ClickIn(L"MsgWnd", L"confirm_btn"))
-            shown.push_back(text);
-        return false;
-    });
-    Click(keyboard, L"macro_btn_name_add");
     EXPECT_EQ(
         (std::vector<std::wstring>{LanguageText(L"message_text_28"), LanguageText(L"macro_list_reloaded")}),
-        shown);
+        ConfirmingEach(keyboard, L"macro_btn_name_add"));
     EXPECT_EQ(before, ReadBytes(File("macro.config")));
     ASSERT_EQ(2, macroCombo->GetCount());
     EXPECT_EQ(L"m_g0", std::wstring(macroCombo->GetItemAt(0)->GetText().GetData()));
 
     // Asked again, the add goes after the user's macros.
-    shown.clear();
-    Click(keyboard, L"macro_btn_name_add");
-    EXPECT_EQ(std::vector<std::wstring>{LanguageText(L"message_text_28")}, shown);
+    EXPECT_EQ(std::vector<std::wstring>{LanguageText(L"message_text_28")},
+              ConfirmingEach(keyboard, L"macro_btn_name_add"));
     const Json::Value info = JsonFileHelper::ReadJsonFile(File("macro.config").c_str())["MacroInfo"];
     ASSERT_EQ(3u, info.size());
     EXPECT_EQ("g0", info[0]["Guid"].asString());

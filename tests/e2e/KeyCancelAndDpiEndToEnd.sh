@@ -5,16 +5,10 @@
 # Argument: the folder of the program.
 set -uo pipefail
 BIN="$1"
-TITLE="TARVIK Zerove Keyboard Voraz"
-EMU=0x454D55
+ANSWER="$BIN/e2e-keys-answer.txt"
 DATA=e2e-keys-data
+. "$(dirname "$0")/RemoteControl.sh"
 cd "$BIN"
-failures=0
-check() { if "$@"; then echo "ok: ${CHECK}"; else echo "FAILED: ${CHECK}"; failures=$((failures + 1)); fi; }
-wc() { wine ./WindowControl.exe "$@" </dev/null >"$BIN/e2e-keys-answer.txt" 2>/dev/null; local rc=$?; tr -d '\r' <"$BIN/e2e-keys-answer.txt"; return $rc; }
-emu() { wc send ZeroveEmuControl ZeroveEmuControl 5000 $EMU "$*" >/dev/null; }
-eventually() { for _ in $(seq 50); do "$@" && return 0; sleep 0.2; done; return 1; }
-cleanup() { wc close MainWnd "$TITLE" 5000 >/dev/null 2>&1 || true; }
 trap cleanup EXIT
 
 # The one profile file of a device's folder (a fresh data folder holds one profile a device).
@@ -24,8 +18,6 @@ key_list() {
     tr -d '\r' <"$1" | awk '/"KeyList" : \[/ { indent = index($0, "\""); on = 1 }
         on { print } on && /^ *\],?$/ && index($0, "]") == indent { exit }'
 }
-# The brightness stored in a profile file's "LightInfo".
-brightness() { tr -d '\r' <"$1" | awk '/"LightInfo" : \{/ { on = 1 } on && /"Light" :/ { gsub(/[^0-9]/, ""); print; exit }'; }
 # The stored position of DPI stage n (from 1) of a profile file.
 stage_position() { tr -d '\r' <"$1" | grep -o '"StageDPIX" : [0-9]*' | sed -n "$2p" | grep -o '[0-9]*$'; }
 
@@ -40,7 +32,7 @@ emu tab 0
 check eventually bash -c "ls '$BIN/$DATA'/keyboard/*.Json >/dev/null 2>&1"
 KEYBOARD="$(profile_of keyboard)"
 KEYS_BEFORE="$(key_list "$KEYBOARD")"
-LIGHT_BEFORE="$(brightness "$KEYBOARD")"
+LIGHT_BEFORE="$(stored_number "$KEYBOARD" LightInfo Light)"
 
 CHECK="key 5 given Ctrl+A is applied"
 emu click key_Op_tab
@@ -59,7 +51,7 @@ emu click deng_Op_tab
 eventually emu visible deng_light_slider >/dev/null
 NEW_LIGHT=$(( LIGHT_BEFORE == 1 ? 3 : 1 ))
 emu slider deng_light_slider "$NEW_LIGHT"
-light_is() { [ "$(brightness "$KEYBOARD")" = "$1" ]; }
+light_is() { [ "$(stored_number "$KEYBOARD" LightInfo Light)" = "$1" ]; }
 check eventually light_is "$NEW_LIGHT"
 
 CHECK="after Cancel the profile file keeps key 5 (every key) as before the edit"

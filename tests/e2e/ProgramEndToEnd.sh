@@ -6,18 +6,10 @@
 set -uo pipefail
 BIN="$1"
 SHOT="${2:-$BIN/e2e-screenshot.png}"
-TITLE="TARVIK Zerove Keyboard Voraz"
-EMU=0x454D55
+ANSWER="$BIN/e2e-answer.txt"
+. "$(dirname "$0")/RemoteControl.sh"
 cd "$BIN"
-failures=0
-check() { if "$@"; then echo "ok: ${CHECK}"; else echo "FAILED: ${CHECK}"; failures=$((failures + 1)); fi; }
-wc() { wine ./WindowControl.exe "$@" </dev/null >"$BIN/e2e-answer.txt" 2>/dev/null; local rc=$?; tr -d '\r' <"$BIN/e2e-answer.txt"; return $rc; }
-emu() { wc send ZeroveEmuControl ZeroveEmuControl 5000 $EMU "$*" >/dev/null; }
-# Commands that act through the program's own message loop take effect a little later.
-eventually() { for _ in $(seq 50); do "$@" && return 0; sleep 0.2; done; return 1; }
-not() { ! "$@"; }
 state() { [ "$(wc state MainWnd "$TITLE" 0)" = "$1" ]; }
-cleanup() { wc close MainWnd "$TITLE" 5000 >/dev/null 2>&1 || true; }
 trap cleanup EXIT
 
 CHECK="the window appears after the first scan"
@@ -90,11 +82,7 @@ emu click device_import_btn
 check eventually grep -q '"profilename" : "e2e-export"' "$BIN/e2e-data/keyboard/ProfileList.ini"
 
 # The mode stored in the keyboard profile saved last.
-stored_mode() {
-    local file
-    file="$(ls -t "$BIN"/e2e-data/keyboard/*.Json | head -n 1)"
-    [ "$(tr -d '\r' <"$file" | awk '/"LightInfo" : \{/ { on = 1 } on && /"SelectItem" :/ { gsub(/[^0-9]/, ""); print; exit }')" = "$1" ]
-}
+stored_mode() { [ "$(stored_number "$(ls -t "$BIN"/e2e-data/keyboard/*.Json | head -n 1)" LightInfo SelectItem)" = "$1" ]; }
 CHECK="the lighting mode list's first shown row is the mode a click there gives (Wave), after the second"
 emu click deng_Op_tab
 eventually emu visible light_combo_modeSelect >/dev/null

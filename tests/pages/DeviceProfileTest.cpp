@@ -33,6 +33,13 @@ protected:
         ASSERT_NE(nullptr, m_Combo);
     }
 
+    // A strip of its own, built from the skin in host.
+    void BuildIn(PanelHost& host) {
+        m_Strip = dynamic_cast<CDeviceProfileUI*>(host.Build(L"XML\\CustomControlXML\\DeviceProfile.xml"));
+        m_Combo = host.Find<CComboUI>(L"device_profile_combo");
+        ASSERT_TRUE(m_Strip && m_Combo);
+    }
+
     void Load(int type = 2) {
         m_Strip->SetDeviceType(type);
         m_Strip->SetPaths(m_Folder.Path(L"dev\\"), m_Default);
@@ -498,8 +505,7 @@ TEST_F(DeviceProfileStrip, AListThatDidNotReadAtTheStartIsNeverActedOnByRowNumbe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.op);
         PanelHost host;
-        m_Strip = dynamic_cast<CDeviceProfileUI*>(host.Build(L"XML\\CustomControlXML\\DeviceProfile.xml"));
-        m_Combo = host.Find<CComboUI>(L"device_profile_combo");
+        BuildIn(host);
         WriteList({"A", "B"}, 1);
         Json::Value profile = Profile("p0");
         profile["Device"][0]["Mine"] = true;
@@ -538,8 +544,7 @@ TEST_F(DeviceProfileStrip, AListChangedBehindTheRowsIsReadAgainAndNothingIsDelet
     for (const char* op : {"delete", "reset", "select"}) {
         SCOPED_TRACE(op);
         PanelHost host;
-        m_Strip = dynamic_cast<CDeviceProfileUI*>(host.Build(L"XML\\CustomControlXML\\DeviceProfile.xml"));
-        m_Combo = host.Find<CComboUI>(L"device_profile_combo");
+        BuildIn(host);
         WriteList({"A", "B"}, 1);
         Load();
         Json::Value list = List();

@@ -4,6 +4,7 @@
 
 #include "devices/lighting/LightEngine.h"
 #include "link/files/DebugLog.h"
+#include "link/files/JsonFileHelper.h"
 #include "link/files/TextConvert.h"
 #include "pages/widgets/DeviceKeyButtonUI.h"
 #include "pages/panels/DeviceOptionUI.h"
@@ -371,17 +372,8 @@ void COlvaneUSBDevice::SaveProfile() {
 }
 
 CDuiString COlvaneUSBDevice::ProfileDirUnder(const wchar_t* base, const CDuiString& deviceFolder) {
-    // Without the user's folder the names would land at the root of the current drive.
-    if (!base || !*base || deviceFolder.IsEmpty())
-        return CDuiString();
-    CDuiString dir = base;
-    if (dir[dir.GetLength() - 1] != L'\\')
-        dir += L"\\";
-    dir += kProgramFolder;
-    dir += L"\\";
-    dir += deviceFolder;
-    dir += L"\\";
-    return dir;
+    return JsonFileHelper::FolderUnder(JsonFileHelper::FolderUnder(base, kProgramFolder).GetData(),
+                                       deviceFolder);
 }
 
 CDuiString COlvaneUSBDevice::GetProfileDir() const {

@@ -312,6 +312,17 @@ CDuiString JsonFileHelper::FolderOf(const CDuiString& path) {
     return end == std::wstring::npos ? CDuiString() : CDuiString(s.substr(0, end + 1));
 }
 
+CDuiString JsonFileHelper::FolderUnder(const wchar_t* base, const CDuiString& name) {
+    if (!base || !*base || name.IsEmpty()) {
+        return CDuiString();
+    }
+    CDuiString folder = base;
+    if (folder[folder.GetLength() - 1] != L'\\') {
+        folder += L"\\";
+    }
+    return folder + name + L"\\";
+}
+
 bool JsonFileHelper::KeepBadCopy(const CDuiString& path) {
     if (NamesNoFolder(path)) {
         return false;

@@ -70,4 +70,7 @@ public:
     static bool FileExists(const DuiLib::CDuiString& path);
     // The folder part of a path including its last separator; empty when there is none.
     static DuiLib::CDuiString FolderOf(const DuiLib::CDuiString& path);
+    // The folder name inside base, ending with a separator; empty when base is null or empty (a
+    // user's folder that is unknown: the name would land at the root of the current drive).
+    static DuiLib::CDuiString FolderUnder(const wchar_t* base, const DuiLib::CDuiString& name);
 };
