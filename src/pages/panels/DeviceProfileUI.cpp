@@ -143,13 +143,9 @@ Json::Value CDeviceProfileUI::ReadListFile() {
 }
 
 bool CDeviceProfileUI::ReadListForRows() {
-    Json::Value list = ReadListFile();
-    if (list.isNull()) {
-        ReadListFresh();
-        return true;
-    }
-    if (m_LoadingRows || SameProfiles(list, m_ListDocument)) {
-        m_ListDocument = list;
+    const Json::Value list = ReadListFile();
+    if (list.isNull() || m_LoadingRows || SameProfiles(list, m_ListDocument)) {
+        TakeList(list);
         return true;
     }
     // The rows were built from another list (one that did not read at the page's start, or one
@@ -162,7 +158,10 @@ bool CDeviceProfileUI::ReadListForRows() {
 }
 
 void CDeviceProfileUI::ReadListFresh() {
-    Json::Value list = ReadListFile();
+    TakeList(ReadListFile());
+}
+
+void CDeviceProfileUI::TakeList(const Json::Value& list) {
     if (!list.isNull()) {
         m_ListDocument = list;
         return;

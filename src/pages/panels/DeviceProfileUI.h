@@ -90,6 +90,8 @@ private:
     Json::Value ReadListFile();
     // Reads the list into the list document; an unusable file leaves the last good read.
     void ReadListFresh();
+    // A usable list becomes the list document; null leaves the last good one (or an empty list).
+    void TakeList(const Json::Value& list);
     // Before an operation on the rows: reads the list and takes it when it lists the rows'
     // profiles (an unusable file leaves the rows' document). Otherwise reloads the rows from the
     // file, notes it for WasListReloaded and returns false.
