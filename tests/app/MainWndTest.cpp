@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/ShellHost.h"
+#include "devices/base/OlvaneUSBDevice.h"
 #include "dui/UIlib.h"
+#include "pages/windows/SetWnd.h"
 
 using namespace DuiLib;
 
@@ -151,6 +153,28 @@ TEST(MainWndRules, TheDataFolderLiesUnderTheUsersFolderOrThereIsNone) {
               std::wstring(CMainWnd::AppDataFolderUnder(L"C:\\users\\me").GetData()));
     EXPECT_EQ(L"C:\\users\\me\\" + title + L"\\",
               std::wstring(CMainWnd::AppDataFolderUnder(L"C:\\users\\me\\").GetData()));
+}
+
+// The devices' folders lie under the user's folder too, or there are none; and without the
+// user's folder the reset's palette file and the settings window's date file are never looked
+// for in the process's current folder.
+TEST(MainWndRules, WithoutTheUsersFolderNoFileOfTheCurrentFolderIsTouched) {
+    EXPECT_TRUE(COlvaneUSBDevice::ProfileDirUnder(nullptr, L"keyboard").IsEmpty());
+    EXPECT_TRUE(COlvaneUSBDevice::ProfileDirUnder(L"", L"keyboard").IsEmpty());
+    const std::wstring title = kProgramTitle;
+    EXPECT_EQ(L"C:\\users\\me\\" + title + L"\\keyboard\\",
+              std::wstring(COlvaneUSBDevice::ProfileDirUnder(L"C:\\users\\me", L"keyboard").GetData()));
+
+    ProfileTestFolder folder;
+    folder.Write(L"color_option_info.config", "{}");
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.Path(L"").GetData()));
+    EXPECT_TRUE(CMainWnd::DeletePaletteFileIn(CDuiString()));
+    EXPECT_FALSE(CSetWnd::ReadFirstOpenDate(CDuiString()).IsEmpty());
+    SetCurrentDirectoryW(before);
+    EXPECT_TRUE(folder.Exists(L"color_option_info.config"));
+    EXPECT_EQ(1u, folder.FileCount()) << "a date file was written into the current folder";
 }
 
 // The shell forgets its icons when it restarts and broadcasts "TaskbarCreated": the icon is

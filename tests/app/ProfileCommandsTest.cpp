@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/EmuShellHost.h"
 #include "app/window/FileDialogs.h"
@@ -119,6 +120,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_Keyboard.Found() && m_Mouse.Found());
         m_Host = std::make_unique<ShellHost>();
+        BeforeStart();
         ASSERT_TRUE(m_Host->Start());
         m_Sink.window = m_Host->Hwnd();
         m_Scan = std::make_unique<CDeviceScan>(m_Host->Window().GetDeviceTable());
@@ -130,6 +132,8 @@ protected:
         m_Host.reset();
     }
 
+    // Runs before the window (and every device page with it) is built.
+    virtual void BeforeStart() {}
     CMainWnd& Wnd() { return m_Host->Window(); }
     std::wstring DataDir() { return Wnd().GetAppDataDir().GetData(); }
 
@@ -539,4 +543,113 @@ TEST_F(ProfileCommandsTest, ImportAddsARowOnlyForAProfileFile) {
         EXPECT_EQ(before + c.rowsAdded, combo->GetCount());
         EXPECT_FALSE(boxShown);
     }
+}
+
+namespace {
+
+// The keyboard's folder holds the user's two profiles and two macros, but both lists are held by
+// another program while the window builds its pages, and free again right after.
+class ListsHeldAtStartTest : public ProfileCommandsTest {
+protected:
+    void BeforeStart() override {
+        m_Folder = m_Host->Data().Path(L"").GetData() + std::wstring(L"\\LQ317\\");
+        std::filesystem::create_directories(std::filesystem::path(m_Folder));
+        const std::wstring defaults = ShellHost::Folder(L"/DefaultData/Keyboard.json");
+        Json::Value list(Json::objectValue);
+        Json::Value macros(Json::objectValue);
+        for (const char* id : {"p0", "p1"}) {
+            Json::Value profile = JsonFileHelper::ReadJsonFile(defaults.c_str());
+            profile["profilename"] = std::string("User ") + id;
+            profile["profileUUID"] = id;
+            profile["Device"][0]["Mine"] = id;
+            JsonFileHelper::WriteJsonFile(File(std::string(id) + ".Json").c_str(), profile);
+            Json::Value entry;
+            entry["profilename"] = profile["profilename"];
+            entry["profileUUID"] = id;
+            list["profilelist"].append(entry);
+        }
+        list["profileselect"] = 1;
+        JsonFileHelper::WriteJsonFile(File("ProfileList.ini").c_str(), list);
+        for (const char* guid : {"g0", "g1"}) {
+            Json::Value entry;
+            entry["MacroName"] = std::string("m_") + guid;
+            entry["Guid"] = guid;
+            macros["MacroInfo"].append(entry);
+        }
+        JsonFileHelper::WriteJsonFile(File("macro.config").c_str(), macros);
+        for (const char* name : {"ProfileList.ini", "macro.config"})
+            m_Held.push_back(std::make_unique<FileHeldOpen>(File(name), 0));
+    }
+    void SetUp() override {
+        ProfileCommandsTest::SetUp();
+        m_Held.clear();
+    }
+    std::wstring File(const std::string& name) const { return m_Folder + Utf8ToDuiString(name).GetData(); }
+    // The texts of the message boxes a click on the page's control shows, each confirmed.
+    std::vector<std::wstring> ConfirmingEach(COlvaneUSBDevice* device, const wchar_t* control) {
+        std::vector<std::wstring> shown;
+        WhileModal answer([&] {
+            const std::wstring text = MessageBoxText();
+            if (!text.empty() && ClickIn(L"MsgWnd", L"confirm_btn"))
+                shown.push_back(text);
+            return false;
+        });
+        Click(device, control);
+        return shown;
+    }
+
+    std::wstring m_Folder;
+    std::vector<std::unique_ptr<FileHeldOpen>> m_Held;
+};
+
+} // namespace
+
+// The reset acts on the strip's row 0, which stood for a profile of the strip's own while the
+// list was held: it must not reset the user's first profile. It is refused with its message and
+// the keyboard takes the profile the user's list selects.
+TEST_F(ListsHeldAtStartTest, TheResetNeverResetsTheUsersProfileAtTheRowsNumber) {
+    COlvaneUSBDevice* keyboard = PlugKeyboard();
+    ASSERT_NE(nullptr, keyboard);
+    Select(keyboard);
+    ASSERT_EQ(keyboard->GetProfileDir().GetData(), m_Folder);
+    ASSERT_NE(L"p1", std::wstring(keyboard->GetProfileUUID().GetData())) << "the list was read at the start";
+    WritePaletteFile();
+    const std::string p0 = ReadBytes(File("p0.Json")), p1 = ReadBytes(File("p1.Json"));
+
+    EXPECT_EQ(
+        (std::vector<std::wstring>{LanguageText(L"message_text_22"), LanguageText(L"profile_list_reloaded")}),
+        ConfirmingEach(keyboard, L"device_reset_btn"));
+    EXPECT_EQ(p0, ReadBytes(File("p0.Json")));
+    EXPECT_EQ(p1, ReadBytes(File("p1.Json")));
+    EXPECT_TRUE(std::filesystem::exists(PaletteFile())) << "a refused reset deletes nothing";
+    EXPECT_EQ(L"p1", std::wstring(keyboard->GetProfileUUID().GetData())) << "the keyboard follows the rows";
+    EXPECT_EQ(File("p1.Json"), std::wstring(keyboard->GetProfilePath().GetData()));
+}
+
+// "Add macro" would write its macro over the user's macro 0 (whose keys would then play an empty
+// macro): refused with its message, the list file kept, and the key panel lists the user's macros.
+TEST_F(ListsHeldAtStartTest, AddMacroNeverOverwritesTheUsersFirstMacro) {
+    COlvaneUSBDevice* keyboard = PlugKeyboard();
+    ASSERT_NE(nullptr, keyboard);
+    Select(keyboard);
+    const std::string before = ReadBytes(File("macro.config"));
+    auto* macroCombo = dynamic_cast<CComboUI*>(
+        Wnd().GetPaintManager().FindSubControlByName(keyboard, L"keyset_macro_combo"));
+    ASSERT_NE(nullptr, macroCombo);
+    ASSERT_EQ(0, macroCombo->GetCount());
+
+    EXPECT_EQ(
+        (std::vector<std::wstring>{LanguageText(L"message_text_28"), LanguageText(L"macro_list_reloaded")}),
+        ConfirmingEach(keyboard, L"macro_btn_name_add"));
+    EXPECT_EQ(before, ReadBytes(File("macro.config")));
+    ASSERT_EQ(2, macroCombo->GetCount());
+    EXPECT_EQ(L"m_g0", std::wstring(macroCombo->GetItemAt(0)->GetText().GetData()));
+
+    // Asked again, the add goes after the user's macros.
+    EXPECT_EQ(std::vector<std::wstring>{LanguageText(L"message_text_28")},
+              ConfirmingEach(keyboard, L"macro_btn_name_add"));
+    const Json::Value info = JsonFileHelper::ReadJsonFile(File("macro.config").c_str())["MacroInfo"];
+    ASSERT_EQ(3u, info.size());
+    EXPECT_EQ("g0", info[0]["Guid"].asString());
+    EXPECT_EQ(3, macroCombo->GetCount());
 }

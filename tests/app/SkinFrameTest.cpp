@@ -130,6 +130,51 @@ TEST_F(SkinFrameTest, ChoicesAreBroadcastAndOnlyImageTilesAndTheResetAreNoted) {
     EXPECT_EQ(L"common/background.png", IniValue(m_folderText, L"IMAGE"));
 }
 
+namespace {
+
+// The file's identity on its volume, or 0 when it cannot be opened.
+unsigned long long FileIdentity(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    return ok ? (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
+}
+
+} // namespace
+
+// "main.ini" is never rewritten in place (a write cut short would leave it half written): a new
+// file, written whole beside it with the choice and whatever else the old one held, takes its
+// place in one step. A read-only file is left as it is, and no temporary file stays behind.
+TEST_F(SkinFrameTest, MainIniIsReplacedByAWholeNewFileAndARead_onlyOneIsKept) {
+    const std::wstring path = m_folderText + L"main.ini";
+    m_folder.Write(L"main.ini",
+                   "[MINE]\r\nkept=1\r\n[SKINIMAGE]\r\nFLAGS=0\r\nIMAGE=common/background.png\r\n");
+    const unsigned long long before = FileIdentity(path);
+    ASSERT_NE(0u, before);
+    CSkinFrame* f = Open();
+    ASSERT_NE(nullptr, f);
+    f->OnClick(
+        Tile(f, L"skin_image_btn", [](CControlUI* c) { return c->GetUserData() == L"skin/bg_2.png"; }));
+    EXPECT_NE(before, FileIdentity(path)) << "main.ini was rewritten in place";
+    EXPECT_EQ(L"skin/bg_2.png", IniValue(m_folderText, L"IMAGE"));
+    EXPECT_EQ(L"1", IniValue(m_folderText, L"FLAGS"));
+    wchar_t kept[8] = {};
+    GetPrivateProfileStringW(L"MINE", L"kept", L"", kept, 8, path.c_str());
+    EXPECT_STREQ(L"1", kept);
+    EXPECT_EQ(1u, m_folder.FileCount()) << "a temporary file was left behind";
+
+    const std::string noted = m_folder.Read(L"main.ini");
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    f->OnClick(f->GetManager().FindControl(L"skin_reset"));
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(noted, m_folder.Read(L"main.ini"));
+    EXPECT_EQ(1u, m_folder.FileCount());
+}
+
 TEST_F(SkinFrameTest, OpensUnderTheAnchorOneAtATime) {
     CSkinFrame* first = Open();
     ASSERT_NE(nullptr, first);

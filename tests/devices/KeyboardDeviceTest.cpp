@@ -228,6 +228,46 @@ TEST_P(KeyboardDeviceTest, ConnectReadsTheDeviceIntoTheProfileAndThePage) {
     EXPECT_EQ(0u, Firmware().GetStreamFrameCount());
 }
 
+// "Restore defaults" only reads the default profile that ships with the program. One that holds
+// no settings for the keyboard (cut short, or without its entry) is never rewritten, and the
+// user's profile is not replaced by nothing; a whole one gives its settings.
+TEST_P(KeyboardDeviceTest, RestoringDefaultsNeverWritesTheShippedDefaultFile) {
+    Connect();
+    std::filesystem::create_directories(m_Folder.PathOf(L"shipped"));
+    const std::string whole = ProfileTestFolder::ReadPath(PanelHost::DefaultDataFolder() + L"Keyboard.json");
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool reset;
+    } cases[] = {
+        {"cut short", "{ \"Device\": [ { \"LightInfo\"", false},
+        {"no entry for the keyboard", "{ \"Device\": [] }", false},
+        {"whole", whole, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Folder.Write(L"shipped\\Keyboard.json", c.bytes);
+        m_Device->SetDataFolders(m_Folder.Path(L""), m_Folder.Path(L"shipped\\"));
+        LightInfoRecord light = m_Device->GetLightInfo();
+        light.Red = 0x33;
+        m_Device->SetLightInfo(light);
+        m_Device->SaveProfile();
+        const std::string profile =
+            ProfileTestFolder::ReadPath(std::wstring(m_Device->GetProfilePath().GetData()));
+
+        EXPECT_EQ(c.reset, m_Device->ResetToDefaultProfile());
+        EXPECT_EQ(c.bytes, m_Folder.Read(L"shipped\\Keyboard.json"));
+        EXPECT_FALSE(m_Folder.Exists(L"shipped\\Keyboard.json.bad"));
+        if (c.reset) {
+            EXPECT_NE(0x33, SavedLightInfo().Red) << "the default's colour is saved";
+        } else {
+            EXPECT_EQ(profile,
+                      ProfileTestFolder::ReadPath(std::wstring(m_Device->GetProfilePath().GetData())));
+            EXPECT_EQ(0x33, m_Device->GetLightInfo().Red);
+        }
+    }
+}
+
 TEST_P(KeyboardDeviceTest, AUserChangeIsSavedBeforeTheRecordIsSent) {
     Connect();
     Firmware().ClearReceived();

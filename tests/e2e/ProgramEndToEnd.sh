@@ -6,18 +6,10 @@
 set -uo pipefail
 BIN="$1"
 SHOT="${2:-$BIN/e2e-screenshot.png}"
-TITLE="TARVIK Zerove Keyboard Voraz"
-EMU=0x454D55
+ANSWER="$BIN/e2e-answer.txt"
+. "$(dirname "$0")/RemoteControl.sh"
 cd "$BIN"
-failures=0
-check() { if "$@"; then echo "ok: ${CHECK}"; else echo "FAILED: ${CHECK}"; failures=$((failures + 1)); fi; }
-wc() { wine ./WindowControl.exe "$@" </dev/null >"$BIN/e2e-answer.txt" 2>/dev/null; local rc=$?; tr -d '\r' <"$BIN/e2e-answer.txt"; return $rc; }
-emu() { wc send ZeroveEmuControl ZeroveEmuControl 5000 $EMU "$*" >/dev/null; }
-# Commands that act through the program's own message loop take effect a little later.
-eventually() { for _ in $(seq 50); do "$@" && return 0; sleep 0.2; done; return 1; }
-not() { ! "$@"; }
 state() { [ "$(wc state MainWnd "$TITLE" 0)" = "$1" ]; }
-cleanup() { wc close MainWnd "$TITLE" 5000 >/dev/null 2>&1 || true; }
 trap cleanup EXIT
 
 CHECK="the window appears after the first scan"
@@ -77,6 +69,27 @@ check eventually emu msgbox cancel_btn
 sleep 0.5
 CHECK="and the keyboard received nothing"
 check not logged WRITE_CONFIG
+
+CHECK="the profile menu's export writes the shown profile into the file the dialog answers"
+EXPORTED="$BIN/e2e-export.json"
+rm -f "$EXPORTED"
+emu filedialog "$(winepath -w "$EXPORTED")"
+emu click device_export_btn
+check eventually grep -q '"profileUUID"' "$EXPORTED"
+CHECK="and the import adds that file as a profile of its own"
+emu filedialog "$(winepath -w "$EXPORTED")"
+emu click device_import_btn
+check eventually grep -q '"profilename" : "e2e-export"' "$BIN/e2e-data/keyboard/ProfileList.ini"
+
+# The mode stored in the keyboard profile saved last.
+stored_mode() { [ "$(stored_number "$(ls -t "$BIN"/e2e-data/keyboard/*.Json | head -n 1)" LightInfo SelectItem)" = "$1" ]; }
+CHECK="the lighting mode list's first shown row is the mode a click there gives (Wave), after the second"
+emu click deng_Op_tab
+eventually emu visible light_combo_modeSelect >/dev/null
+emu select light_combo_modeSelect 1
+eventually stored_mode 2 >/dev/null
+emu select light_combo_modeSelect 0
+check eventually stored_mode 1
 
 CHECK="unplugging it unlinks the tab"
 emu unplug keyboard

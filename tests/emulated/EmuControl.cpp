@@ -49,6 +49,17 @@ CControlUI* FindControl(CMainWnd& window, const std::wstring& name) {
     return pm.FindControl(name.c_str());
 }
 
+// The combo's index of the n-th row its drop-down list shows, or -1: the list leaves out the rows a
+// device hides (a mode it lacks), and a user can only click the rows it shows.
+int ShownRowIndex(CComboUI* combo, int n) {
+    for (int i = 0, shown = 0; combo && n >= 0 && i < combo->GetCount(); ++i) {
+        CControlUI* row = combo->GetItemAt(i);
+        if (row && row->IsVisible() && shown++ == n)
+            return i;
+    }
+    return -1;
+}
+
 // The first word and the rest after one space.
 void SplitFirst(const std::wstring& text, std::wstring& first, std::wstring& rest) {
     const size_t space = text.find(L' ');
@@ -198,8 +209,8 @@ bool EmuControl::Run(const std::wstring& command) {
         std::wstring name, row;
         SplitFirst(what, name, row);
         auto* combo = dynamic_cast<CComboUI*>(FindControl(*window, name));
-        const int index = _wtoi(row.c_str());
-        return combo && index >= 0 && index < combo->GetCount() && combo->SelectItem(index, false, true);
+        const int index = ShownRowIndex(combo, _wtoi(row.c_str()));
+        return index >= 0 && combo->SelectItem(index, false, true);
     }
     if (verb == L"slider" && window) {
         std::wstring name, value;
@@ -230,12 +241,15 @@ bool EmuControl::Run(const std::wstring& command) {
     if (verb == L"filedialog") {
         const bool cancel = what == L"cancel";
         const std::wstring path = what;
-        // One answer: the dialog after it is the platform's again.
+        // One answer: the dialog after it is the platform's again. Clearing the answer destroys
+        // this closure, so what it holds is taken out first.
         SetFileDialogAnswer([cancel, path](const FileDialogRequest&, std::wstring& chosen) {
+            const bool refuse = cancel;
+            const std::wstring answer = path;
             SetFileDialogAnswer(nullptr);
-            if (cancel)
+            if (refuse)
                 return false;
-            chosen = path;
+            chosen = answer;
             return true;
         });
         return true;

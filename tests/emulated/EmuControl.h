@@ -18,7 +18,9 @@ class EmulatedDevices;
 //                                        thread's first-pass activation has reached it
 //   "settext <control> <text>"            sets an edit's text, then moves the focus away from it
 //                                         (the edit's kill-focus command runs)
-//   "select <combo> <row>"                selects row n of a combo, with its notification
+//   "select <combo> <row>"                selects the n-th row the combo's list shows (from 0; the
+//                                         rows a device hides are not counted), with its
+//                                         notification, as the user's click in the list does
 //   "slider <slider> <value>"             sets a slider and sends its value change
 //   "log <device> <file>"                 writes the decoded command log of the device's
 //                                         firmware (e.g. "BEGIN, WRITE_CONFIG 40@0, END") to file

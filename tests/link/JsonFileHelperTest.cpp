@@ -128,6 +128,29 @@ TEST(JsonFileHelper, FailedWriteLeavesTheOldFileWholeAndReportsFalse) {
     EXPECT_FALSE(JsonFileHelper::WriteJsonFile(CDuiString(), v));
 }
 
+// A name without a drive or a leading separator is what a data folder that was unknown leaves:
+// it would resolve against the process's current folder, whose files are never read, written or
+// kept a copy of.
+TEST(JsonFileHelper, APathThatNamesNoFolderIsNeverUsed) {
+    ProfileTestFolder folder;
+    folder.Write(L"macro.config", "{\"MacroInfo\": []}");
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.Path(L"").GetData()));
+    EXPECT_TRUE(JsonFileHelper::ReadJsonFile(L"macro.config").isNull());
+    EXPECT_EQ("", JsonFileHelper::readjsonFile(L"macro.config"));
+    EXPECT_FALSE(JsonFileHelper::WriteJsonFile(L"macro.config", Json::Value(1)));
+    EXPECT_FALSE(JsonFileHelper::WriteJsonFile(L"new.json", Json::Value(1)));
+    EXPECT_FALSE(JsonFileHelper::KeepBadCopy(L"macro.config"));
+    // Full paths, with or without their drive, are used.
+    EXPECT_FALSE(JsonFileHelper::ReadJsonFile(folder.Path(L"macro.config")).isNull());
+    const std::wstring full = folder.Path(L"").GetData();
+    EXPECT_FALSE(JsonFileHelper::ReadJsonFile((full.substr(2) + L"\\macro.config").c_str()).isNull());
+    SetCurrentDirectoryW(before);
+    EXPECT_EQ("{\"MacroInfo\": []}", folder.Read(L"macro.config"));
+    EXPECT_EQ(1u, folder.FileCount());
+}
+
 TEST(JsonFileHelper, TimeStampIdsHaveTheFormatAndNeverRepeat) {
     const std::regex format(R"(\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2}_\d{3})");
     std::set<std::string> seen;

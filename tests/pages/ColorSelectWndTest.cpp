@@ -127,6 +127,37 @@ TEST_F(PaletteFileTest, WritersChangeOnlyTheirKeysAndABrokenFileSurvivesAsBad) {
     EXPECT_EQ(1, ToInt(Peek(Peek(Stored(), "coloroptioninfo"), "palletDialogcollectcoloroption_selectitem")));
 }
 
+// What the reader does not take whole is kept before a write replaces it: a file that starts
+// with a zero byte (its text reads as empty) and one larger than any file of the program (not
+// read at all) are as broken as one that does not parse. A file of blanks holds nothing to keep.
+TEST_F(PaletteFileTest, AFileTheReaderDoesNotTakeWholeIsKeptAsBad) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool kept;
+    } cases[] = {
+        {"a zero byte first", std::string("\0{\"coloroptioninfo\": {}}", 21), true},
+        {"a zero byte after a document", std::string("{}\0\"mine\"", 9), true},
+        {"over 16 MB", "{\"a\": \"" + std::string(size_t(JsonFileHelper::kMaxJsonFileBytes), 'x') + "\"}",
+         true},
+        {"blanks", " \r\n ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(FilePath() + L".bad");
+        WriteRaw(c.bytes);
+        Json::Value doc;
+        CColorOptionFile::SetSlotSelection(doc, 1);
+        ASSERT_TRUE(File().Write(doc));
+        EXPECT_EQ(c.kept, std::filesystem::exists(FilePath() + L".bad"));
+        if (c.kept) {
+            EXPECT_TRUE(c.bytes == ReadRaw(FilePath() + L".bad")) << "the copy holds every byte";
+        }
+        EXPECT_EQ(
+            1, ToInt(Peek(Peek(Stored(), "coloroptioninfo"), "palletDialogcollectcoloroption_selectitem")));
+    }
+}
+
 TEST_F(PaletteFileTest, ReadsOfOddDocumentsNeverThrowAndColoursTakeTheirLeadingHexDigits) {
     struct Case {
         const char* json;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ protected:
         ASSERT_NE(nullptr, m_Strip);
         m_Combo = m_Host.Find<CComboUI>(L"device_profile_combo");
         ASSERT_NE(nullptr, m_Combo);
+    }
+
+    // A strip of its own, built from the skin in host.
+    void BuildIn(PanelHost& host) {
+        m_Strip = dynamic_cast<CDeviceProfileUI*>(host.Build(L"XML\\CustomControlXML\\DeviceProfile.xml"));
+        m_Combo = host.Find<CComboUI>(L"device_profile_combo");
+        ASSERT_TRUE(m_Strip && m_Combo);
     }
 
     void Load(int type = 2) {
@@ -473,6 +481,113 @@ TEST_F(DeviceProfileStrip, ALockedFileLeavesListRowsAndProfilesAsTheyWere) {
     // Both files free again: everything works.
     EXPECT_TRUE(m_Strip->AddProfile());
     EXPECT_EQ(3u, List()["profilelist"].size());
+}
+
+// The list did not read when the page was built (another program held it), so the strip shows a
+// "Profile1" of its own; once the list reads again, no operation may take the user's entry at
+// that row number for it. Each is refused, the rows are read again from the file, and the user's
+// list and profiles stay as they were.
+TEST_F(DeviceProfileStrip, AListThatDidNotReadAtTheStartIsNeverActedOnByRowNumber) {
+    CDuiString exported = m_Folder.Path(L"out.json");
+    CDuiString imported = m_Folder.Copy("profiles/Keyboard.json", L"Mine.json");
+    struct Case {
+        const char* op;
+        std::function<bool(CDeviceProfileUI&)> run; // true when the strip acted
+    } cases[] = {
+        {"add", [](CDeviceProfileUI& p) { return p.AddProfile(); }},
+        {"copy", [](CDeviceProfileUI& p) { return p.CopyProfile(); }},
+        {"import", [&](CDeviceProfileUI& p) { return p.ImportProfileAsNew(imported); }},
+        {"export", [&](CDeviceProfileUI& p) { return p.ExportProfile(exported); }},
+        {"rename", [](CDeviceProfileUI& p) { return p.RenameProfile(L"Renamed") != -1; }},
+        {"reset", [](CDeviceProfileUI& p) { return p.ResetProfile(); }},
+        {"select", [](CDeviceProfileUI& p) { return p.SelectProfile(0, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        PanelHost host;
+        BuildIn(host);
+        WriteList({"A", "B"}, 1);
+        Json::Value profile = Profile("p0");
+        profile["Device"][0]["Mine"] = true;
+        JsonFileHelper::WriteJsonFile(Path("p0.Json"), profile);
+        {
+            FileHeldOpen held(std::wstring(Path("ProfileList.ini").GetData()), 0);
+            ASSERT_TRUE(held.IsOpen());
+            Load();
+        }
+        ASSERT_EQ(std::vector<std::string>{"Profile1"}, Rows());
+        const Json::Value list = List();
+        const std::string p0 = Read("p0.Json"), p1 = Read("p1.Json");
+        const size_t files = m_Folder.FileCount();
+
+        EXPECT_FALSE(c.run(*m_Strip));
+        EXPECT_TRUE(m_Strip->WasListReloaded());
+        EXPECT_EQ(list, List());
+        EXPECT_EQ(p0, Read("p0.Json"));
+        EXPECT_EQ(p1, Read("p1.Json"));
+        EXPECT_EQ(files, m_Folder.FileCount()) << "a profile was added or a file written";
+        EXPECT_EQ((std::vector<std::string>{"A", "B"}), Rows());
+        EXPECT_EQ(1, m_Strip->GetSelectedIndex());
+        EXPECT_EQ("p1", Narrow(m_Strip->GetCurrentProfileUUID()));
+
+        // Now the rows stand for the file: the operation acts on the row's own profile.
+        EXPECT_TRUE(c.run(*m_Strip));
+        EXPECT_FALSE(m_Strip->WasListReloaded());
+        EXPECT_TRUE(Profile("p0")["Device"][0]["Mine"].asBool())
+            << "the first profile is never taken for the row";
+    }
+}
+
+// Another page of the same folder (or another program) put another profile in the place of the
+// selected row after the rows were built: a delete, reset or switch by row number would take it.
+TEST_F(DeviceProfileStrip, AListChangedBehindTheRowsIsReadAgainAndNothingIsDeletedOrReset) {
+    for (const char* op : {"delete", "reset", "select"}) {
+        SCOPED_TRACE(op);
+        PanelHost host;
+        BuildIn(host);
+        WriteList({"A", "B"}, 1);
+        Load();
+        Json::Value list = List();
+        list["profilelist"][1]["profileUUID"] = "q";
+        list["profilelist"][1]["profilename"] = "Q";
+        JsonFileHelper::WriteJsonFile(Path("ProfileList.ini"), list);
+        Json::Value q = DefaultAs("Q", "q");
+        q["Device"][0]["Mine"] = true;
+        JsonFileHelper::WriteJsonFile(Path("q.Json"), q);
+        const std::string qBytes = Read("q.Json"), p1 = Read("p1.Json");
+
+        const std::string which = op;
+        EXPECT_FALSE(which == "delete"  ? m_Strip->DeleteProfile()
+                     : which == "reset" ? m_Strip->ResetProfile()
+                                        : m_Strip->SelectProfile(1, false));
+        EXPECT_TRUE(m_Strip->WasListReloaded());
+        EXPECT_EQ(list["profilelist"], List()["profilelist"]);
+        EXPECT_EQ(qBytes, Read("q.Json"));
+        EXPECT_EQ(p1, Read("p1.Json"));
+        EXPECT_EQ((std::vector<std::string>{"A", "Q"}), Rows());
+        EXPECT_EQ("q", Narrow(m_Strip->GetCurrentProfileUUID())) << "the rows' selection is the file's";
+    }
+}
+
+// Without the device's data folder (the user's folder is unknown) nothing is read from or
+// written into the process's current folder.
+TEST(DeviceProfile, WithoutAFolderNoFileIsReadOrWritten) {
+    ProfileTestFolder folder;
+    PanelHost host;
+    auto* strip = dynamic_cast<CDeviceProfileUI*>(host.Build(L"XML\\CustomControlXML\\DeviceProfile.xml"));
+    ASSERT_NE(nullptr, strip);
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.Path(L"").GetData()));
+    strip->SetDeviceType(1);
+    strip->SetPaths(CDuiString(), folder.Copy("profiles/Keyboard.json", L"d.json"));
+    EXPECT_FALSE(strip->LoadProfileList());
+    EXPECT_FALSE(strip->AddProfile());
+    EXPECT_FALSE(strip->ImportProfileAsNew(folder.Path(L"d.json")));
+    EXPECT_FALSE(strip->ResetProfile());
+    SetCurrentDirectoryW(before);
+    EXPECT_EQ(1u, folder.FileCount()) << "a list or profile was written into the current folder";
+    EXPECT_TRUE(strip->GetCurrentProfileUUID().IsEmpty());
 }
 
 TEST(DeviceProfile, WithoutItsControlsEveryOperationDoesNothing) {

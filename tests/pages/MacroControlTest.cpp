@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -652,6 +653,103 @@ TEST_F(MacroEditorTest, AGuidThatIsNoPlainFileNameIsNeverUsedAsAPath) {
     EXPECT_EQ("{\"Events\":[{\"Action\":\"down\",\"Button\":4,\"Delay\":\"1\",\"Type\":10}]}", m_Folder.Read(L"evil.mac"));
     EXPECT_EQ(L"Ok", NameAt(0));
     EXPECT_EQ(1u, JsonFileHelper::ReadJsonFile(m_Folder.Path(L"lib\\macro.config"))["MacroInfo"].size());
+}
+
+// Keys play macros by their place in "macro.config". When the list did not read as the page was
+// built (another program held it) or was changed behind the rows, an add would overwrite the
+// user's first macro and a rename or delete would take another one; each is refused, the rows are
+// read again and the file stays as it was.
+TEST(MacroEditor, AListThatDidNotReadOrChangedBehindTheRowsIsNeverActedOnByRowNumber) {
+    ProfileTestFolder folder;
+    const CDuiString config = folder.Path(L"macro.config");
+    auto writeLibrary = [&](const std::vector<std::string>& guids) {
+        Json::Value doc;
+        for (const std::string& guid : guids) {
+            Json::Value entry;
+            entry["MacroName"] = "m_" + guid;
+            entry["Guid"] = guid;
+            doc["MacroInfo"].append(entry);
+        }
+        JsonFileHelper::WriteJsonFile(config, doc);
+    };
+    folder.Write(L"Fire.mac", "{\"Events\":[],\"Version\":64}");
+    struct Case {
+        const char* op;
+        bool heldAtBuild; // else the list gains a macro in front of the rows' after the build
+        std::function<bool(CMacroControlUI&)> run; // true when the editor acted
+    } cases[] = {
+        {"add", true, [](CMacroControlUI& e) { return !e.AddMacro().IsEmpty(); }},
+        {"import", true,
+         [&](CMacroControlUI& e) { return !e.ImportMacro(folder.Path(L"Fire.mac")).IsEmpty(); }},
+        {"add", false, [](CMacroControlUI& e) { return !e.AddMacro().IsEmpty(); }},
+        {"rename", false,
+         [](CMacroControlUI& e) {
+             int index = -1;
+             return !e.RenameMacro(index).IsEmpty();
+         }},
+        {"delete", false, [](CMacroControlUI& e) { return e.DeleteMacro() >= 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + (c.heldAtBuild ? ", held at the build" : ", changed behind"));
+        PanelHost host;
+        auto* editor = dynamic_cast<CMacroControlUI*>(host.Build(kSkin));
+        ASSERT_NE(nullptr, editor);
+        auto* names = host.Find<CListExUI>(L"macro_name_list");
+        editor->SetMacroDir(folder.Path(L""));
+        writeLibrary({"g0", "g1"});
+        if (c.heldAtBuild) {
+            FileHeldOpen held(config.GetData(), 0);
+            ASSERT_TRUE(held.IsOpen());
+            editor->LoadMacroList();
+            ASSERT_EQ(0, names->GetCount());
+        } else {
+            editor->LoadMacroList();
+            ASSERT_EQ(2, names->GetCount());
+            names->SelectItem(1, false, false);
+            editor->OnMacroSelected();
+            host.Find<CEditUI>(L"macro_edit_macroname")->SetText(L"Renamed");
+            writeLibrary({"gx", "g0", "g1"});
+        }
+        const std::string before = folder.Read(L"macro.config");
+        const size_t files = folder.FileCount();
+
+        EXPECT_FALSE(c.run(*editor));
+        EXPECT_TRUE(editor->WasListReloaded());
+        EXPECT_EQ(before, folder.Read(L"macro.config"));
+        EXPECT_EQ(files, folder.FileCount()) << "an action file was added or removed";
+        const std::vector<CDuiString> reloaded = c.heldAtBuild
+                                                     ? std::vector<CDuiString>{L"m_g0", L"m_g1"}
+                                                     : std::vector<CDuiString>{L"m_gx", L"m_g0", L"m_g1"};
+        EXPECT_EQ(reloaded, editor->GetMacroNames());
+        ASSERT_EQ(int(reloaded.size()), names->GetCount());
+        EXPECT_EQ(-1, editor->GetSelectedMacroIndex());
+
+        // The rows now stand for the file: an add appends after the user's macros.
+        EXPECT_FALSE(editor->AddMacro().IsEmpty());
+        EXPECT_FALSE(editor->WasListReloaded());
+        const Json::Value info = JsonFileHelper::ReadJsonFile(config)["MacroInfo"];
+        ASSERT_EQ(reloaded.size() + 1, info.size());
+        EXPECT_EQ(c.heldAtBuild ? "g0" : "gx", info[0]["Guid"].asString());
+    }
+}
+
+// Without the device's data folder (the user's folder is unknown) nothing goes to the process's
+// current folder.
+TEST(MacroEditor, WithoutAFolderNothingIsWritten) {
+    ProfileTestFolder folder;
+    PanelHost host;
+    auto* editor = dynamic_cast<CMacroControlUI*>(host.Build(kSkin));
+    ASSERT_NE(nullptr, editor);
+    folder.Write(L"Fire.mac", "{\"Events\":[],\"Version\":64}");
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.Path(L"").GetData()));
+    editor->SetMacroDir(CDuiString());
+    editor->LoadMacroList();
+    EXPECT_TRUE(editor->AddMacro().IsEmpty());
+    EXPECT_TRUE(editor->ImportMacro(folder.Path(L"Fire.mac")).IsEmpty());
+    SetCurrentDirectoryW(before);
+    EXPECT_EQ(1u, folder.FileCount()) << "a list or action file was written into the current folder";
 }
 
 TEST(MacroEditor, WithoutItsSkinEveryOperationDoesNothing) {

@@ -294,6 +294,9 @@ public:
     bool IsStillActiveDevice(COlvaneUSBDevice* device);
     // Deletes the colour palette file of the data folder.
     void DeletePaletteFile();
+    // Deletes "color_option_info.config" of the data folder; an empty folder (the user's folder is
+    // unknown) deletes nothing. False when a file that was there could not be deleted.
+    static bool DeletePaletteFileIn(const DuiLib::CDuiString& dataFolder);
 
     // Hook messages of key capture and macro recording, each with the message's packed event
     // (MainWndHook.cpp). They run inside the low-level hook's call: they show or record and
@@ -512,7 +515,8 @@ private:
     int TabCount();
     bool AnyTabLinked();
     static COlvaneUSBDevice* DeviceOfTab(CDeviceOptionUI* tab);
-    static COlvaneUSBDevice* FindDeviceOfRow(const std::vector<COlvaneUSBDevice*>& list, const DeviceIdRow& row);
+    static COlvaneUSBDevice* FindDeviceOfRow(const std::vector<COlvaneUSBDevice*>& list,
+                                             const DeviceIdRow& row);
     int CreateDevicePage(int index, int mode, DeviceFamily family);
     // The row of a command attach or detach (a consumer row is handed on to its listener here);
     // false when there is nothing more to do.
@@ -656,6 +660,12 @@ private:
     // user has picked a profile file to open or save into path; nullptr otherwise.
     CDeviceProfileUI* ProfileStripWithFile(bool save, std::wstring& path);
     UINT ShowMainMessage(LPCTSTR textId, int buttons);
+    // After an operation the strip or the editor refused because its list file no longer listed
+    // the rows it showed (the rows were read again): the device takes the profile the strip now
+    // selects, the key panel the macros the editor now lists, and the user is told. False when
+    // the last operation was not such a refusal.
+    bool FollowReloadedProfiles(COlvaneUSBDevice* device, CDeviceProfileUI* profiles);
+    bool FollowReloadedMacros(COlvaneUSBDevice* page, CMacroControlUI* editor);
     // "message_text_16" with the number of macro events beyond the memory.
     void ShowMacroOverflow(int excess);
 

@@ -273,8 +273,10 @@ void CMainWnd::AddMacro() {
     if (!editor)
         return;
     const CDuiString name = editor->AddMacro();
-    if (name.IsEmpty())
+    if (name.IsEmpty()) {
+        FollowReloadedMacros(page, editor);
         return;
+    }
     if (CKeySetControlUI* panel = ActiveKeySetPanel())
         panel->AddMacroItem(name.GetData());
     page->LoadNameLists();
@@ -287,8 +289,10 @@ void CMainWnd::RenameMacro() {
         return;
     int index = -1;
     const CDuiString name = editor->RenameMacro(index);
-    if (index < 0)
+    if (index < 0) {
+        FollowReloadedMacros(page, editor);
         return;
+    }
     if (name.IsEmpty()) {
         ShowMainMessage(L"message_text_5", 0);
         return;
@@ -314,7 +318,8 @@ void CMainWnd::DeleteMacro() {
     // The library first: the keys are renumbered only for a macro that is really gone.
     const int removed = editor->DeleteMacro();
     if (removed < 0) {
-        ShowMainMessage(L"macro_delete_failed", 0);
+        if (!FollowReloadedMacros(page, editor))
+            ShowMainMessage(L"macro_delete_failed", 0);
         return;
     }
     CDeviceProfileUI* strip = page->GetDeviceProfilePanel();

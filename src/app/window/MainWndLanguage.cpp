@@ -5,6 +5,7 @@
 #include "app/window/ProgramMessages.h"
 #include "link/files/DebugLog.h"
 #include "link/files/JsonAccess.h"
+#include "link/files/JsonFileHelper.h"
 #include "link/files/TextConvert.h"
 
 using namespace DuiLib;
@@ -125,15 +126,7 @@ CDuiString CMainWnd::GetDefaultDataDir() {
 }
 
 CDuiString CMainWnd::AppDataFolderUnder(const wchar_t* base) {
-    // Without the user's folder the name would land at the root of the current drive.
-    if (!base || !*base)
-        return CDuiString();
-    CDuiString folder = base;
-    if (folder[folder.GetLength() - 1] != L'\\')
-        folder += L"\\";
-    folder += kProgramTitle;
-    folder += L"\\";
-    return folder;
+    return JsonFileHelper::FolderUnder(base, kProgramTitle);
 }
 
 CDuiString CMainWnd::GetAppDataDir() {

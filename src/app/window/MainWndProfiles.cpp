@@ -95,7 +95,14 @@ void CMainWnd::SwitchProfileOf(COlvaneUSBDevice* device) {
     CDeviceProfileUI* profiles = ProfileStrip(device);
     if (!profiles)
         return;
-    profiles->SelectProfile(profiles->GetSelectedIndex(), false);
+    // A list that changed behind the rows is read again: the device then takes the profile the
+    // rows read again select, not the entry at the chosen row's number.
+    const bool reloaded =
+        !profiles->SelectProfile(profiles->GetSelectedIndex(), false) && profiles->WasListReloaded();
+    if (reloaded)
+        ShowMainMessage(L"profile_list_reloaded", 0);
+    if (!IsDeviceAttached(device))
+        return;
     const CDuiString uuid = profiles->GetCurrentProfileUUID();
     if (!IsPlainFileName(uuid)) {
         DebugLogF(L"SwitchProfile: the profile id '%s' names no file; not switched", uuid.GetData());
@@ -135,6 +142,32 @@ bool CMainWnd::WriteProfileKeyTableOf(COlvaneUSBDevice* device) {
     return false;
 }
 
+bool CMainWnd::FollowReloadedProfiles(COlvaneUSBDevice* device, CDeviceProfileUI* profiles) {
+    if (!profiles || !profiles->WasListReloaded())
+        return false;
+    if (IsStillActiveDevice(device))
+        SwitchProfileOf(device);
+    ShowMainMessage(L"profile_list_reloaded", 0);
+    return true;
+}
+
+bool CMainWnd::FollowReloadedMacros(COlvaneUSBDevice* page, CMacroControlUI* editor) {
+    if (!editor || !editor->WasListReloaded())
+        return false;
+    if (CKeySetControlUI* keySet = KeySetPanel(page)) {
+        std::vector<std::wstring> names;
+        for (const CDuiString& name : editor->GetMacroNames())
+            names.push_back(name.GetData());
+        keySet->SetMacroList(names);
+    }
+    if (page) {
+        page->LoadNameLists();
+        RefreshKeyLabelsOf(page);
+    }
+    ShowMainMessage(L"macro_list_reloaded", 0);
+    return true;
+}
+
 CDeviceProfileUI* CMainWnd::ConfirmedProfileStrip(LPCTSTR textId) {
     RunPendingProfileSwitch();
     COlvaneUSBDevice* device = GetActiveDevice();
@@ -158,17 +191,20 @@ CDeviceProfileUI* CMainWnd::ProfileStripWithFile(bool save, std::wstring& path) 
 
 void CMainWnd::AddProfile() {
     if (CDeviceProfileUI* profiles = ConfirmedProfileStrip(L"message_text_27"))
-        profiles->AddProfile();
+        if (!profiles->AddProfile())
+            FollowReloadedProfiles(GetActiveDevice(), profiles);
 }
 
 void CMainWnd::DeleteProfile() {
     if (CDeviceProfileUI* profiles = ConfirmedProfileStrip(L"message_text_29"))
-        profiles->DeleteProfile();
+        if (!profiles->DeleteProfile())
+            FollowReloadedProfiles(GetActiveDevice(), profiles);
 }
 
 void CMainWnd::CopyProfile() {
     if (CDeviceProfileUI* profiles = ConfirmedProfileStrip(L"message_text_26"))
-        profiles->CopyProfile();
+        if (!profiles->CopyProfile())
+            FollowReloadedProfiles(GetActiveDevice(), profiles);
 }
 
 void CMainWnd::ImportProfile() {
@@ -182,13 +218,15 @@ void CMainWnd::ImportProfile() {
         DebugLogF(L"ImportProfile: '%s' is not a profile", path.c_str());
         return;
     }
-    profiles->ImportProfileAsNew(path.c_str());
+    if (!profiles->ImportProfileAsNew(path.c_str()))
+        FollowReloadedProfiles(GetActiveDevice(), profiles);
 }
 
 void CMainWnd::ExportProfile() {
     std::wstring path;
     if (CDeviceProfileUI* profiles = ProfileStripWithFile(true, path))
-        profiles->ExportProfile(path.c_str());
+        if (!profiles->ExportProfile(path.c_str()))
+            FollowReloadedProfiles(GetActiveDevice(), profiles);
 }
 
 void CMainWnd::RenameProfile() {
@@ -204,12 +242,26 @@ void CMainWnd::RenameProfile() {
         ShowMainMessage(L"message_text_5", 0);
     else if (result == 2)
         ShowMainMessage(L"message_text_25", 0);
+    else if (result < 0)
+        FollowReloadedProfiles(GetActiveDevice(), profiles);
 }
 
 void CMainWnd::DeletePaletteFile() {
-    const CDuiString path = GetAppDataDir() + L"color_option_info.config";
-    if (!::DeleteFileW(path) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+    DeletePaletteFileIn(GetAppDataDir());
+}
+
+bool CMainWnd::DeletePaletteFileIn(const CDuiString& dataFolder) {
+    // Without the folder the name would be a file of the process's current folder.
+    if (dataFolder.IsEmpty()) {
+        DebugLog(L"ResetDevice: no per-user data folder; no palette file is deleted");
+        return true;
+    }
+    const CDuiString path = dataFolder + L"color_option_info.config";
+    if (!::DeleteFileW(path) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
         DebugLogF(L"ResetDevice: '%s' could not be deleted", path.GetData());
+        return false;
+    }
+    return true;
 }
 
 void CMainWnd::ResetDevice() {
@@ -220,10 +272,12 @@ void CMainWnd::ResetDevice() {
     // The device the user confirmed the reset for, or none; another device is never reset.
     if (device != GetActiveDevice() || (device && !IsStillActiveDevice(device)))
         return;
+    // A reset the strip refuses changes nothing, the palette file included.
+    CDeviceProfileUI* profiles = ProfileStrip(device);
+    if (profiles && !profiles->ResetProfile() && FollowReloadedProfiles(device, profiles))
+        return;
     DeletePaletteFile();
     if (device) {
-        if (CDeviceProfileUI* profiles = ProfileStrip(device))
-            profiles->ResetProfile();
         device->LoadProfile();
         device->RefreshPage();
         device->WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);
@@ -268,8 +322,10 @@ void CMainWnd::ImportMacro() {
     if (!macros)
         return;
     const CDuiString name = macros->ImportMacro(path.c_str());
-    if (name.IsEmpty())
+    if (name.IsEmpty()) {
+        FollowReloadedMacros(device, macros);
         return;
+    }
     if (CKeySetControlUI* keySet = KeySetPanel(device))
         keySet->AddMacroItem(name.GetData());
     device->LoadNameLists();

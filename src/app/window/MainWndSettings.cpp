@@ -93,7 +93,11 @@ void CMainWnd::RestoreDefaultSettings() {
     if (ShowMessageBox(GetHWND(), nullptr, L"message_text_22", m_Dpi, 1, 1) != 1 ||
         !IsStillActiveDevice(device))
         return;
-    device->ResetToDefaultProfile();
+    if (!device->ResetToDefaultProfile()) {
+        // The default settings did not read: the profile and the device stay as they were.
+        ShowMainMessage(L"default_profile_unreadable", 0);
+        return;
+    }
     if (!WriteProfileKeyTableOf(device))
         return;
     device->WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);

@@ -15,6 +15,34 @@ CSkinFrame* g_OpenSkinFrame = nullptr;
 
 constexpr UINT kSkinFrameIcon = 128;
 
+// Sets the image keys of "main.ini" through the profile-string functions, which rewrite a file in
+// place: they work on a copy beside it, which then replaces the file in one step, so that a
+// failed or cut write never leaves the file half written. A read-only file is not replaced.
+bool WriteSkinImageKeys(const CDuiString& path, LPCTSTR flags, LPCTSTR image) {
+    const DWORD attributes = ::GetFileAttributesW(path.GetData());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    static LONG s_Counter = 0;
+    CDuiString temp;
+    temp.Format(L"%s.%lu_%ld.tmp", path.GetData(), ::GetCurrentProcessId(),
+                ::InterlockedIncrement(&s_Counter));
+    bool ok = attributes == INVALID_FILE_ATTRIBUTES || ::CopyFileW(path.GetData(), temp.GetData(), TRUE);
+    ok = ok && ::WritePrivateProfileStringW(L"SKINIMAGE", L"FLAGS", flags, temp.GetData()) &&
+         ::WritePrivateProfileStringW(L"SKINIMAGE", L"IMAGE", image, temp.GetData());
+    // Three nulls flush what the functions may still hold of the copy.
+    ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, temp.GetData());
+    ok = ok &&
+         ::MoveFileExW(temp.GetData(), path.GetData(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) {
+        const DWORD error = ::GetLastError();
+        ::DeleteFileW(temp.GetData());
+        ::SetLastError(error);
+    }
+    return ok;
+}
+
 bool ChooseImageFile(CDuiString& path) {
     // Room for a long path: a picture deep in the user's folders is not cut at MAX_PATH.
     std::vector<wchar_t> file(32768, L'\0');
@@ -233,7 +261,6 @@ void CSkinFrame::WriteMainIni(int flags, LPCTSTR image) {
     const CDuiString path = m_DataFolder + L"main.ini";
     CDuiString value;
     value.Format(L"%d", flags);
-    if (!::WritePrivateProfileStringW(L"SKINIMAGE", L"FLAGS", value.GetData(), path.GetData()) ||
-        !::WritePrivateProfileStringW(L"SKINIMAGE", L"IMAGE", image, path.GetData()))
-        DebugLogF(L"skin frame: main.ini not written (%lu)", ::GetLastError());
+    if (!WriteSkinImageKeys(path, value.GetData(), image))
+        DebugLogF(L"skin frame: main.ini not written (%lu); it is left as it was", ::GetLastError());
 }

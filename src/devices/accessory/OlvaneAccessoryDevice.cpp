@@ -135,11 +135,13 @@ void COlvaneAccessoryDevice::FeedEngine() {
     m_Engine.SetLightInfo(record);
 }
 
-void COlvaneAccessoryDevice::ResetToDefaultProfile() {
-    m_Profile->LoadProfile(GetDefaultProfilePath());
+bool COlvaneAccessoryDevice::ResetToDefaultProfile() {
+    if (!m_Profile->LoadDefaultProfile())
+        return false;
     ApplyProfile();
     SaveProfile();
     RefreshPage();
+    return true;
 }
 
 void COlvaneAccessoryDevice::RefreshPage() {

@@ -29,7 +29,7 @@ public:
     void ReadStatus() override;
     int LoadProfile() override;
     void RefreshPage() override;
-    void ResetToDefaultProfile() override;
+    bool ResetToDefaultProfile() override;
     int WriteConfig(int slot, int value, int flag, int screenWidth, int screenHeight) override;
     void LoadNameLists() override;
     void SetLightListIndex(int index) override;

@@ -4,6 +4,7 @@
 
 #include "devices/lighting/LightEngine.h"
 #include "link/files/DebugLog.h"
+#include "link/files/JsonFileHelper.h"
 #include "link/files/TextConvert.h"
 #include "pages/widgets/DeviceKeyButtonUI.h"
 #include "pages/panels/DeviceOptionUI.h"
@@ -349,6 +350,11 @@ void COlvaneUSBDevice::SetProfilePaths() {
     if (!profile)
         return;
     const CDuiString dir = ProfileFolder();
+    // A name without the folder would be a file of the process's current folder.
+    if (dir.IsEmpty()) {
+        DebugLog(L"SetProfilePaths: the device has no data folder; no profile file is used\n");
+        return;
+    }
     profile->SetProfilePath(dir + m_ProfileUUID + L".Json");
     profile->SetConfigPath(dir + m_LightConfigName + L".config");
 }
@@ -365,19 +371,24 @@ void COlvaneUSBDevice::SaveProfile() {
         DebugLogF(L"SaveProfile: %ls was not written\n", profile->GetProfilePath().GetData());
 }
 
+CDuiString COlvaneUSBDevice::ProfileDirUnder(const wchar_t* base, const CDuiString& deviceFolder) {
+    return JsonFileHelper::FolderUnder(JsonFileHelper::FolderUnder(base, kProgramFolder).GetData(),
+                                       deviceFolder);
+}
+
 CDuiString COlvaneUSBDevice::GetProfileDir() const {
     if (!m_ProfileFolder.IsEmpty())
         return m_ProfileFolder;
     wchar_t base[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base)))
-        DebugLog(L"GetProfileDir: no local application data folder\n");
-    CDuiString dir = base;
-    dir += L"\\";
-    dir += kProgramFolder;
-    dir += L"\\";
-    CreateDirectoryW(dir.GetData(), nullptr);
-    dir += m_DeviceFolder;
-    dir += L"\\";
+        base[0] = 0;
+    const CDuiString dir = ProfileDirUnder(base, m_DeviceFolder);
+    if (dir.IsEmpty()) {
+        DebugLog(L"GetProfileDir: no local application data folder; the device keeps no files\n");
+        return dir;
+    }
+    // The program's folder first, then the device's inside it.
+    CreateDirectoryW(dir.Left(dir.GetLength() - m_DeviceFolder.GetLength() - 1).GetData(), nullptr);
     CreateDirectoryW(dir.GetData(), nullptr);
     return dir;
 }

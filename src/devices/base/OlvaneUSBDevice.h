@@ -95,7 +95,9 @@ public:
     virtual int LoadProfile() { return 0; }
     virtual void RefreshPage() {}
     virtual void OnMacroListChanged() {}
-    virtual void ResetToDefaultProfile() {}
+    // The profile takes the default profile's settings and is saved; the default file is only
+    // read. False, with the profile unchanged, when the default holds no settings for the device.
+    virtual bool ResetToDefaultProfile() { return true; }
     virtual std::vector<int> GetUsedMacros() { return {}; }
     virtual int WriteKeyTable(int /*block*/) { return 0; }
     virtual int WriteProfileKeyTable(int /*block*/) { return 0; }
@@ -179,10 +181,14 @@ public:
     static DuiLib::CDuiString GetDefaultDataDir();
     static DuiLib::CDuiString GetDefaultProfilePath();
     // The device's data folder under the user's local application data; both levels are
-    // created when missing (a failure shows later as a profile that cannot be written). A folder
+    // created when missing (a failure shows later as a profile that cannot be written). Empty
+    // when the user's folder is unknown: the device then reads and writes no file. A folder
     // given to SetProfileFolder (with its trailing separator) stands in for it, for every file
     // the device keeps; an empty one restores the default.
     DuiLib::CDuiString GetProfileDir() const;
+    // The device's folder under the user's folder base ("<base>\<program>\<device>\"); empty
+    // when base is unknown (null or empty) or the device has no folder name.
+    static DuiLib::CDuiString ProfileDirUnder(const wchar_t* base, const DuiLib::CDuiString& deviceFolder);
     void SetProfileFolder(const DuiLib::CDuiString& folder) { m_ProfileFolder = folder; }
 
     // Listener interfaces (UI thread). Opening stops a running listener of the slot first.

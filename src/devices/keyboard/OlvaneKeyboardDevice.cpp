@@ -289,13 +289,15 @@ int COlvaneKeyboardDevice::ApplyProfile() {
     return 1;
 }
 
-void COlvaneKeyboardDevice::ResetToDefaultProfile() {
-    m_Profile.LoadProfile(m_Profile.GetDefaultProfilePath());
+bool COlvaneKeyboardDevice::ResetToDefaultProfile() {
+    if (!m_Profile.LoadDefaultProfile())
+        return false;
     m_KeyRecords = PadKeyRecords(m_Profile.GetKeyList());
     ApplyProfile();
     m_SystemOptions = m_Profile.GetSystemStages();
     SaveProfile();
     RefreshPage();
+    return true;
 }
 
 void COlvaneKeyboardDevice::SetLightListIndex(int index) {

@@ -89,7 +89,7 @@ public:
     int LoadProfile() override;
     void RefreshPage() override;
     void OnMacroListChanged() override;
-    void ResetToDefaultProfile() override;
+    bool ResetToDefaultProfile() override;
     std::vector<int> GetUsedMacros() override;
     // The key-table writes: 1 when the keyboard took every table of the bracket; 0 nothing sent
     // (channel closed, no whole table read by the last connect read-out, or the keyboard's K

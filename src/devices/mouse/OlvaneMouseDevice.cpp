@@ -348,8 +348,9 @@ int COlvaneMouseDevice::ApplyProfile() {
     return 1;
 }
 
-void COlvaneMouseDevice::ResetToDefaultProfile() {
-    m_Profile.LoadProfile(m_Profile.GetDefaultProfilePath());
+bool COlvaneMouseDevice::ResetToDefaultProfile() {
+    if (!m_Profile.LoadDefaultProfile())
+        return false;
     m_KeyRecords = m_Profile.GetKeyList();
     // The shared default profile names keyboard keys for the first positions.
     RepairButtonDefaults(m_KeyRecords);
@@ -359,6 +360,7 @@ void COlvaneMouseDevice::ResetToDefaultProfile() {
     m_SystemOptions = m_Profile.GetSystemStages();
     SaveProfile();
     RefreshPage();
+    return true;
 }
 
 void COlvaneMouseDevice::LoadNameLists() {

@@ -53,7 +53,7 @@ public:
     int LoadProfile() override;
     void RefreshPage() override;
     void OnMacroListChanged() override;
-    void ResetToDefaultProfile() override;
+    bool ResetToDefaultProfile() override;
     std::vector<int> GetUsedMacros() override;
     // 1 when the mouse took BEGIN and the table; 0 nothing sent (no link, no whole key table read
     // by the last connect read-out, or another K now) or a transfer unanswered; -1 nothing sent

@@ -70,11 +70,26 @@ bool OnlyBlankOrComments(const char* p, const char* end) {
     return true;
 }
 
+// Every file of the program lies in a known folder; a name without a drive or a leading separator
+// would resolve against the process's current folder (a data folder that was unknown), so such a
+// path is never read or written.
+bool NamesNoFolder(const CDuiString& path) {
+    const wchar_t* p = path.GetData();
+    const bool rooted = p[0] == L'\\' || p[0] == L'/' || (p[0] && p[1] == L':');
+    if (!rooted) {
+        DebugLogF(L"'%s' names no folder; no file of the current folder is used\n", p);
+    }
+    return !rooted;
+}
+
 // The whole file, zero bytes included; empty when it cannot be opened or fully read, or when it
 // is larger than any file of the program (a tampered file must not exhaust the process).
 std::string ReadAllText(const CDuiString& path, bool* heldOpen) {
     if (heldOpen) {
         *heldOpen = false;
+    }
+    if (NamesNoFolder(path)) {
+        return std::string();
     }
     FILE* file = _wfopen(path.GetData(), L"rb");
     DWORD error = GetLastError();
@@ -232,7 +247,7 @@ bool JsonFileHelper::WriteJsonFile(const CDuiString& path, const Json::Value& va
 }
 
 bool JsonFileHelper::WriteFileReplacing(const CDuiString& path, const std::string& text) {
-    if (path.IsEmpty()) {
+    if (path.IsEmpty() || NamesNoFolder(path)) {
         return false;
     }
     // Windows refuses to replace a read-only file; Wine's rename would not, so the rule is kept here.
@@ -297,7 +312,21 @@ CDuiString JsonFileHelper::FolderOf(const CDuiString& path) {
     return end == std::wstring::npos ? CDuiString() : CDuiString(s.substr(0, end + 1));
 }
 
+CDuiString JsonFileHelper::FolderUnder(const wchar_t* base, const CDuiString& name) {
+    if (!base || !*base || name.IsEmpty()) {
+        return CDuiString();
+    }
+    CDuiString folder = base;
+    if (folder[folder.GetLength() - 1] != L'\\') {
+        folder += L"\\";
+    }
+    return folder + name + L"\\";
+}
+
 bool JsonFileHelper::KeepBadCopy(const CDuiString& path) {
+    if (NamesNoFolder(path)) {
+        return false;
+    }
     if (!FileExists(path)) {
         return true;
     }

@@ -6,7 +6,9 @@
 #include "dui/UIlib.h"
 
 // Reads and writes the program's JSON files and makes the time-stamp ids used as
-// profile ids and macro "Guid" values. Stateless; objects may be embedded freely.
+// profile ids and macro "Guid" values. Stateless; objects may be embedded freely. A path without
+// a drive or a leading separator (a name under a data folder that was unknown) is never read,
+// written or copied: it would name a file of the process's current folder.
 class JsonFileHelper {
 public:
     // Far above any file of the program (a full profile is a few kilobytes): a larger file is
@@ -68,4 +70,7 @@ public:
     static bool FileExists(const DuiLib::CDuiString& path);
     // The folder part of a path including its last separator; empty when there is none.
     static DuiLib::CDuiString FolderOf(const DuiLib::CDuiString& path);
+    // The folder name inside base, ending with a separator; empty when base is null or empty (a
+    // user's folder that is unknown: the name would land at the root of the current drive).
+    static DuiLib::CDuiString FolderUnder(const wchar_t* base, const DuiLib::CDuiString& name);
 };

@@ -185,6 +185,26 @@ Json::Value CBasicProfiledata::LoadSecondaryProfile(const CDuiString& path) {
     return LoadInto(m_Secondary, path);
 }
 
+bool CBasicProfiledata::LoadDefaultProfile() {
+    std::lock_guard<std::recursive_mutex> files(m_FileLock);
+    Json::ArrayIndex index;
+    CDuiString defaultPath;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        index = static_cast<Json::ArrayIndex>(m_ProfileIndex);
+        defaultPath = m_DefaultProfilePath;
+    }
+    const Json::Value element = PeekAt(Peek(m_JsonHelper.ReadJsonFile(defaultPath), "Device"), index);
+    if (!element.isObject()) {
+        DebugLogF(L"LoadDefaultProfile: %s holds no settings for entry %u; the profile is left as it is\n",
+                  defaultPath.GetData(), index);
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    m_Profile = element;
+    return true;
+}
+
 bool CBasicProfiledata::SaveProfile() {
     std::lock_guard<std::recursive_mutex> files(m_FileLock);
     Json::Value entry;

@@ -46,6 +46,10 @@ public:
     // Returns a copy of the document.
     Json::Value LoadProfile(const DuiLib::CDuiString& path);
     Json::Value LoadSecondaryProfile(const DuiLib::CDuiString& path);
+    // The document takes the device's element of the default profile file, which is only read
+    // (it ships with the program). False, with the document unchanged, when the default holds
+    // no such element.
+    bool LoadDefaultProfile();
 
     // False when the file could not be written (or was held open at its last load); the file
     // then holds what it held before.

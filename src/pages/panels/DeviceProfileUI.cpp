@@ -30,6 +30,25 @@ bool SameId(const std::string& a, const std::string& b) {
     return !a.empty() && lstrcmpiW(Utf8ToDuiString(a).GetData(), Utf8ToDuiString(b).GetData()) == 0;
 }
 
+std::string EntryId(const Json::Value& list, Json::ArrayIndex i) {
+    return JsonAccess::ToText(
+        JsonAccess::Peek(JsonAccess::PeekAt(JsonAccess::Peek(list, "profilelist"), i), "profileUUID"));
+}
+
+// Both lists name the same profiles in the same order.
+bool SameProfiles(const Json::Value& a, const Json::Value& b) {
+    const Json::ArrayIndex n = JsonAccess::Peek(a, "profilelist").size();
+    if (n != JsonAccess::Peek(b, "profilelist").size())
+        return false;
+    for (Json::ArrayIndex i = 0; i < n; ++i) {
+        const std::string ia = EntryId(a, i);
+        const std::string ib = EntryId(b, i);
+        if (ia != ib && !SameId(ia, ib))
+            return false;
+    }
+    return true;
+}
+
 Json::Value MakeEntry(const std::string& name, const std::string& id) {
     Json::Value entry(Json::objectValue);
     entry["profilename"] = name;
@@ -94,10 +113,13 @@ void CDeviceProfileUI::SetPaths(const CDuiString& folder, const CDuiString& defa
 }
 
 CDuiString CDeviceProfileUI::ListPath() const {
-    return m_ProfileFolder + L"ProfileList.ini";
+    // Without the folder the name would resolve against the process's current folder.
+    return m_ProfileFolder.IsEmpty() ? CDuiString() : m_ProfileFolder + L"ProfileList.ini";
 }
 
 CDuiString CDeviceProfileUI::ProfilePathOf(const std::string& id) const {
+    if (m_ProfileFolder.IsEmpty())
+        return CDuiString();
     if (!IsPlainFileName(id)) {
         DebugLogF(L"ProfileList.ini: profile id '%s' is not a plain file name; its file is not used\n",
                   Utf8ToDuiString(id).GetData());
@@ -106,18 +128,44 @@ CDuiString CDeviceProfileUI::ProfilePathOf(const std::string& id) const {
     return m_ProfileFolder + Utf8ToDuiString(id) + L".Json";
 }
 
-void CDeviceProfileUI::ReadListFresh() {
+Json::Value CDeviceProfileUI::ReadListFile() {
     CDuiString path = ListPath();
     Json::Value list = JsonFileHelper::ReadJsonFile(path);
     if (IsUsableList(list)) {
-        m_ListDocument = list;
         m_ListFileBroken = false;
-        return;
+        return list;
     }
     m_ListFileBroken = JsonFileHelper::FileExists(path);
     if (m_ListFileBroken)
         DebugLogF(L"%s cannot be read as a profile list of at most %d entries\n", path.GetData(),
                   kMaxListedProfiles);
+    return Json::Value();
+}
+
+bool CDeviceProfileUI::ReadListForRows() {
+    const Json::Value list = ReadListFile();
+    if (list.isNull() || m_LoadingRows || SameProfiles(list, m_ListDocument)) {
+        TakeList(list);
+        return true;
+    }
+    // The rows were built from another list (one that did not read at the page's start, or one
+    // another page of the same folder has changed since): a row number would name another profile.
+    DebugLogF(L"%s lists other profiles than the rows; the rows are read again and nothing is changed\n",
+              ListPath().GetData());
+    LoadProfileList();
+    m_ListReloaded = true;
+    return false;
+}
+
+void CDeviceProfileUI::ReadListFresh() {
+    TakeList(ReadListFile());
+}
+
+void CDeviceProfileUI::TakeList(const Json::Value& list) {
+    if (!list.isNull()) {
+        m_ListDocument = list;
+        return;
+    }
     if (!IsUsableList(m_ListDocument)) {
         m_ListDocument = Json::Value(Json::objectValue);
         m_ListDocument["profilelist"] = Json::Value(Json::arrayValue);
@@ -127,6 +175,8 @@ void CDeviceProfileUI::ReadListFresh() {
 
 bool CDeviceProfileUI::WriteList() {
     CDuiString path = ListPath();
+    if (path.IsEmpty())
+        return false;
     if (m_ListFileBroken && !JsonFileHelper::KeepBadCopy(path)) {
         DebugLogF(L"%s is left as it is: no copy of it could be kept\n", path.GetData());
         return false;
@@ -194,6 +244,11 @@ bool CDeviceProfileUI::LoadProfileList() {
         DebugLog(L"LoadProfileList: no device_profile_combo; nothing loaded\n");
         return false;
     }
+    if (m_ProfileFolder.IsEmpty()) {
+        DebugLog(L"LoadProfileList: the device has no data folder; no profile is read or made\n");
+        return false;
+    }
+    m_LoadingRows = true;
     bool written = true;
     ReadListFresh();
     if (Entries().empty()) {
@@ -227,6 +282,7 @@ bool CDeviceProfileUI::LoadProfileList() {
         select = 0;
     }
     written = SelectProfile(select, false) && written;
+    m_LoadingRows = false;
 
     auto hide = [this](std::initializer_list<TabIndex> tabs, bool visible) {
         for (TabIndex t : tabs) {
@@ -256,6 +312,7 @@ bool CDeviceProfileUI::LoadProfileList() {
 }
 
 bool CDeviceProfileUI::SelectProfile(int index, bool notify) {
+    m_ListReloaded = false;
     CComboUI* combo = m_Combo.Get(this);
     if (!combo)
         return false;
@@ -263,10 +320,11 @@ bool CDeviceProfileUI::SelectProfile(int index, bool notify) {
         DebugLogF(L"SelectProfile: no profile %d of %d\n", index, combo->GetCount());
         return false;
     }
+    if (!ReadListForRows())
+        return false;
     combo->SelectItem1(index, true, notify);
     SetNameEditText(RowText(index));
 
-    ReadListFresh();
     RepairEntryIds();
     m_ListDocument["profileselect"] = index;
     std::string id = EntryText(static_cast<Json::ArrayIndex>(index), "profileUUID");
@@ -342,14 +400,15 @@ CDuiString CDeviceProfileUI::GetProfilePath(int i) const {
 }
 
 bool CDeviceProfileUI::AddProfileFromDocument(const CDuiString& name, Json::Value document) {
+    if (!ReadListForRows())
+        return false;
     std::string id = NewProfileId();
     CDuiString path = ProfilePathOf(id);
     std::string utf8Name = WideToUtf8(name.GetData());
     StampProfile(document, utf8Name, id);
-    if (!JsonFileHelper::WriteJsonFile(path, document))
+    if (path.IsEmpty() || !JsonFileHelper::WriteJsonFile(path, document))
         return false;
 
-    ReadListFresh();
     Json::Value before = m_ListDocument;
     Entries().append(MakeEntry(utf8Name, id));
     if (!WriteList()) {
@@ -362,6 +421,7 @@ bool CDeviceProfileUI::AddProfileFromDocument(const CDuiString& name, Json::Valu
 }
 
 bool CDeviceProfileUI::AddProfile() {
+    m_ListReloaded = false;
     CComboUI* combo = m_Combo.Get(this);
     if (!combo || combo->GetCount() >= kMaxAddedProfiles)
         return false;
@@ -378,6 +438,7 @@ bool CDeviceProfileUI::AddProfile() {
 }
 
 bool CDeviceProfileUI::DeleteProfile() {
+    m_ListReloaded = false;
     CComboUI* combo = m_Combo.Get(this);
     if (!combo)
         return false;
@@ -385,7 +446,8 @@ bool CDeviceProfileUI::DeleteProfile() {
     if (selected < 0 || combo->GetCount() < 2)
         return false;
 
-    ReadListFresh();
+    if (!ReadListForRows())
+        return false;
     Json::Value before = m_ListDocument;
     Json::Value& entries = Entries();
     if (static_cast<Json::ArrayIndex>(selected) >= entries.size()) {
@@ -416,6 +478,7 @@ bool CDeviceProfileUI::DeleteProfile() {
 }
 
 bool CDeviceProfileUI::CopyProfile() {
+    m_ListReloaded = false;
     CComboUI* combo = m_Combo.Get(this);
     const int selected = combo ? combo->GetCurSel() : -1;
     if (selected < 0)
@@ -424,7 +487,8 @@ bool CDeviceProfileUI::CopyProfile() {
     while (RowNameTaken(name, -1))
         name += L" copy";
 
-    ReadListFresh();
+    if (!ReadListForRows())
+        return false;
     CDuiString source = ProfilePathOf(EntryText(static_cast<Json::ArrayIndex>(selected), "profileUUID"));
     Json::Value profile = source.IsEmpty() ? Json::Value() : JsonFileHelper::ReadJsonFile(source);
     if (!profile.isObject()) {
@@ -435,6 +499,7 @@ bool CDeviceProfileUI::CopyProfile() {
 }
 
 bool CDeviceProfileUI::ImportProfileAsNew(const CDuiString& path) {
+    m_ListReloaded = false;
     if (!m_Combo.Get(this))
         return false;
     Json::Value profile = JsonFileHelper::ReadJsonFile(path);
@@ -454,10 +519,10 @@ bool CDeviceProfileUI::ImportProfileAsNew(const CDuiString& path) {
 }
 
 bool CDeviceProfileUI::ExportProfile(const CDuiString& path) {
+    m_ListReloaded = false;
     const int selected = GetSelectedIndex();
-    if (selected < 0)
+    if (selected < 0 || !ReadListForRows())
         return false;
-    ReadListFresh();
     CDuiString source = ProfilePathOf(EntryText(static_cast<Json::ArrayIndex>(selected), "profileUUID"));
     Json::Value profile = source.IsEmpty() ? Json::Value() : JsonFileHelper::ReadJsonFile(source);
     if (profile.isNull()) {
@@ -469,6 +534,7 @@ bool CDeviceProfileUI::ExportProfile(const CDuiString& path) {
 }
 
 int CDeviceProfileUI::RenameProfile(const CDuiString& name) {
+    m_ListReloaded = false;
     if (IsBlankText(name))
         return 2;
     CComboUI* combo = m_Combo.Get(this);
@@ -478,7 +544,8 @@ int CDeviceProfileUI::RenameProfile(const CDuiString& name) {
     if (RowNameTaken(name, selected))
         return 0;
 
-    ReadListFresh();
+    if (!ReadListForRows())
+        return -1;
     Json::Value before = m_ListDocument;
     Json::Value& entries = Entries();
     if (static_cast<Json::ArrayIndex>(selected) >= entries.size()) {
@@ -516,10 +583,10 @@ int CDeviceProfileUI::RenameProfile(const CDuiString& name) {
 }
 
 bool CDeviceProfileUI::ResetProfile() {
+    m_ListReloaded = false;
     const int selected = GetSelectedIndex();
-    if (selected < 0)
+    if (selected < 0 || !ReadListForRows())
         return false;
-    ReadListFresh();
     const Json::ArrayIndex at = static_cast<Json::ArrayIndex>(selected);
     std::string id = EntryText(at, "profileUUID");
     CDuiString path = ProfilePathOf(id);

@@ -14,7 +14,11 @@
 // custom equalisers that survive a reset.
 //
 // Combo rows and "profilelist" entries stand in the same order; the combo's selection is the
-// index into the list. Every change reads the list file afresh and writes it back whole.
+// index into the list. The list document is the one the rows were built from. Every change
+// reads the list file afresh and acts only when it still lists the rows' profiles, by id and in
+// order (a list that cannot be read leaves the rows' document to be written back); otherwise the
+// rows are read again from the file, nothing is changed and WasListReloaded tells so. Without a
+// profile folder (the user's folder is unknown) no file is read or written.
 class CDeviceProfileUI : public DuiLib::CHorizontalLayoutUI {
     DECLARE_DUICONTROL(CDeviceProfileUI)
 public:
@@ -63,6 +67,10 @@ public:
     // selection, no combo, or the list could not be written).
     int RenameProfile(const DuiLib::CDuiString& name);
     bool ResetProfile();
+    // True when the last operation above (or SelectProfile) was refused because "ProfileList.ini"
+    // no longer listed the profiles of the rows: the rows were read again from it and the current
+    // profile is the one it selects, which the device has not taken yet.
+    bool WasListReloaded() const { return m_ListReloaded; }
 
     // Selects page tab n (1 to 8) and clears the others, without notification.
     void SelectTab(int n);
@@ -77,9 +85,17 @@ private:
     DuiLib::CDuiString ListPath() const;
     // The file of a profile id, or empty (with a trace) when the id is not a plain file name.
     DuiLib::CDuiString ProfilePathOf(const std::string& id) const;
-    // Reads "ProfileList.ini" into the list document. A file that is there but unusable is
-    // noted, so that the next write keeps it as "<name>.bad", and the last good read stays.
+    // Reads "ProfileList.ini": a usable list, or null. A file that is there but unusable is
+    // noted, so that the next write keeps it as "<name>.bad".
+    Json::Value ReadListFile();
+    // Reads the list into the list document; an unusable file leaves the last good read.
     void ReadListFresh();
+    // A usable list becomes the list document; null leaves the last good one (or an empty list).
+    void TakeList(const Json::Value& list);
+    // Before an operation on the rows: reads the list and takes it when it lists the rows'
+    // profiles (an unusable file leaves the rows' document). Otherwise reloads the rows from the
+    // file, notes it for WasListReloaded and returns false.
+    bool ReadListForRows();
     bool WriteList();
     // Gives each entry whose id is not a plain file name a fresh id and a profile file made from
     // the default, so that no device is handed a path shared with others. True when one changed.
@@ -101,6 +117,9 @@ private:
     DuiLib::CDuiString m_CurrentProfileUUID;
     Json::Value m_ListDocument;
     bool m_ListFileBroken = false;
+    bool m_ListReloaded = false;
+    // Set while the rows are filled from the list just read: they stand for it by construction.
+    bool m_LoadingRows = false;
     Json::Value m_ScratchList;
 
     CachedControl<DuiLib::CComboUI> m_Combo{L"device_profile_combo"};

@@ -145,6 +145,8 @@ void CKeySetControlUI::SetMacroList(const std::vector<std::wstring>& names) {
     CComboUI* combo = m_MacroCombo.Get(this);
     if (!combo)
         return;
+    combo->SelectItem(-1, false, false);
+    combo->RemoveAll();
     for (const std::wstring& name : names)
         AddMacroItem(name);
     combo->SelectItem(-1, false, false);

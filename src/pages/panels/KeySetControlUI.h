@@ -27,6 +27,7 @@ public:
     void SetOwnerWindow(HWND window) { m_hOwner = window; }
     HWND GetOwnerWindow() const { return m_hOwner; }
 
+    // The macro combo's rows become the names, in library order, with none selected.
     void SetMacroList(const std::vector<std::wstring>& names);
     void AddMacroItem(const std::wstring& name);
     void RemoveMacroItem(int index);

@@ -149,7 +149,8 @@ void CMacroControlUI::SetMacroDir(const CDuiString& folder) {
 }
 
 CDuiString CMacroControlUI::ConfigPath() const {
-    return m_MacroDir + kConfigName;
+    // Without the folder the name would resolve against the process's current folder.
+    return m_MacroDir.IsEmpty() ? CDuiString() : m_MacroDir + kConfigName;
 }
 
 CDuiString CMacroControlUI::MacroFilePath(const CDuiString& guid) const {
@@ -184,8 +185,40 @@ CMacroControlUI::ConfigDocument CMacroControlUI::ReadConfig() {
     return doc;
 }
 
+bool CMacroControlUI::ReadConfigForRows(ConfigDocument& doc) {
+    doc = ReadConfig();
+    const Json::Value& info = JsonAccess::Peek(doc.root, "MacroInfo");
+    if (doc.root.isNull() || doc.broken) {
+        // Nothing readable to compare with: the rows' own list is what gets written back.
+        const bool broken = doc.broken;
+        doc.root = m_RowsConfig;
+        doc.broken = broken;
+        return true;
+    }
+    CListExUI* list = m_NameList.Get(this);
+    bool same = list && static_cast<int>(info.size()) == list->GetCount();
+    for (int i = 0; same && i < list->GetCount(); ++i) {
+        CControlUI* row = list->GetItemAt(i);
+        const CDuiString rowGuid = row ? row->GetUserData() : CDuiString();
+        const CDuiString guid = Utf8ToDuiString(JsonAccess::ToText(JsonAccess::Peek(info[i], "Guid")));
+        same = rowGuid == guid || SameGuid(rowGuid, guid);
+    }
+    if (same)
+        return true;
+    // The rows came from another list (one that did not read when the page was built, say): a
+    // row's place would name another macro, and keys play macros by their place.
+    DebugLogF(
+        L"macro editor: %s lists other macros than the rows; the rows are read again, nothing is changed\n",
+        ConfigPath().GetData());
+    LoadMacroList();
+    m_ListReloaded = true;
+    return false;
+}
+
 bool CMacroControlUI::WriteConfig(const ConfigDocument& doc) {
     CDuiString path = ConfigPath();
+    if (path.IsEmpty())
+        return false;
     if (doc.broken && !JsonFileHelper::KeepBadCopy(path)) {
         DebugLogF(L"macro editor: %s is left as it is\n", path.GetData());
         return false;
@@ -219,7 +252,15 @@ void CMacroControlUI::LoadMacroList() {
     if (m_MacroDir.IsEmpty()) return;
     CListExUI* list = m_NameList.Get(this);
     if (!list) return;
+    // Filled from scratch, so that a second load cannot put the rows out of step with the file.
+    if (list->GetCount() > 0) {
+        list->RemoveAll();
+        OnMacroSelected();
+        EnableMacroControls(false);
+    }
+    m_MacroNames.clear();
     ConfigDocument doc = ReadConfig();
+    m_RowsConfig = doc.root;
     const Json::Value& info = JsonAccess::Peek(doc.root, "MacroInfo");
     if (!info.isArray()) return;
     for (const Json::Value& entry : info) {
@@ -295,11 +336,14 @@ CDuiString CMacroControlUI::AppendMacro(const CDuiString& name, const std::strin
     if (!list) return CDuiString();
     const int n = list->GetCount();
     // The list file is written first, so that a failed write leaves the list as it was.
-    ConfigDocument doc = ReadConfig();
+    ConfigDocument doc;
+    if (!ReadConfigForRows(doc))
+        return CDuiString();
     Json::Value& entry = JsonAccess::SlotAt(JsonAccess::Slot(doc.root, "MacroInfo"), static_cast<Json::ArrayIndex>(n));
     JsonAccess::Slot(entry, "MacroName") = WideToUtf8(name.GetData());
     JsonAccess::Slot(entry, "Guid") = guid;
     if (!WriteConfig(doc)) return CDuiString();
+    m_RowsConfig = doc.root;
 
     auto* row = new CListTextElementUI;
     row->SetFixedHeight(kRowHeight);
@@ -312,6 +356,7 @@ CDuiString CMacroControlUI::AppendMacro(const CDuiString& name, const std::strin
 }
 
 CDuiString CMacroControlUI::AddMacro() {
+    m_ListReloaded = false;
     CListExUI* list = m_NameList.Get(this);
     if (!list || list->GetCount() >= kMaxMacros) return CDuiString();
     list->InitListCtrl();
@@ -342,6 +387,7 @@ CDuiString CMacroControlUI::ImportName(const CDuiString& title) {
 }
 
 CDuiString CMacroControlUI::AddImportedMacro() {
+    m_ListReloaded = false;
     CListExUI* list = m_NameList.Get(this);
     if (!list || list->GetCount() >= kMaxMacros) return CDuiString();
     list->InitListCtrl();
@@ -350,6 +396,7 @@ CDuiString CMacroControlUI::AddImportedMacro() {
 
 CDuiString CMacroControlUI::RenameMacro(int& index) {
     index = -1;
+    m_ListReloaded = false;
     CListExUI* list = m_NameList.Get(this);
     CEditUI* nameEdit = m_NameEdit.Get(this);
     if (!list || !nameEdit || list->GetCurSel() < 0) return CDuiString();
@@ -362,11 +409,14 @@ CDuiString CMacroControlUI::RenameMacro(int& index) {
     }
     CListTextElementUI* row = NameRow(list, selected);
     if (!row) return CDuiString();
-    ConfigDocument doc = ReadConfig();
+    ConfigDocument doc;
+    if (!ReadConfigForRows(doc))
+        return CDuiString();
     Json::Value& entry =
         JsonAccess::SlotAt(JsonAccess::Slot(doc.root, "MacroInfo"), static_cast<Json::ArrayIndex>(selected));
     JsonAccess::Slot(entry, "MacroName") = WideToUtf8(name.GetData());
     if (!WriteConfig(doc)) return CDuiString();
+    m_RowsConfig = doc.root;
     row->SetText(0, name.GetData());
     index = selected;
     nameEdit->SetText(name.GetData());
@@ -374,12 +424,16 @@ CDuiString CMacroControlUI::RenameMacro(int& index) {
 }
 
 int CMacroControlUI::DeleteMacro() {
+    m_ListReloaded = false;
     CListExUI* list = m_NameList.Get(this);
     if (!list || list->GetCurSel() < 0 || list->GetCount() == 0) return -1;
     const int selected = list->GetCurSel();
     CDuiString guid = SelectedGuid();
 
-    ConfigDocument doc = ReadConfig();
+    // The entry at the row must carry the row's Guid: the keys after it are renumbered.
+    ConfigDocument doc;
+    if (!ReadConfigForRows(doc))
+        return -1;
     Json::Value& info = JsonAccess::Slot(doc.root, "MacroInfo");
     if (!info.isArray()) info = Json::Value(Json::arrayValue);
     if (selected < static_cast<int>(info.size())) {
@@ -388,6 +442,7 @@ int CMacroControlUI::DeleteMacro() {
     }
     // Nothing is removed unless the shorter list reached the disk: later macros' indexes move.
     if (!WriteConfig(doc)) return -1;
+    m_RowsConfig = doc.root;
 
     bool stillNamed = false;
     for (const Json::Value& entry : info)
@@ -485,6 +540,7 @@ void CMacroControlUI::CancelMacroEdit() {
 }
 
 CDuiString CMacroControlUI::ImportMacro(const CDuiString& path) {
+    m_ListReloaded = false;
     if (path.IsEmpty()) return CDuiString();
     CListExUI* list = m_NameList.Get(this);
     if (!list || list->GetCount() >= kMaxMacros || m_MacroDir.IsEmpty()) return CDuiString();

@@ -15,7 +15,10 @@
 // The macro editor of a keyboard or mouse page: the library of named macros kept in
 // "macro.config" and one "<Guid>.mac" action file per macro in the device's data folder, and
 // the selected macro's action list. The rows of "macro_name_list" and the files agree after
-// every library operation; the action list is written back only by the save.
+// every library operation; the action list is written back only by the save. Keys name macros by
+// their place in the list, so a library operation acts only while "macro.config" lists the rows'
+// Guids in the rows' order (a list that cannot be read leaves the rows' own document to be
+// written back); otherwise the rows are read again, nothing changes and WasListReloaded says so.
 class CMacroControlUI : public DuiLib::CHorizontalLayoutUI {
     DECLARE_DUICONTROL(CMacroControlUI)
 public:
@@ -58,6 +61,9 @@ public:
     DuiLib::CDuiString ImportMacro(const DuiLib::CDuiString& path);
     // False when nothing was written (no selection, never saved, destination not replaceable).
     bool ExportMacro(const DuiLib::CDuiString& path);
+    // True when the last add, import, rename or delete was refused because "macro.config" no
+    // longer listed the macros of the rows: the rows were read again from it, with none selected.
+    bool WasListReloaded() const { return m_ListReloaded; }
 
     // Action list.
     void LoadMacroFile(const DuiLib::CDuiString& path);
@@ -129,6 +135,10 @@ private:
     };
 
     ConfigDocument ReadConfig();
+    // The list a library operation changes: the file when it lists the rows' Guids, the rows' own
+    // document when the file cannot be read. False, with the rows read again, when the file lists
+    // other macros.
+    bool ReadConfigForRows(ConfigDocument& doc);
     // Writes the list back; a broken file is kept as "macro.config.bad" first.
     bool WriteConfig(const ConfigDocument& doc);
     DuiLib::CDuiString ConfigPath() const;
@@ -168,6 +178,9 @@ private:
 
     DuiLib::CDuiString m_MacroDir;
     JsonFileHelper m_JsonFile;
+    // The list the rows were built from, as last read or written.
+    Json::Value m_RowsConfig;
+    bool m_ListReloaded = false;
     std::vector<DuiLib::CDuiString> m_MacroNames;
     DuiLib::CDuiString m_ImportPath;
     // The action file last loaded when it did not read whole; the next save over it keeps it

@@ -82,6 +82,9 @@ SkinControlList CShootControlUI::SkinControls() {
 
 CDuiString CShootControlUI::GunFilePath(int gun) const {
     CDuiString path;
+    // Without the folder the name would be a file of the process's current folder.
+    if (m_ShootDataDir.IsEmpty())
+        return path;
     path.Format(L"%sShootData_%d.Shoot", m_ShootDataDir.GetData(), ClampGun(gun));
     return path;
 }

@@ -1,5 +1,7 @@
 #include "pages/windows/ColorOptionFile.h"
 
+#include <windows.h>
+
 #include "link/files/DebugLog.h"
 #include "link/files/JsonAccess.h"
 #include "link/files/JsonFileHelper.h"
@@ -16,9 +18,20 @@ const char kPresetSelection[] = "palletDialogcoloroption_selectitem";
 const char kSlotList[] = "palletDialogcollectcoloroption";
 const char kSlotSelection[] = "palletDialogcollectcoloroption_selectitem";
 
-// Text that holds something other than a JSON document; a file holding "null" is whole.
+// Text that holds something other than a JSON document; a file holding "null" is whole. So is
+// one the reader does not take whole: one larger than any file of the program, or one whose text
+// stops at a zero byte, would lose the rest to a rewrite.
 bool IsBrokenFile(const CDuiString& path) {
+    WIN32_FILE_ATTRIBUTE_DATA info = {};
+    if (!::GetFileAttributesExW(path.GetData(), GetFileExInfoStandard, &info))
+        return false;
+    const unsigned long long size =
+        (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (size > static_cast<unsigned long long>(JsonFileHelper::kMaxJsonFileBytes))
+        return true;
     const std::string text = JsonFileHelper::readjsonFile(path);
+    if (text.size() != size)
+        return true;
     if (IsBlankText(Utf8ToDuiString(text)))
         return false;
     if (!JsonFileHelper::ReadJsonFile(path).isNull())

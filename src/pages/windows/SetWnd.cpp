@@ -90,6 +90,13 @@ void CSetWnd::LoadFirstOpenDate() {
 }
 
 CDuiString CSetWnd::ReadFirstOpenDate(const CDuiString& dataFolder) {
+    SYSTEMTIME today = {};
+    ::GetLocalTime(&today);
+    // Without the user's folder the file would be one of the process's current folder.
+    if (dataFolder.IsEmpty()) {
+        DebugLog(L"SetWnd: no per-user data folder; the first opening's date is not kept");
+        return FormatDate(today);
+    }
     const CDuiString path = dataFolder + L"updatetime.config";
     Json::Value document = JsonFileHelper::ReadJsonFile(path);
     if (!document.isNull() && !document.isObject())
@@ -97,8 +104,6 @@ CDuiString CSetWnd::ReadFirstOpenDate(const CDuiString& dataFolder) {
     const Json::Value& stored = JsonAccess::Peek(JsonAccess::Peek(document, "updatelasttime"), "value");
     if (stored.isString())
         return Utf8ToDuiString(stored.asString());
-    SYSTEMTIME today = {};
-    ::GetLocalTime(&today);
     const CDuiString date = FormatDate(today);
     Json::Value updated = document.isObject() ? document : Json::Value(Json::objectValue);
     if (!updated["updatelasttime"].isObject())

@@ -61,7 +61,7 @@ public:
     static DuiLib::CDuiString FormatDate(const SYSTEMTIME& day);
     // The date of the first opening kept in the folder's "updatetime.config"; today, stored there,
     // when the file holds none (a file that cannot be read, or would not be written back whole,
-    // is kept as "<name>.bad" first).
+    // is kept as "<name>.bad" first). Without a folder nothing is read or written: today.
     static DuiLib::CDuiString ReadFirstOpenDate(const DuiLib::CDuiString& dataFolder);
     static SkinControlList SkinControls();
 
