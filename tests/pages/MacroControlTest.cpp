@@ -140,6 +140,18 @@ TEST_F(MacroEditorTest, SavedFilesHaveTheirFixedFormat) {
     EXPECT_EQ(L"keyboard_key_LShift", TextIdOf(Cell(0, 0)));
 }
 
+// A key may be given a macro as soon as it is added: its action file must already be there, or the
+// key save would find the macro's file missing and refuse.
+TEST_F(MacroEditorTest, AnAddedMacroHasItsEmptyActionFileAtOnce) {
+    ASSERT_EQ(L"macro_1", m_Editor->AddMacro().Str());
+    std::string guid = Config()["MacroInfo"][0]["Guid"].asString();
+    Json::Value added = JsonFileHelper::ReadJsonFile(m_Folder.Path(Utf8ToDuiString(guid + ".mac").Str()));
+    ASSERT_TRUE(added.isObject());
+    EXPECT_EQ("macro_1", added["MacroName"].asString());
+    EXPECT_EQ(guid, added["Guid"].asString());
+    EXPECT_FALSE(added.isMember("Events"));
+}
+
 TEST_F(MacroEditorTest, EmptyMacroSavesWithoutEventsAndDeletingTheLastDisablesTheEditor) {
     ASSERT_EQ(L"macro_1", m_Editor->AddMacro().Str());
     EXPECT_TRUE(m_Host.Find<CControlUI>(L"macro_action_layout")->IsEnabled());

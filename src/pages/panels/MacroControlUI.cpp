@@ -365,7 +365,12 @@ CDuiString CMacroControlUI::AddMacro() {
         name.Format(L"macro_%d", k);
         if (!IsNameListed(name)) break;
     }
-    return AppendMacro(name, NewGuid());
+    CDuiString added = AppendMacro(name, NewGuid());
+    // The empty action file is written at once: a key given this macro before its first save
+    // would otherwise name a macro whose file is missing, and the key save refuses those.
+    if (!added.IsEmpty() && !SaveMacroFile(MacroFilePath(SelectedGuid())))
+        DebugLogF(L"macro editor: the action file of '%s' could not be written\n", added.GetData());
+    return added;
 }
 
 CDuiString CMacroControlUI::ImportName(const CDuiString& title) {
