@@ -67,6 +67,8 @@ EmulatedDevices::EmulatedDevices()
         }
         m_Mouse->Wired().SetKeys(codes);
         m_Mouse->Wired().SetMacroUnits(4);
+        // A battery three quarters full, not charging; cable and receiver read the same status.
+        m_Mouse->Wired().SetStatus({76, 0, 0, 0, 0, 0});
     }
 }
 
