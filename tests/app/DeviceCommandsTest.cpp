@@ -267,6 +267,9 @@ TEST_F(CommandsTest, AProfileSwitchEndsTheSameEffectAndThePictureFollowsTheNewPr
     Activate(keyboard);
     uint32_t now = 5000;
     keyboard->SetClock([&now] { return now; });
+    // The picture is painted while the window is shown and active.
+    ::ShowWindow(Wnd().GetHWND(), SW_SHOWNA);
+    keyboard->SetWindowActive(1);
     CDeviceProfileUI* profiles = keyboard->GetDeviceProfilePanel();
     ASSERT_NE(nullptr, profiles);
     ASSERT_TRUE(profiles->AddProfile());
