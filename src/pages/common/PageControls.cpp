@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "pages/common/OptionGroup.h"
 #include "pages/panels/LightControlUI.h"
 #include "pages/widgets/DeviceKeyButtonUI.h"
 #include "pages/panels/KeySetControlUI.h"
@@ -103,22 +104,28 @@ void RegisterPageControls() {
 }
 
 LPCTSTR PageControlSkinFile(LPCTSTR tag) {
-    if (!tag) return nullptr;
+    if (!tag)
+        return nullptr;
     for (const CompositeEntry& e : Composites()) {
-        if (NameCompare(tag, e.tag) == 0) return e.file;
+        if (NameCompare(tag, e.tag) == 0)
+            return e.file;
     }
     return nullptr;
 }
 
 CControlUI* CreatePageControl(LPCTSTR tag, CPaintManagerUI* pm) {
-    if (!tag) return nullptr;
+    if (!tag)
+        return nullptr;
     for (const ClassEntry& e : Classes()) {
-        if (e.tag && NameCompare(tag, e.tag) == 0) return e.create();
+        if (e.tag && NameCompare(tag, e.tag) == 0)
+            return e.create();
     }
     if (LPCTSTR file = PageControlSkinFile(tag)) {
         // The panel's own file holds only registered classes, so it is built without a callback.
         CDialogBuilder builder;
-        return builder.Create(file, nullptr, nullptr, pm, nullptr);
+        CControlUI* panel = builder.Create(file, nullptr, nullptr, pm, nullptr);
+        OptionGroup::OwnGroups(panel);
+        return panel;
     }
     return nullptr;
 }
