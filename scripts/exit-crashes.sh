@@ -7,7 +7,8 @@ want=crashed
 if [ "${1:-}" = "--real" ]; then want=real; shift; fi
 DIR="$1"
 [ -e "$DIR/LastTestsFailed.log" ] || exit 0
-log="$(ls -t "$DIR"/LastTest*.log 2>/dev/null | grep -v LastTestsFailed | head -1)"
+# The run's own log; CTest writes the failed and the disabled tests' lists beside it.
+log="$(ls -t "$DIR"/LastTest*.log 2>/dev/null | grep -v -e LastTestsFailed -e LastTestsDisabled | head -1)"
 cut -d: -f2- "$DIR/LastTestsFailed.log" | while IFS= read -r name; do
     [ -n "$name" ] || continue
     verdict="$(awk -v name="$name" '
