@@ -541,18 +541,28 @@ def keys(out):
 # ---- power/ ----
 
 
-def battery(level, color, bolt=False):
+# The battery of the power row, 28 x 16, its terminal on the left. Its inside is left clear: the
+# row's level bar lies there (BATTERY_BAR, the bar's charge at its right end), so the icon never
+# shows a charge of its own.
+BATTERY_BAR = (6, 5, 24, 11)
+
+
+def battery(color, bolt=False):
     im = Image(28, 16)
-    body = sub(rrect(1, 2, 25, 14, 3), rrect(2.5, 3.5, 23.5, 12.5, 1.5))
-    im.paint(body, MUTED)
-    im.paint(rrect(25.5, 5.5, 27.5, 10.5, 1), MUTED)
-    if level > 0:
-        x1 = 3.5 + (22.5 - 3.5) * level
-        im.paint(rrect(3.5, 4.5, x1, 11.5, 1), color)
+    body = sub(rrect(3, 2, 27, 14, 3), rrect(4.5, 3.5, 25.5, 12.5, 1.5))
+    im.paint(body, color)
+    im.paint(rrect(0.5, 5.5, 2.5, 10.5, 1), color)
     if bolt:
-        pts = [(15.2, 1.8), (9.8, 8.9), (13.2, 8.9), (11.8, 14.2), (17.4, 6.9), (13.9, 6.9)]
-        im.erase(grow(polygon(pts), 1.3))
+        pts = [(17.0, 3.0), (12.4, 8.7), (15.0, 8.7), (14.0, 13.0), (18.6, 7.1), (16.0, 7.1)]
+        # A dark rim keeps the bolt apart from the charge drawn under it.
+        im.paint(grow(polygon(pts), 1.3), INK)
         im.paint(polygon(pts), TEXT)
+    return im
+
+
+def level_part(color):
+    im = Image(6, 6)
+    im.paint(rrect(0, 0, 6, 6, 1.5), color)
     return im
 
 
@@ -598,9 +608,11 @@ def phones(out):
 
 def power(out):
     imgs = {
-        "powered": battery(1.0, ACCENT),
-        "powering": battery(0.6, ACCENT, bolt=True),
-        "power": battery(0.6, TEXT),
+        "powered": battery(MUTED),
+        "powering": battery(MUTED, bolt=True),
+        "power": battery(TEXT),
+        "level_fill": level_part(ACCENT),
+        "level_empty": level_part(LINE),
         "wireless": wireless(),
     }
     imgs.update(phones(out))
@@ -1073,7 +1085,11 @@ def preview(skin, path):
         blit(c, img("macro/" + n), x, 236, 16, 16)
         x += 26
     x = 24
+    # Each battery at 60 %, its level bar under it as the power row lays them out.
+    bx0, by0, bx1, by1 = BATTERY_BAR
     for n in ("powered", "powering", "power"):
+        blit(c, img("power/level_fill"), x + bx0, 268 + by0, bx1 - bx0, by1 - by0, (2, 2, 2, 2))
+        blit(c, img("power/level_empty"), x + bx0, 268 + by0, (bx1 - bx0) * 40 // 100, by1 - by0, (2, 2, 2, 2))
         blit(c, img("power/" + n), x, 268, 28, 16)
         x += 38
     blit(c, img("power/wireless"), x, 268, 20, 16)

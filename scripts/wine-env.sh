@@ -30,15 +30,18 @@ wine_env_start() {
     trap wine_env_stop EXIT
 }
 
-# Once per prefix: "Arial" (the skins' face) is Liberation Sans, and it links to Droid Sans
-# Fallback for the Chinese glyphs it lacks, as a Windows Arial links to the system's CJK fonts.
+# Once per prefix (a new mark name redoes it in existing prefixes): "Arial" (the skins' face) is
+# Liberation Sans, and it links to Droid Sans Fallback for the Chinese glyphs it lacks, as a
+# Windows Arial links to the system's CJK fonts.
 wine_env_fonts() {
-    local mark="$WINEPREFIX/.fonts-arial-2"
+    local mark="$WINEPREFIX/.fonts-arial-3"
     [ -e "$mark" ] && return 0
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f </dev/null >/dev/null 2>&1 || return 0
-    # Wine looks links up under the family the replacement resolves to.
+    # Wine looks links up under the family the replacement resolves to, and those of a bold face
+    # under the face's own name ("Liberation Sans Bold"), as Windows keeps bold links apart; the
+    # fallback has no bold face, so Wine draws its glyphs bold itself.
     local face
-    for face in Arial 'Liberation Sans'; do
+    for face in Arial 'Liberation Sans' 'Liberation Sans Bold'; do
         wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
             /t REG_MULTI_SZ /d 'DroidSansFallbackFull.ttf,Droid Sans Fallback' /f </dev/null >/dev/null 2>&1 || return 0
     done

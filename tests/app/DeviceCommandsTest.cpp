@@ -30,6 +30,7 @@
 #include "pages/panels/DeviceOptionUI.h"
 #include "pages/panels/DeviceProfileUI.h"
 #include "pages/panels/LightControlUI.h"
+#include "pages/widgets/DeviceKeyButtonUI.h"
 
 namespace {
 
@@ -271,6 +272,57 @@ TEST_F(CommandsTest, SameModeSendsEveryFamilyItsOwnNumberOfTheKeyboardsEffect) {
     EXPECT_EQ("", KeyboardLog().Text());
     EXPECT_EQ("", MouseLog().Text());
     EXPECT_EQ("", PadLog().Text());
+}
+
+// The same effect on all devices is the lighting of the profile it was chosen in: a switch to
+// another profile ends it, and the picture shows the new profile's effect from the next frame.
+TEST_F(CommandsTest, AProfileSwitchEndsTheSameEffectAndThePictureFollowsTheNewProfile) {
+    COlvaneKeyboardDevice* keyboard = Keyboard();
+    Activate(keyboard);
+    uint32_t now = 5000;
+    keyboard->SetClock([&now] { return now; });
+    // The picture is painted while the window is shown and active.
+    ::ShowWindow(Wnd().GetHWND(), SW_SHOWNA);
+    keyboard->SetWindowActive(1);
+    CDeviceProfileUI* profiles = keyboard->GetDeviceProfilePanel();
+    ASSERT_NE(nullptr, profiles);
+    ASSERT_TRUE(profiles->AddProfile());
+    auto* combo = Control<CComboUI>(keyboard, L"device_profile_combo");
+    ASSERT_TRUE(combo && combo->GetCount() == 2);
+
+    LightInfoRecord first = keyboard->GetLightInfo();
+    first.SelectItem = 6; // static
+    first.MultiColor = 0;
+    first.Red = first.Green = first.Blue = 255;
+    keyboard->SetLightInfo(first);
+    Notify(Control<CButtonUI>(keyboard, L"deng_same_mode"), DUI_MSGTYPE_CLICK);
+    ASSERT_EQ(1, keyboard->GetSyncLightFlag());
+    // The synchronous lighting paints every LED of the picture itself.
+    const uint32_t marker = 0x01020304;
+    for (int i = 0; i < int(keyboard->GetFrame().size()); ++i)
+        keyboard->SetLightColor(i, marker);
+
+    combo->SelectItem(1, false, true);
+    ShellHost::Pump(700); // past the switch's delay
+    ASSERT_EQ(profiles->GetCurrentProfileUUID(), keyboard->GetProfileUUID());
+    const LightInfoRecord second = keyboard->GetLightInfo();
+    ASSERT_NE(6, second.SelectItem) << "the new profile has its own effect";
+    EXPECT_EQ(0, keyboard->GetSyncLightFlag());
+    now += 1000;
+    keyboard->PushLightFrame();
+    const std::vector<LedColor> frame = keyboard->GetFrame();
+    size_t marked = 0;
+    for (const LedColor& c : frame)
+        marked += c.red == 4 && c.green == 3 && c.blue == 2 ? 1 : 0;
+    EXPECT_EQ(0u, marked) << "LEDs still showing the same effect's colour";
+    size_t shown = 0;
+    for (int i = 0; i < int(frame.size()); ++i) {
+        const LedColor& c = frame[size_t(i)];
+        CDeviceKeyButtonUI* button = keyboard->GetLightButton(i);
+        if (button && button->GetLightColour() == (DWORD(c.red) | DWORD(c.green) << 8 | DWORD(c.blue) << 16))
+            ++shown;
+    }
+    EXPECT_GT(shown, 0u) << "the picture's keys show the new frame";
 }
 
 TEST_F(CommandsTest, SelectingADpiStageOnATwoStageProfileWritesFiveStages) {

@@ -94,6 +94,9 @@ TEST(List, EnsureVisibleScrollsARowIntoTheBody) {
     EXPECT_GE(rcRow.top, rcBody.top);
     EXPECT_LE(rcRow.bottom, rcBody.bottom);
     EXPECT_GT(list->GetScrollPos().cy, 0);
+    // The body scrolls its rows; it stays in the list's place itself, laid out again or not.
+    EXPECT_EQ(list->GetPos().top, rcBody.top);
+    EXPECT_EQ(list->GetPos().bottom, list->GetList()->GetPos().bottom);
 }
 
 // Text rows and rows holding controls take the mouse the same way.

@@ -69,6 +69,8 @@ EmulatedDevices::EmulatedDevices()
         m_Mouse->Wired().SetMacroUnits(4);
         // A real sensor's scale, so that the DPI stages can be shown and set.
         m_Mouse->ReportSensorScale();
+        // A battery three quarters full, not charging; cable and receiver read the same status.
+        m_Mouse->Wired().SetStatus({76, 0, 0, 0, 0, 0});
     }
 }
 

@@ -365,3 +365,40 @@ TEST(LightPanelPartialSkin, MissingControlsMakeOperationsDoNothing) {
     EXPECT_EQ(colors, panel->GetAudioLightInfo(true));
     host.PaintOnce();
 }
+
+// Every device page builds its own lighting and macro panels from one skin into one window: the
+// direction each shows is its own record's, and each keeps its own delay-mode choice, whatever
+// the other copies show.
+TEST(PanelCopies, EachCopyShowsItsOwnDirectionAndDelayMode) {
+    const struct {
+        int first, second; // Fx of the first and the second copy, in the order they are shown
+    } cases[] = {{0, 1}, {1, 0}, {0, 0}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Fx " << c.first << " then " << c.second);
+        PanelHost host;
+        auto* a = dynamic_cast<CLightControlUI*>(host.BuildTag(L"LightSetControlUI"));
+        auto* b = dynamic_cast<CLightControlUI*>(host.BuildTag(L"LightSetControlUI"));
+        ASSERT_TRUE(a && b && a != b);
+        a->SetDirection(c.first);
+        b->SetDirection(c.second);
+        for (const auto& shown : {std::make_pair(a, c.first), std::make_pair(b, c.second)}) {
+            auto* left =
+                dynamic_cast<COptionUI*>(host.Manager().FindSubControlByName(shown.first, L"deng_FXL_check"));
+            auto* right =
+                dynamic_cast<COptionUI*>(host.Manager().FindSubControlByName(shown.first, L"deng_FXR_check"));
+            ASSERT_TRUE(left && right);
+            EXPECT_EQ(shown.second != 0, left->IsSelected());
+            EXPECT_EQ(shown.second == 0, right->IsSelected());
+        }
+    }
+    PanelHost host;
+    CControlUI* first = host.BuildTag(L"MacroSetControlUI");
+    CControlUI* second = host.BuildTag(L"MacroSetControlUI");
+    ASSERT_TRUE(first && second);
+    for (CControlUI* panel : {first, second}) {
+        auto* recorded =
+            dynamic_cast<COptionUI*>(host.Manager().FindSubControlByName(panel, L"macro_option_recordtime"));
+        ASSERT_NE(nullptr, recorded);
+        EXPECT_TRUE(recorded->IsSelected()) << "each copy starts with the recorded delays";
+    }
+}

@@ -14,6 +14,7 @@
 #include "link/files/TextConvert.h"
 #include "pages/panels/MacroControlUI.h"
 #include "pages/panels/MacroTables.h"
+#include "hookdll/HookProtocol.h"
 #include "pages/PanelHost.h"
 
 namespace {
@@ -422,6 +423,77 @@ TEST_F(MacroEditorTest, MovesCarryTheRowAndKeepItInView) {
     EXPECT_EQ(19, m_Actions->GetCount());
     m_Editor->DeleteAllActions();
     EXPECT_EQ(0, m_Actions->GetCount());
+}
+
+// After a recording the list shows its newest row with the ones before it above; a macro opened
+// again shows its rows from the first. Either way the view is full of rows, not one row with
+// the scroll bar saying otherwise.
+TEST_F(MacroEditorTest, TheActionListShowsItsRowsAfterARecordingAndAfterReopening) {
+    WriteLibrary({L"A", L"B"});
+    m_Editor->LoadMacroList();
+    Select(0);
+    uint32_t now = 1000;
+    m_Editor->SetClock([&now] { return now; });
+    // What the user sees of the rows: the body's client area, inside the list's own place.
+    auto view = [&] {
+        RECT shown = {};
+        const RECT client = m_Actions->GetList()->GetClientPos();
+        const RECT place = m_Actions->GetPos();
+        ::IntersectRect(&shown, &client, &place);
+        return shown;
+    };
+    auto visibleRows = [&](int& first) {
+        const RECT body = view();
+        int count = 0;
+        first = -1;
+        for (int i = 0; i < m_Actions->GetCount(); ++i) {
+            const RECT r = m_Actions->GetItemAt(i)->GetPos();
+            if (r.top >= body.top && r.bottom <= body.bottom) {
+                if (first < 0)
+                    first = i;
+                ++count;
+            }
+        }
+        return count;
+    };
+    const int rows = 20;
+
+    m_Editor->BeginRecord(CMacroRecorder::kRecordedDelay);
+    for (int i = 0; i < rows; ++i) {
+        HookProtocol::HookKeyEvent key;
+        key.message = uint16_t(i % 2 == 0 ? WM_KEYDOWN : WM_KEYUP);
+        key.virtualKey = VK_LSHIFT;
+        key.scanCode = 0x2A;
+        WPARAM wParam = 0;
+        LPARAM lParam = 0;
+        HookProtocol::EncodeKeyEvent(key, wParam, lParam);
+        now += 40;
+        m_Editor->RecordKeyEvent(wParam, lParam);
+        // The window lays the list out and the scroll timer runs between events.
+        m_Host.Layout(1000, 640);
+        m_Editor->OnScrollTimer(CMacroControlUI::MacroScrollTimer);
+    }
+    m_Editor->EndRecord();
+    m_Host.Layout(1000, 640);
+    ASSERT_EQ(rows, m_Actions->GetCount());
+    const RECT body = view();
+    const RECT place = m_Actions->GetPos();
+    const int capacity = (place.bottom - place.top) / m_Actions->GetItemAt(0)->GetFixedHeight();
+    ASSERT_LT(capacity, rows) << "the list must scroll for this test";
+    int first = -1;
+    EXPECT_GE(visibleRows(first), capacity) << "rows in view after the recording";
+    EXPECT_EQ(rows - 1, m_Actions->GetCurSel());
+    EXPECT_EQ(body.bottom, m_Actions->GetItemAt(rows - 1)->GetPos().bottom) << "the newest row at the bottom";
+    EXPECT_EQ(m_Actions->GetScrollRange().cy, m_Actions->GetScrollPos().cy);
+
+    m_Editor->SaveMacro();
+    Select(1);
+    Select(0);
+    m_Host.Layout(1000, 640);
+    ASSERT_EQ(rows, m_Actions->GetCount());
+    EXPECT_GE(visibleRows(first), capacity) << "rows in view after reopening";
+    EXPECT_EQ(0, first);
+    EXPECT_EQ(0, m_Actions->GetScrollPos().cy);
 }
 
 TEST_F(MacroEditorTest, HandInsertionGoesAfterTheSelectedRow) {

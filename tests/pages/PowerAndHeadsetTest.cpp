@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dui/TestSurface.h"
 #include "pages/panels/MagicControlUI.h"
 #include "pages/panels/MpDevicePowerUI.h"
 #include "pages/PanelHost.h"
@@ -141,6 +142,44 @@ TEST(MpDevicePower, NoBatteryIsShownUntilAReadingSaysThereIsOne) {
         SCOPED_TRACE(s.what);
         row->UpdatePowerStatus(s.status.data(), static_cast<unsigned>(s.status.size()));
         EXPECT_EQ(s.shown, battery());
+    }
+}
+
+// The battery icon, its bar and its number say one level: the icon's fill is the bar, so the
+// charge drawn inside the icon is as long as the number says (a full-looking icon beside an
+// empty bar and "0%" said three things). The charging battery's bolt lies over its bar and is
+// left out here.
+TEST(MpDevicePower, IconBarAndNumberShowTheSameLevel) {
+    const struct {
+        int level, state, wireless;
+    } cases[] = {{0, 0, 1}, {5, 0, 1}, {30, 0, 1}, {76, 0, 1}, {100, 0, 1}, {50, 2, 0}, {0, 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", state " << c.state);
+        PanelHost host(160, 28);
+        auto* row = dynamic_cast<CMpDevicePowerUI*>(host.Build(L"XML\\CustomControlXML\\MpDevicePower.xml"));
+        ASSERT_NE(nullptr, row);
+        row->SetDeviceInfo(2, 0);
+        const uint8_t status[] = {uint8_t(c.level), uint8_t(c.state), 0, uint8_t(c.wireless), 0, 0};
+        row->UpdatePowerStatus(status, sizeof(status));
+        host.Layout(160, 28);
+        CControlUI* icon = host.Find<CControlUI>(L"device_power_status");
+        auto* bar = host.Find<CProgressUI>(L"device_Power_progress");
+        ASSERT_TRUE(icon && bar && icon->IsVisible() && bar->IsVisible());
+        EXPECT_EQ(std::to_wstring(c.level) + L"%",
+                  Text(host.Find<CLabelUI>(L"device_power_value")->GetText()));
+
+        CTestSurface surface(160, 28);
+        surface.Fill(0x121419);
+        RECT all = {0, 0, 160, 28};
+        host.Root()->DoPaint(surface.DC(), all, nullptr);
+        const RECT rc = icon->GetPos();
+        const RECT fill = bar->GetPos();
+        const int y = (fill.top + fill.bottom) / 2;
+        int charged = 0;
+        for (int x = rc.left; x < rc.right; ++x)
+            charged += NearRgb(surface.At(x, y), 0x1FB8FF, 48) ? 1 : 0;
+        const int expected = (fill.right - fill.left) * c.level / 100;
+        EXPECT_NEAR(expected, charged, 1) << "charge drawn in the icon, of " << fill.right - fill.left;
     }
 }
 

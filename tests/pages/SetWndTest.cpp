@@ -108,6 +108,24 @@ TEST_F(SetWndTest, TheLanguageListShowsTheCurrentLanguageAndAChoiceNeedsAnOwner)
     ::DestroyWindow(wnd.GetHWND());
 }
 
+// With no source of updates the check ends as the window opens: the ring stops and the status
+// says there is nothing to update, in the current language.
+TEST_F(SetWndTest, TheUpdateCheckEndsWithNothingToUpdate) {
+    CSetWnd wnd(m_Folder.c_str(), PanelHost::DefaultDataFolder().c_str());
+    Open(wnd, 0);
+    CPaintManagerUI* pm = wnd.GetManager();
+    CControlUI* ring = pm->FindControl(L"update_status_ring");
+    CControlUI* image = pm->FindControl(L"update_status_image");
+    CControlUI* text = pm->FindControl(L"Update_Status_text");
+    ASSERT_TRUE(ring && image && text);
+    EXPECT_EQ(2, wnd.GetUpdateStatus());
+    EXPECT_FALSE(ring->IsVisible());
+    EXPECT_TRUE(image->IsVisible());
+    EXPECT_EQ(std::wstring(CResourceManager::GetInstance()->GetText(L"NoUpdateInfoText").GetData()),
+              std::wstring(text->GetText().GetData()));
+    ::DestroyWindow(wnd.GetHWND());
+}
+
 // A row's state sets its text, its parts and its check box; the same state again changes nothing.
 TEST_F(SetWndTest, AnUpdateRowFollowsItsStateTable) {
     auto* list = dynamic_cast<CListUI*>(m_Host.Build(L"<List/>"));

@@ -716,7 +716,9 @@ void CContainerUI::SetPosAlongAxis(bool bHorizontal) {
     int expand = 0;
     if (nAdjustables > 0) expand = std::max<LONG>(0, (available - fixed) / nAdjustables);
 
-    SIZE scroll = GetScrollPos();
+    // The container's own bars: a list answers GetScrollPos for its body, which must not move the
+    // list's header and body themselves.
+    SIZE scroll = CContainerUI::GetScrollPos();
     int posAlong = h ? rc.left - scroll.cx : rc.top - scroll.cy;
     const int posAcross = h ? rc.top - scroll.cy : rc.left - scroll.cx;
     if (nAdjustables == 0)

@@ -50,7 +50,7 @@ void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     int columns = m_nColumns;
     if (item.cx > 0) columns = std::max<int>(1, width / item.cx);
     int cellW = item.cx > 0 ? item.cx : width / std::max(1, columns);
-    SIZE scroll = GetScrollPos();
+    SIZE scroll = CContainerUI::GetScrollPos(); // its own bars, as every layout
     int y = rc.top - scroll.cy;
     int col = 0;
     int rowHeight = 0;

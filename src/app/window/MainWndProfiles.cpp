@@ -109,6 +109,9 @@ void CMainWnd::SwitchProfileOf(COlvaneUSBDevice* device) {
         return;
     }
     device->SetProfileUUID(uuid);
+    // The same effect on all devices belonged to the profile it was chosen in: the new profile's
+    // own lighting goes to the device, and the picture follows it again.
+    device->SetSyncLightFlag(0);
     device->LoadProfile();
     device->OnMacroListChanged();
     device->RefreshPage();
@@ -278,6 +281,7 @@ void CMainWnd::ResetDevice() {
         return;
     DeletePaletteFile();
     if (device) {
+        device->SetSyncLightFlag(0);
         device->LoadProfile();
         device->RefreshPage();
         device->WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);

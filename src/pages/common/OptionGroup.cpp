@@ -28,4 +28,23 @@ void EnableWithChildren(CControlUI* control, bool on) {
         EnableWithChildren(container->GetItemAt(i), on);
 }
 
+void OwnGroups(CControlUI* panel) {
+    if (!panel)
+        return;
+    CDuiString suffix;
+    suffix.Format(L"#%p", static_cast<void*>(panel));
+    struct Walk {
+        static void Rename(CControlUI* control, const CDuiString& suffix) {
+            if (auto* option = static_cast<COptionUI*>(control->GetInterface(L"Option")))
+                if (*option->GetGroup())
+                    option->SetGroup(CDuiString(option->GetGroup()) + suffix);
+            auto* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"));
+            for (int i = 0; container && i < container->GetCount(); ++i)
+                if (CControlUI* child = container->GetItemAt(i))
+                    Rename(child, suffix);
+        }
+    };
+    Walk::Rename(panel, suffix);
+}
+
 } // namespace OptionGroup

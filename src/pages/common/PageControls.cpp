@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "pages/common/OptionGroup.h"
 #include "pages/panels/LightControlUI.h"
 #include "pages/widgets/DeviceKeyButtonUI.h"
 #include "pages/panels/KeySetControlUI.h"
@@ -124,7 +125,9 @@ CControlUI* CreatePageControl(LPCTSTR tag, CPaintManagerUI* pm) {
     if (LPCTSTR file = PageControlSkinFile(tag)) {
         // The panel's own file holds only registered classes, so it is built without a callback.
         CDialogBuilder builder;
-        return builder.Create(file, nullptr, nullptr, pm, nullptr);
+        CControlUI* panel = builder.Create(file, nullptr, nullptr, pm, nullptr);
+        OptionGroup::OwnGroups(panel);
+        return panel;
     }
     return nullptr;
 }

@@ -647,6 +647,8 @@ void CMacroControlUI::LoadMacroFile(const CDuiString& path) {
     CListUI* actions = m_ActionList.Get(this);
     if (!actions) return;
     actions->RemoveAll();
+    // A macro opens at its first row, wherever the list was scrolled to before.
+    actions->HomeUp();
     m_UnreadMacroFile = CDuiString();
     Json::Value root = m_JsonFile.ReadJsonFile(path);
     const Json::Value& events = JsonAccess::Peek(root, "Events");

@@ -65,6 +65,9 @@ void CSetWnd::OnWindowInit(TNotifyUI&) {
         if (!slot.stopEvent)
             slot.stopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     LoadFirstOpenDate();
+    // Nothing here fetches a list of updates, so the check ends as it starts: no row is listed
+    // and there is nothing to update.
+    SetUpdateStatus(2);
 }
 
 void CSetWnd::LoadLanguageList() {

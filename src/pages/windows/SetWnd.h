@@ -11,7 +11,8 @@ class CUpdateInfoListItemUI;
 
 // The settings window (skin "setwnd.xml"): the language choice, sent at once to the owner, and
 // the date of the first opening kept in "updatetime.config". Its update page (rows, status,
-// progress) is driven by nothing that downloads: no rows are added and no worker is started.
+// progress) is driven by nothing that downloads: no rows are added and no worker is started, so
+// the check it shows ends when the window opens, with nothing to update.
 // Lives on the launcher's stack. UI thread only.
 class CSetWnd : public CSmallWindow {
 public:
