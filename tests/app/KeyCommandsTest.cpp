@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/KeyPageHost.h"
+#include "hookdll/HookProtocol.h"
+#include "link/files/TextConvert.h"
 #include "pages/panels/DeviceProfileUI.h"
 
 using namespace DuiLib;
@@ -56,6 +58,44 @@ protected:
         ShellHost::Pump(0);
     }
     bool SaveButtonsEnabled() { return m_Host.Find<CControlUI>(L"key_butt_prosave")->IsEnabled(); }
+    bool ListsEnabled() {
+        CControlUI* bar = m_Host.Window().GetPaintManager().FindControl(L"device_select_layout");
+        return bar && bar->IsEnabled() && Strip()->IsEnabled();
+    }
+    CDeviceProfileUI* Strip() { return m_Host.Page().GetDeviceProfilePanel(); }
+    // The path of a profile besides the current one (added when there is none).
+    CDuiString OtherProfile() {
+        if (Strip()->GetProfileCount() < 2) {
+            EXPECT_TRUE(Strip()->AddProfile());
+        }
+        const int count = Strip()->GetProfileCount();
+        return Strip()->GetProfilePath((Strip()->GetSelectedIndex() + 1) % count);
+    }
+    // The user picks row n of the profile combo and the switch's delay is over.
+    void SwitchTo(int row) {
+        auto* combo = m_Host.Find<CComboUI>(L"device_profile_combo");
+        ASSERT_NE(nullptr, combo);
+        combo->SelectItem(row, false, true);
+        m_Host.Window().RunPendingProfileSwitch();
+        ShellHost::Pump(0);
+    }
+    // To another profile and back to the current one.
+    void SwitchAwayAndBack() {
+        const int current = Strip()->GetSelectedIndex();
+        SwitchTo((current + 1) % Strip()->GetProfileCount());
+        SwitchTo(current);
+    }
+    // The key table entry the keyboard holds for key ui.
+    std::vector<uint8_t> DeviceKey(int ui) {
+        return m_Host.KeyTableEntry(m_Host.Page().GetKeyMaps().PositionOf(ui));
+    }
+    static std::vector<uint8_t> Bytes(const KeyRecord& r) { return {r.FunctionType, r.Param1, r.Param2}; }
+    // Key ui's normal record in the profile file; an empty record when the file holds none.
+    KeyRecord FileKey(int ui) {
+        const std::vector<KeyAssignmentRecord> file = m_Host.ProfileFileKeys();
+        EXPECT_GT(file.size(), size_t(ui)) << "the file holds no record for the key";
+        return size_t(ui) < file.size() ? file[size_t(ui)].Assignment : KeyRecord{};
+    }
 
     KeyPageHost m_Host;
     BoxAnswerer m_Boxes;
@@ -236,4 +276,114 @@ TEST_F(KeyCommandsTest, DeletingAMacroRenumbersTheKeysOfEveryProfileOnlyWhenTheL
     const std::vector<KeyAssignmentRecord> file = m_Host.ProfileFileKeys();
     ASSERT_GT(file.size(), 6u);
     EXPECT_EQ(MacroKey(6, 1), file[6].Assignment);
+}
+
+// A lighting change saves the profile while key 5 waits for its save: the file keeps key 5 as it
+// was, and after the cancel a switch away and back gives the keyboard the key as it was.
+TEST_F(KeyCommandsTest, APendingKeyEditReachesNeitherTheFileNorTheKeyboardThroughAnotherSave) {
+    OtherProfile();
+    AssignAndSave(m_Host, {});
+    const KeyRecord before = m_Host.Page().GetKeyRecords()[5].Assignment;
+    ASSERT_EQ(before, FileKey(5));
+    EditKey(5, 58); // A
+    m_Host.Click(L"key_butt_keysave");
+    ShellHost::Pump(0);
+    ASSERT_NE(before, m_Host.Page().GetKeyRecords()[5].Assignment);
+
+    auto* slider = m_Host.Find<CSliderUI>(L"deng_light_slider");
+    ASSERT_NE(nullptr, slider);
+    const int level =
+        slider->GetValue() == slider->GetMinValue() ? slider->GetMaxValue() : slider->GetMinValue();
+    slider->SetValue(level);
+    m_Host.Window().GetPaintManager().SendNotify(slider, DUI_MSGTYPE_VALUECHANGED);
+    ShellHost::Pump(0);
+    CKeyboardProfiledata file;
+    file.LoadSecondaryProfile(m_Host.Page().GetProfilePath());
+    ASSERT_EQ(level, file.GetSecondaryDocument()["LightInfo"]["Light"].asInt()) << "the lighting was saved";
+    EXPECT_EQ(before, FileKey(5)) << "the lighting save wrote the pending key";
+
+    m_Host.Click(L"key_butt_keycancel");
+    ShellHost::Pump(0);
+    EXPECT_EQ(before, FileKey(5));
+    m_Host.Firmware().ClearReceived();
+    SwitchAwayAndBack();
+    EXPECT_EQ(before, m_Host.Page().GetKeyRecords()[5].Assignment);
+    EXPECT_EQ(Bytes(before), DeviceKey(5)) << m_Host.Log();
+    EXPECT_TRUE(m_Boxes.Texts().empty());
+}
+
+// From the first applied or captured key until the save or the cancel, neither another device
+// nor another profile can be chosen: the edit ends where it began. A device that goes away ends
+// its edit as a cancel does.
+TEST_F(KeyCommandsTest, APendingKeyEditHoldsTheDeviceBarAndTheProfileStripUntilItEnds) {
+    struct Case {
+        const char* name;
+        bool captured;      // a captured key instead of a keyboard option
+        const wchar_t* end; // nullptr: the keyboard's tab is removed
+    } cases[] = {
+        {"applied, then saved", false, L"key_butt_prosave"},
+        {"captured, then cancelled", true, L"key_butt_keycancel"},
+        {"applied, then the keyboard goes", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ListsEnabled());
+        const KeyRecord before = m_Host.Page().GetKeyRecords()[5].Assignment;
+        if (c.captured) {
+            m_Host.Page().SelectKey(5);
+            m_Host.SelectFunction(KEYSET_ITEM_KEYBOARD);
+            HookProtocol::HookKeyEvent press;
+            press.message = WM_KEYDOWN;
+            press.virtualKey = 'B';
+            press.scanCode = 0x30;
+            WPARAM wParam = 0;
+            LPARAM lParam = 0;
+            HookProtocol::EncodeKeyEvent(press, wParam, lParam);
+            m_Host.Window().OnHookKeySingle(wParam, lParam);
+        } else {
+            EditKey(5, before.Param2 == 0x04 ? 59 : 58); // B or A: a change either way
+        }
+        ASSERT_NE(before, m_Host.Page().GetKeyRecords()[5].Assignment);
+        ASSERT_FALSE(m_Host.Window().IsKeyEditIdle());
+        EXPECT_FALSE(ListsEnabled());
+        if (c.end) {
+            m_Host.Click(c.end);
+        } else {
+            auto* bar = dynamic_cast<CContainerUI*>(
+                m_Host.Window().GetPaintManager().FindControl(L"device_select_layout"));
+            ASSERT_NE(nullptr, bar);
+            m_Host.Window().RemoveDeviceOption(bar->GetItemIndex(m_Host.Page().GetDeviceOption()));
+            EXPECT_EQ(before, m_Host.Page().GetKeyRecords()[5].Assignment);
+        }
+        ShellHost::Pump(0);
+        EXPECT_TRUE(m_Host.Window().IsKeyEditIdle());
+        EXPECT_TRUE(ListsEnabled());
+    }
+    EXPECT_TRUE(m_Boxes.Texts().empty());
+}
+
+// A reset of the profile ends the pending edit: a cancel after it never brings back the records
+// from before the reset.
+TEST_F(KeyCommandsTest, AResetEndsThePendingEditSoThatACancelKeepsTheReset) {
+    // The shipped default profile, which the test executables have no copy of beside them.
+    const CDuiString defaults = ShellHost::Folder(L"/DefaultData/Keyboard.json").c_str();
+    Strip()->SetPaths(JsonFileHelper::FolderOf(m_Host.Page().GetProfilePath()), defaults);
+    m_Host.Page().GetProfile().SetDefaultProfilePath(defaults);
+    for (const wchar_t* reset : {L"device_reset_btn", L"default_btn"}) {
+        SCOPED_TRACE(WideToUtf8(reset));
+        const KeyRecord defaultKey = m_Host.Page().GetKeyRecords()[5].DefaultAssignment;
+        AssignAndSave(m_Host, {{5, KeyRecord{5, KEY_FUNCTION_KEYBOARD, 0, 0x05, 0}}}); // B
+        EditKey(5, 58);                                                                // A
+        m_Host.Click(reset);
+        ShellHost::Pump(0);
+        ASSERT_EQ(defaultKey, m_Host.Page().GetKeyRecords()[5].Assignment);
+        EditKey(7, 75); // Z
+        m_Host.Click(L"key_butt_keycancel");
+        ShellHost::Pump(0);
+        EXPECT_EQ(defaultKey, m_Host.Page().GetKeyRecords()[5].Assignment);
+        EXPECT_EQ(m_Host.Page().GetKeyRecords()[7].DefaultAssignment,
+                  m_Host.Page().GetKeyRecords()[7].Assignment);
+        EXPECT_EQ(defaultKey, FileKey(5));
+        EXPECT_TRUE(ListsEnabled());
+    }
 }

@@ -512,7 +512,8 @@ private:
     int TabCount();
     bool AnyTabLinked();
     static COlvaneUSBDevice* DeviceOfTab(CDeviceOptionUI* tab);
-    static COlvaneUSBDevice* FindDeviceOfRow(const std::vector<COlvaneUSBDevice*>& list, const DeviceIdRow& row);
+    static COlvaneUSBDevice* FindDeviceOfRow(const std::vector<COlvaneUSBDevice*>& list,
+                                             const DeviceIdRow& row);
     int CreateDevicePage(int index, int mode, DeviceFamily family);
     // The row of a command attach or detach (a consumer row is handed on to its listener here);
     // false when there is nothing more to do.
@@ -670,7 +671,13 @@ private:
     // 0 written, n > 0 the excess in macro events, -1 not written.
     static int WriteKeyMacros(COlvaneUSBDevice* device);
     void RunMacroEdit(void (CMacroControlUI::*edit)());
+    // The device bar and the active page's profile strip enabled exactly while no capture runs
+    // and no key edit is pending.
+    void HoldListsForEdit();
+    // Ends the pending key edit (its records are not restored) and frees the lists it held.
     void ForgetKeyEdit();
+    // A device that goes away ends its pending key edit as a cancel would.
+    void DropKeyEditOf(COlvaneUSBDevice* device);
     // The macro editor a running recording feeds, found once for its page.
     CMacroControlUI* RecordingEditor();
     COlvaneUSBDevice* m_RecordingPage = nullptr;

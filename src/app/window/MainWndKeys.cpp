@@ -95,24 +95,38 @@ void CMainWnd::RefreshKeyLabelsOf(COlvaneUSBDevice* device) {
 }
 
 void CMainWnd::SetKeyEditState(bool lockLists, bool idle) {
-    // A running capture is an edit in progress, whatever the caller says.
-    const bool reported = idle && !m_DeviceHook.IsCapturing();
-    if (lockLists) {
-        if (CControlUI* bar = m_pm.FindControl(L"device_select_layout"))
-            bar->SetEnabled(reported);
-        if (COlvaneUSBDevice* device = GetActiveDevice())
-            if (CDeviceProfileUI* strip = device->GetDeviceProfilePanel())
-                strip->SetEnabled(reported);
-    }
+    if (lockLists)
+        HoldListsForEdit();
     if (CKeySetControlUI* panel = ActiveKeySetPanel())
         panel->EnableSaveButtons(!idle);
     m_KeyEditIdle = idle;
+}
+
+void CMainWnd::HoldListsForEdit() {
+    // A running capture or a pending key edit holds the device bar and the profile strip, so that
+    // the edit ends on the device and the profile it began on.
+    const bool free = !m_DeviceHook.IsCapturing() && !m_KeyEditDevice;
+    if (CControlUI* bar = m_pm.FindControl(L"device_select_layout"))
+        bar->SetEnabled(free);
+    if (COlvaneUSBDevice* device = GetActiveDevice())
+        if (CDeviceProfileUI* strip = device->GetDeviceProfilePanel())
+            strip->SetEnabled(free);
 }
 
 void CMainWnd::ForgetKeyEdit() {
     m_KeyEditDevice = nullptr;
     m_KeyEditProfile.Empty();
     m_KeyEditSnapshot.clear();
+    HoldListsForEdit();
+}
+
+void CMainWnd::DropKeyEditOf(COlvaneUSBDevice* device) {
+    if (!device || device != m_KeyEditDevice)
+        return;
+    if (device->GetProfilePath() == m_KeyEditProfile)
+        SetKeyRecordsOf(device, m_KeyEditSnapshot);
+    ForgetKeyEdit();
+    SetKeyEditState(false, true);
 }
 
 void CMainWnd::ApplyKeySetting() {
@@ -133,7 +147,7 @@ void CMainWnd::ApplyKeySetting() {
             mouse->RefreshKeyList();
         }
     }
-    SetKeyEditState(false, false);
+    SetKeyEditState(true, false);
 }
 
 void CMainWnd::RestoreDefaultKey() {
@@ -201,6 +215,8 @@ void CMainWnd::SaveKeySettings() {
         return;
     }
     page->WriteProfileKeyTable(0);
+    // The edit joins the profile document here and nowhere else: other saves keep the saved keys.
+    SetKeyRecordsOf(page, KeyRecordsOf(page));
     page->SaveProfile();
     if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(page))
         keyboard->MarkChangedKeys();

@@ -214,6 +214,8 @@ void CMainWnd::ResetDevice() {
         if (CDeviceProfileUI* profiles = ProfileStrip(device))
             profiles->ResetProfile();
         device->LoadProfile();
+        // The reset profile is what a cancel now goes back to.
+        ForgetKeyEdit();
         device->RefreshPage();
         device->WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);
         ResetAudioFile();

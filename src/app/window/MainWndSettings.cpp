@@ -94,6 +94,8 @@ void CMainWnd::RestoreDefaultSettings() {
         !IsStillActiveDevice(device))
         return;
     device->ResetToDefaultProfile();
+    ForgetKeyEdit();
+    SetKeyEditState(false, true);
     device->WriteProfileKeyTable(0);
     device->WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);
 }
