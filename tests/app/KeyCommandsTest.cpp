@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/KeyPageHost.h"
+#include "emu/EmuWire.h"
 #include "hookdll/HookProtocol.h"
 #include "link/files/TextConvert.h"
 #include "pages/panels/DeviceProfileUI.h"
@@ -21,6 +23,10 @@ constexpr uint8_t kWriteKeymap = 0x09;
 
 KeyRecord MacroKey(int uiKey, int macro) {
     return KeyRecord{uint8_t(uiKey), KEY_FUNCTION_MACRO, uint8_t(macro), 0, 0};
+}
+
+std::wstring LanguageText(const wchar_t* id) {
+    return CResourceManager::GetInstance()->GetText(id).GetData();
 }
 
 std::string ReadAll(const std::wstring& path) {
@@ -90,6 +96,50 @@ protected:
         return m_Host.KeyTableEntry(m_Host.Page().GetKeyMaps().PositionOf(ui));
     }
     static std::vector<uint8_t> Bytes(const KeyRecord& r) { return {r.FunctionType, r.Param1, r.Param2}; }
+    // The number of events of the macro the keyboard plays on key ui; -1 when the key plays none.
+    int PlayedEvents(int ui) {
+        const std::vector<uint8_t> entry = DeviceKey(ui);
+        if (entry.size() != 3 || entry[0] != KEY_FUNCTION_MACRO)
+            return -1;
+        const ParsedMemoryImage image = m_Host.Firmware().ParseMacroImage();
+        return image.valid && entry[1] < image.entries.size() ? int(image.entries[entry[1]].size()) : -2;
+    }
+    // The name the profile strip shows for the profile of a file.
+    std::wstring ProfileName(const CDuiString& path) {
+        auto* combo = m_Host.Find<CComboUI>(L"device_profile_combo");
+        for (int i = 0, n = Strip()->GetProfileCount(); combo && i < n; ++i)
+            if (Strip()->GetProfilePath(i) == path && combo->GetItemAt(i))
+                return combo->GetItemAt(i)->GetText().GetData();
+        return L"";
+    }
+    // Key ui of another profile's file plays macro.
+    void AssignInFile(const CDuiString& path, int ui, int macro) {
+        CKeyboardProfiledata& document = m_Host.Page().GetProfile();
+        document.LoadSecondaryProfile(path);
+        std::vector<KeyAssignmentRecord> list = PadKeyRecords(document.GetSecondaryKeyList());
+        list[size_t(ui)].Assignment = MacroKey(ui, macro);
+        document.SetSecondaryKeyList(list);
+        ASSERT_TRUE(document.SaveSecondary(path));
+    }
+    KeyRecord KeyInFile(const CDuiString& path, int ui) {
+        CKeyboardProfiledata document;
+        document.LoadSecondaryProfile(path);
+        const std::vector<KeyAssignmentRecord> list = PadKeyRecords(document.GetSecondaryKeyList());
+        return list[size_t(ui)].Assignment;
+    }
+    // The user deletes macro n of the macro editor.
+    void DeleteMacro(int n) {
+        m_Host.Page().ShowFunctionPage(3);
+        CListUI* names = m_Host.Find<CListUI>(L"macro_name_list");
+        ASSERT_NE(nullptr, names);
+        names->SelectItem(n, false, false);
+        ASSERT_EQ(n, m_Host.Macros()->GetSelectedMacroIndex());
+        m_Host.Click(L"macro_btn_name_sub");
+        ShellHost::Pump(0);
+        m_Host.Page().ShowFunctionPage(2);
+    }
+    int MacroCount() { return m_Host.Find<CListUI>(L"macro_name_list")->GetCount(); }
+
     // Key ui's normal record in the profile file; an empty record when the file holds none.
     KeyRecord FileKey(int ui) {
         const std::vector<KeyAssignmentRecord> file = m_Host.ProfileFileKeys();
@@ -386,4 +436,116 @@ TEST_F(KeyCommandsTest, AResetEndsThePendingEditSoThatACancelKeepsTheReset) {
         EXPECT_EQ(defaultKey, FileKey(5));
         EXPECT_TRUE(ListsEnabled());
     }
+}
+
+// Every other profile whose keys the deletion renumbers is read and found writable before the
+// library loses the macro; one that is not stops the deletion with its name, and nothing changes.
+TEST_F(KeyCommandsTest, AMacroStaysWhenAnotherProfileToRenumberCannotBeReadOrWritten) {
+    m_Host.WriteMacroLibrary({1, 1, 1});
+    const CDuiString other = OtherProfile();
+    const std::wstring name = ProfileName(other);
+    ASSERT_FALSE(name.empty());
+    AssignAndSave(m_Host, {{6, MacroKey(6, 2)}});
+    struct Case {
+        const char* name;
+        bool readOnly; // else: the file holds no profile
+    } cases[] = {{"read-only", true}, {"unreadable", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssignInFile(other, 7, 2);
+        if (c.readOnly)
+            ::SetFileAttributesW(other.GetData(), FILE_ATTRIBUTE_READONLY);
+        else
+            std::ofstream(std::filesystem::path(other.GetData()), std::ios::binary) << "{\"Device\":[";
+        const std::string otherBefore = ReadAll(other.GetData());
+        m_Host.Firmware().ClearReceived();
+        m_Boxes.Clear();
+
+        DeleteMacro(1);
+        ::SetFileAttributesW(other.GetData(), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_EQ(2u, m_Boxes.Texts().size()) << "the question, then the refusal";
+        EXPECT_NE(std::wstring::npos, m_Boxes.Texts()[1].find(name)) << WideToUtf8(m_Boxes.Texts()[1]);
+        EXPECT_EQ(3, MacroCount());
+        EXPECT_EQ(MacroKey(6, 2), m_Host.Page().GetKeyRecords()[6].Assignment);
+        EXPECT_EQ(MacroKey(6, 2), FileKey(6));
+        EXPECT_TRUE(otherBefore == ReadAll(other.GetData())) << "the other profile changed";
+        EXPECT_EQ("", m_Host.Log());
+    }
+}
+
+// A macro deleted while a key edit is pending renumbers the saved keys in the file and on the
+// keyboard, the pending keys and what a cancel goes back to: after the cancel or the save, and a
+// switch away and back, each key plays the macro it was given.
+TEST_F(KeyCommandsTest, AMacroDeletedDuringAPendingEditLeavesEveryKeyOnItsOwnMacro) {
+    OtherProfile();
+    m_Host.WriteMacroLibrary({1, 2, 3, 4}); // the keyboard tells the macros apart by their lengths
+    AssignAndSave(m_Host, {{6, MacroKey(6, 2)}});
+    const KeyRecord key5 = m_Host.Page().GetKeyRecords()[5].Assignment;
+    struct Case {
+        const char* name;
+        int pending; // the macro key 5 is given, by its number before the deletion
+        int removed;
+        const wchar_t* end;
+    } cases[] = {
+        {"cancelled", 3, 1, L"key_butt_keycancel"}, // the 4-event macro; the 2-event one goes
+        {"saved", 2, 0, L"key_butt_prosave"},       // the 4-event macro again; the 1-event one goes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int key6 = FileKey(6).Param1; // the 3-event macro
+        m_Host.Page().SelectKey(5);
+        m_Host.SelectFunction(KEYSET_ITEM_MACRO);
+        m_Host.SelectRow(L"keyset_macro_combo", c.pending);
+        ASSERT_EQ(MacroKey(5, c.pending), m_Host.Page().GetKeyRecords()[5].Assignment);
+        m_Boxes.Clear();
+
+        DeleteMacro(c.removed);
+        ASSERT_EQ(1u, m_Boxes.Texts().size()) << WideToUtf8(m_Boxes.Texts().back());
+        EXPECT_EQ(MacroKey(6, key6 - 1), FileKey(6));
+        EXPECT_EQ(key5, FileKey(5)) << "the pending key stays out of the file";
+        EXPECT_EQ(MacroKey(6, key6 - 1), m_Host.Page().GetKeyRecords()[6].Assignment);
+        EXPECT_EQ(MacroKey(5, c.pending - 1), m_Host.Page().GetKeyRecords()[5].Assignment);
+        EXPECT_EQ(3, PlayedEvents(6)) << m_Host.Log();
+        EXPECT_EQ(-1, PlayedEvents(5)) << "the pending key stays off the keyboard";
+        EXPECT_FALSE(m_Host.Window().IsKeyEditIdle());
+
+        m_Host.Click(c.end);
+        ShellHost::Pump(0);
+        SwitchAwayAndBack();
+        const bool saved = c.end == std::wstring(L"key_butt_prosave");
+        EXPECT_EQ(saved ? MacroKey(5, c.pending - 1) : key5, m_Host.Page().GetKeyRecords()[5].Assignment);
+        EXPECT_EQ(MacroKey(6, key6 - 1), m_Host.Page().GetKeyRecords()[6].Assignment);
+        EXPECT_EQ(3, PlayedEvents(6)) << m_Host.Log();
+        EXPECT_EQ(saved ? 4 : -1, PlayedEvents(5));
+    }
+}
+
+// The profiles are renumbered before the keyboard is written: when the keyboard refuses the
+// macros, the files keep the new numbers and the keyboard waits for the next save.
+TEST_F(KeyCommandsTest, AKeyboardThatRefusesTheMacrosAfterADeleteLeavesTheProfilesRenumbered) {
+    m_Host.WriteMacroLibrary({1, 1, 1});
+    const CDuiString other = OtherProfile();
+    AssignAndSave(m_Host, {{6, MacroKey(6, 2)}});
+    AssignInFile(other, 7, 2);
+    // The request after the first BEGIN is the macro image.
+    std::atomic<bool> armed{true};
+    m_Host.Firmware().SetRequestHook([&](const std::vector<uint8_t>& report) {
+        if (report.size() > 3 && report[3] == EmuCmd::Begin && armed.exchange(false)) {
+            FirmwareFaultSpec error;
+            error.kind = FirmwareFault::Status;
+            m_Host.Firmware().InjectFault(1, error);
+        }
+    });
+    m_Boxes.Clear();
+
+    DeleteMacro(1);
+    m_Host.Firmware().SetRequestHook(nullptr);
+    ASSERT_EQ(2u, m_Boxes.Texts().size()) << "the question, then the failed write";
+    EXPECT_EQ(LanguageText(L"message_text_7"), m_Boxes.Texts()[1]);
+    EXPECT_EQ(2, MacroCount());
+    EXPECT_EQ(MacroKey(6, 1), FileKey(6));
+    EXPECT_EQ(MacroKey(7, 1), KeyInFile(other, 7));
+    EXPECT_EQ(MacroKey(6, 1), m_Host.Page().GetKeyRecords()[6].Assignment);
+    EXPECT_FALSE(m_Host.Window().IsKeyEditIdle()) << "the keyboard waits for a save";
+    EXPECT_TRUE(SaveButtonsEnabled());
 }

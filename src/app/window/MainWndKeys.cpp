@@ -6,6 +6,7 @@
 #include "devices/keyboard/OlvaneKeyboardDevice.h"
 #include "devices/mouse/OlvaneMouseDevice.h"
 #include "link/files/DebugLog.h"
+#include "link/files/JsonFileHelper.h"
 #include "pages/common/ControlLookup.h"
 #include "pages/panels/DeviceProfileUI.h"
 #include "pages/panels/KeySetControlUI.h"
@@ -53,6 +54,47 @@ bool UsesMacro(const std::vector<KeyAssignmentRecord>& records, int macro) {
     return false;
 }
 
+// A profile file of the strip and the name the strip shows for it.
+struct ProfileFile {
+    CDuiString path;
+    std::wstring name;
+};
+
+// The name row i of the strip's profile combo shows; empty when there is no such row.
+std::wstring ProfileNameAt(CDeviceProfileUI& strip, int i) {
+    CComboUI* combo = PageLookup::Find<CComboUI>(&strip, L"device_profile_combo");
+    CControlUI* row = combo ? combo->GetItemAt(i) : nullptr;
+    return row ? row->GetText().GetData() : L"";
+}
+
+// The other profiles of the strip with keys that play macro `removed` or one behind it, each
+// read whole and found writable; false, with the first that is not in `refused`, otherwise.
+bool FindProfilesToRenumber(CDeviceProfileUI& strip, CBasicProfiledata& document, int removed,
+                            std::vector<ProfileFile>& found, ProfileFile& refused) {
+    const int current = strip.GetSelectedIndex();
+    for (int i = 0, n = strip.GetProfileCount(); i < n; ++i) {
+        const ProfileFile file{strip.GetProfilePath(i), ProfileNameAt(strip, i)};
+        // A profile never saved has no keys of its own.
+        if (i == current || file.path.IsEmpty() || !JsonFileHelper::FileExists(file.path))
+            continue;
+        bool usable = document.ReadSecondaryProfile(file.path);
+        if (usable) {
+            std::vector<KeyAssignmentRecord> list = document.GetSecondaryKeyList();
+            if (!RenumberMacroKeys(list, removed))
+                continue;
+            usable = JsonFileHelper::CanReplace(file.path);
+        }
+        if (!usable) {
+            refused = file;
+            if (refused.name.empty())
+                refused.name = file.path.GetData();
+            return false;
+        }
+        found.push_back(file);
+    }
+    return true;
+}
+
 } // namespace
 
 COlvaneUSBDevice* CMainWnd::ActiveKeyPage() {
@@ -78,6 +120,22 @@ std::vector<KeyAssignmentRecord> CMainWnd::KeyRecordsOf(COlvaneUSBDevice* device
     if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(device))
         return mouse->GetKeyRecords();
     return {};
+}
+
+CBasicProfiledata* CMainWnd::ProfileDocumentOf(COlvaneUSBDevice* device) {
+    if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(device))
+        return &keyboard->GetProfile();
+    if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(device))
+        return &mouse->GetProfileDocument();
+    return nullptr;
+}
+
+void CMainWnd::SetSecondaryKeyRecordsOf(COlvaneUSBDevice* device,
+                                        const std::vector<KeyAssignmentRecord>& records) {
+    if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(device))
+        keyboard->SetSecondaryKeyRecords(records);
+    else if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(device))
+        mouse->SetSecondaryKeyRecords(records);
 }
 
 void CMainWnd::SetKeyRecordsOf(COlvaneUSBDevice* device, const std::vector<KeyAssignmentRecord>& records) {
@@ -318,12 +376,34 @@ void CMainWnd::DeleteMacro() {
     if (!page || ShowMainMessage(L"message_text_4", 1) != 1 || !IsStillActiveDevice(page))
         return;
     CMacroControlUI* editor = ActiveMacroPanel();
+    CBasicProfiledata* document = ProfileDocumentOf(page);
     const int m = editor ? editor->GetSelectedMacroIndex() : -1;
-    if (m < 0)
+    if (m < 0 || !document)
         return;
     if (UsesMacro(KeyRecordsOf(page), m) &&
         (ShowMainMessage(L"message_text_2", 1) != 1 || !IsStillActiveDevice(page)))
         return;
+
+    // The keys as saved, which the file and the device hold: a pending edit lives in memory only,
+    // and a cancel goes back to them.
+    const bool editPending = m_KeyEditDevice == page && m_KeyEditProfile == page->GetProfilePath();
+    std::vector<KeyAssignmentRecord> saved = editPending ? m_KeyEditSnapshot : KeyRecordsOf(page);
+    CDeviceProfileUI* strip = page->GetDeviceProfilePanel();
+    const ProfileFile current{page->GetProfilePath(),
+                              strip ? ProfileNameAt(*strip, strip->GetSelectedIndex()) : std::wstring()};
+
+    // Every file to be renumbered reads and can be written before the library changes.
+    std::vector<ProfileFile> others;
+    ProfileFile refused;
+    std::vector<KeyAssignmentRecord> probe = saved;
+    if (strip && !FindProfilesToRenumber(*strip, *document, m, others, refused)) {
+        ShowMainMessageWith(L"macro_delete_profile_text", refused.name);
+        return;
+    }
+    if (RenumberMacroKeys(probe, m) && !JsonFileHelper::CanReplace(current.path)) {
+        ShowMainMessageWith(L"macro_delete_profile_text", current.name);
+        return;
+    }
 
     // The library first: the keys are renumbered only for a macro that is really gone.
     const int removed = editor->DeleteMacro();
@@ -331,40 +411,49 @@ void CMainWnd::DeleteMacro() {
         ShowMainMessage(L"macro_delete_failed", 0);
         return;
     }
-    CDeviceProfileUI* strip = page->GetDeviceProfilePanel();
-    CBasicProfiledata* document = nullptr;
-    if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(page))
-        document = &keyboard->GetProfile();
-    else if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(page))
-        document = &mouse->GetProfileDocument();
-    if (strip && document) {
-        const int current = strip->GetSelectedIndex();
-        for (int i = 0, n = strip->GetProfileCount(); i < n; ++i) {
-            const CDuiString path = strip->GetProfilePath(i);
-            if (i == current || path.IsEmpty())
-                continue;
-            document->LoadSecondaryProfile(path);
+    std::wstring unwritten;
+    for (const ProfileFile& other : others) {
+        bool written = document->ReadSecondaryProfile(other.path);
+        if (written) {
             std::vector<KeyAssignmentRecord> list = document->GetSecondaryKeyList();
-            if (!RenumberMacroKeys(list, removed))
-                continue;
-            if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(page))
-                keyboard->SetSecondaryKeyRecords(list);
-            else if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(page))
-                mouse->SetSecondaryKeyRecords(list);
-            if (!document->SaveSecondary(path))
-                DebugLogF(L"DeleteMacro: %s could not be written", path.GetData());
+            RenumberMacroKeys(list, removed);
+            SetSecondaryKeyRecordsOf(page, list);
+            written = document->SaveSecondary(other.path);
         }
+        if (!written && unwritten.empty())
+            unwritten = other.name;
     }
-    std::vector<KeyAssignmentRecord> records = KeyRecordsOf(page);
-    const bool changed = RenumberMacroKeys(records, removed);
-    if (changed)
-        SetKeyRecordsOf(page, records);
+    const bool savedChanged = RenumberMacroKeys(saved, removed);
+    std::vector<KeyAssignmentRecord> memory = KeyRecordsOf(page);
+    const bool memoryChanged = editPending ? RenumberMacroKeys(memory, removed) : savedChanged;
+    if (editPending)
+        m_KeyEditSnapshot = saved;
+    if (savedChanged) {
+        SetKeyRecordsOf(page, saved);
+        if (!document->SaveProfile() && unwritten.empty())
+            unwritten = current.name;
+    }
     if (CKeySetControlUI* panel = ActiveKeySetPanel())
         panel->RemoveMacroItem(removed);
     page->LoadNameLists();
-    if (changed) {
+    if (!unwritten.empty())
+        ShowMainMessageWith(L"macro_renumber_failed_text", unwritten);
+
+    // The device gets the keys as saved; a pending edit goes with its own save.
+    bool sent = true;
+    if (savedChanged && IsStillActiveDevice(page)) {
+        sent = WriteUsedMacros(page);
+        if (sent)
+            page->WriteProfileKeyTable(0);
+    }
+    if (editPending && memoryChanged && m_KeyEditDevice == page) {
+        SetKeyRecordsOf(page, memory);
+        document->SetKeyList(saved);
+    }
+    if (memoryChanged || savedChanged) {
         RefreshKeyLabelsOf(page);
-        SaveKeySettings();
+        // A device that did not take the keys waits for the next "key_butt_prosave".
+        SetKeyEditState(false, sent && !editPending);
     }
 }
 

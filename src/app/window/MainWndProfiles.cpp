@@ -41,12 +41,14 @@ bool HasKeysAndMacros(COlvaneUSBDevice* device) {
     return device && (device->GetDeviceType() == 1 || device->GetDeviceType() == 2);
 }
 
-// The translated text with its first "%d" replaced by count; the text is never a format.
-std::wstring WithCount(const std::wstring& text, int count) {
+// The translated text with its first "%d" or "%s" replaced by value; the text is never a format.
+std::wstring WithValue(const std::wstring& text, const std::wstring& value) {
     std::wstring out = text;
-    const size_t at = out.find(L"%d");
+    size_t at = out.find(L"%d");
+    if (at == std::wstring::npos)
+        at = out.find(L"%s");
     if (at != std::wstring::npos)
-        out.replace(at, 2, std::to_wstring(count));
+        out.replace(at, 2, value);
     return out;
 }
 
@@ -57,8 +59,11 @@ UINT CMainWnd::ShowMainMessage(LPCTSTR textId, int buttons) {
 }
 
 void CMainWnd::ShowMacroOverflow(int excess) {
-    const std::wstring text =
-        WithCount(CResourceManager::GetInstance()->GetText(L"message_text_16").GetData(), excess);
+    ShowMainMessageWith(L"message_text_16", std::to_wstring(excess));
+}
+
+void CMainWnd::ShowMainMessageWith(LPCTSTR textId, const std::wstring& value) {
+    const std::wstring text = WithValue(CResourceManager::GetInstance()->GetText(textId).GetData(), value);
     ShowMessageBox(GetHWND(), nullptr, text.c_str(), m_Dpi, 0, 0);
 }
 
