@@ -382,13 +382,9 @@ TEST_F(KeyCommandsTest, APendingKeyEditHoldsTheDeviceBarAndTheProfileStripUntilI
         if (c.captured) {
             m_Host.Page().SelectKey(5);
             m_Host.SelectFunction(KEYSET_ITEM_KEYBOARD);
-            HookProtocol::HookKeyEvent press;
-            press.message = WM_KEYDOWN;
-            press.virtualKey = 'B';
-            press.scanCode = 0x30;
             WPARAM wParam = 0;
             LPARAM lParam = 0;
-            HookProtocol::EncodeKeyEvent(press, wParam, lParam);
+            HookProtocol::EncodeKeyEvent({WM_KEYDOWN, 'B', 0x30, 0}, wParam, lParam);
             m_Host.Window().OnHookKeySingle(wParam, lParam);
         } else {
             EditKey(5, before.Param2 == 0x04 ? 59 : 58); // B or A: a change either way

@@ -468,8 +468,22 @@ void CMainWnd::CancelMacroEdit() {
 }
 
 void CMainWnd::OnMacroSelect() {
-    if (CMacroControlUI* editor = ActiveMacroPanel())
-        editor->OnMacroSelected();
+    COlvaneUSBDevice* page = ActiveKeyPage();
+    CMacroControlUI* editor = ActiveMacroPanel();
+    if (!editor)
+        return;
+    // A recording that ended without its stop button left its rows unsaved: the user says whether
+    // they go into their own macro before another one is shown.
+    if (editor->HasUnsavedRecording()) {
+        const bool save = ShowMainMessage(L"macro_record_unsaved_text", 1) == 1;
+        if (!IsStillActiveDevice(page))
+            return;
+        if (!editor->LeaveUnsavedRecording(save)) {
+            ShowMainMessage(L"macro_save_failed_text", 0);
+            return;
+        }
+    }
+    editor->OnMacroSelected();
 }
 
 void CMainWnd::RunMacroEdit(void (CMacroControlUI::*edit)()) {
