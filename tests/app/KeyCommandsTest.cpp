@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/KeyPageHost.h"
+#include "app/window/FileDialogs.h"
 #include "emu/EmuWire.h"
 #include "hookdll/HookProtocol.h"
 #include "link/files/TextConvert.h"
@@ -129,10 +130,7 @@ protected:
     }
     // The user deletes macro n of the macro editor.
     void DeleteMacro(int n) {
-        m_Host.Page().ShowFunctionPage(3);
-        CListUI* names = m_Host.Find<CListUI>(L"macro_name_list");
-        ASSERT_NE(nullptr, names);
-        names->SelectItem(n, false, false);
+        ASSERT_NE(nullptr, m_Host.PickMacro(n));
         ASSERT_EQ(n, m_Host.Macros()->GetSelectedMacroIndex());
         m_Host.Click(L"macro_btn_name_sub");
         ShellHost::Pump(0);
@@ -544,4 +542,64 @@ TEST_F(KeyCommandsTest, AKeyboardThatRefusesTheMacrosAfterADeleteLeavesTheProfil
     EXPECT_EQ(MacroKey(6, 1), m_Host.Page().GetKeyRecords()[6].Assignment);
     EXPECT_FALSE(m_Host.Window().IsKeyEditIdle()) << "the keyboard waits for a save";
     EXPECT_TRUE(SaveButtonsEnabled());
+}
+
+// An export, import or rename of a profile or a macro that the file system refuses says so, and
+// nothing is added or renamed.
+TEST_F(KeyCommandsTest, AFailedExportImportOrRenameOfAProfileOrAMacroSaysSo) {
+    m_Host.WriteMacroLibrary({1});
+    CListUI* macros = m_Host.PickMacro(0);
+    auto* profiles = m_Host.Find<CComboUI>(L"device_profile_combo");
+    ASSERT_TRUE(macros && profiles);
+    const std::wstring data = m_Host.DataDir();
+    const std::wstring list =
+        JsonFileHelper::FolderOf(m_Host.Page().GetProfilePath()).GetData() + std::wstring(L"ProfileList.ini");
+    const std::wstring library = m_Host.Macros()->GetMacroDir().GetData() + std::wstring(L"macro.config");
+    std::ofstream(std::filesystem::path(data + L"taken.json")) << "{}";
+    std::ofstream(std::filesystem::path(data + L"taken.mac")) << "{}";
+    std::ofstream(std::filesystem::path(data + L"source.json"))
+        << "{\"profilename\":\"Imported\",\"profileUUID\":\"x\",\"Device\":[{}]}";
+    ASSERT_TRUE(::CopyFileW((m_Host.Macros()->GetMacroDir().GetData() + std::wstring(L"m0.mac")).c_str(),
+                            (data + L"source.mac").c_str(), FALSE));
+    std::wstring answer;
+    SetFileDialogAnswer([&](const FileDialogRequest&, std::wstring& path) {
+        path = answer;
+        return true;
+    });
+    struct Case {
+        const char* name;
+        const wchar_t* button;
+        std::wstring readOnly;
+        std::wstring picked; // the file the dialog gives
+        const wchar_t* message;
+    } cases[] = {
+        {"profile export", L"device_export_btn", data + L"taken.json", data + L"taken.json",
+         L"export_failed_text"},
+        {"profile import", L"device_import_btn", list, data + L"source.json", L"import_failed_text"},
+        {"profile rename", L"device_profile_edit_save_btn", list, L"", L"rename_failed_text"},
+        {"macro export", L"macro_btn_export", data + L"taken.mac", data + L"taken.mac",
+         L"export_failed_text"},
+        {"macro import", L"macro_btn_import", library, data + L"source.mac", L"import_failed_text"},
+        {"macro rename", L"macro_btn_name_edit", library, L"", L"rename_failed_text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ReadAll(c.readOnly);
+        const int rows = profiles->GetCount() + macros->GetCount();
+        Strip()->SetNameEditText(L"Racing");
+        m_Host.Find<CEditUI>(L"macro_edit_macroname")->SetText(L"Racing");
+        answer = c.picked;
+        ::SetFileAttributesW(c.readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+        m_Boxes.Clear();
+        m_Host.Click(c.button);
+        ShellHost::Pump(0);
+        ::SetFileAttributesW(c.readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(std::vector<std::wstring>{LanguageText(c.message)}, m_Boxes.Texts());
+        EXPECT_TRUE(before == ReadAll(c.readOnly)) << "the file changed";
+        EXPECT_EQ(rows, profiles->GetCount() + macros->GetCount());
+        EXPECT_NE(L"Racing", std::wstring(profiles->GetItemAt(profiles->GetCurSel())->GetText().GetData()));
+        auto* macro = dynamic_cast<CListTextElementUI*>(macros->GetItemAt(0));
+        EXPECT_EQ(L"M0", std::wstring(macro ? macro->GetText(0).GetData() : L""));
+    }
+    SetFileDialogAnswer(nullptr);
 }

@@ -88,12 +88,9 @@ TEST_F(KeyRecordingTest, LeftCtrlThenACapturedAndSavedGiveCtrlAInTheKeyTableAndT
 
 TEST_F(KeyRecordingTest, AMacroRecordedThroughTheHookKeepsEachPressOnceAndReachesTheDeviceBeforeTheKeys) {
     m_Host.WriteMacroLibrary({0});
-    m_Host.Page().ShowFunctionPage(3);
-    CListUI* names = m_Host.Find<CListUI>(L"macro_name_list");
+    CListUI* names = m_Host.PickMacro(0);
     CListUI* actions = m_Host.Find<CListUI>(L"macro_action_list");
     ASSERT_TRUE(names && actions);
-    ASSERT_TRUE(names->SelectItem(0, false, true));
-    ShellHost::Pump(0);
 
     m_Host.Click(L"macro_btn_starredio");
     ShellHost::Pump(0);

@@ -358,9 +358,14 @@ void CMainWnd::RenameMacro() {
     if (!page || !editor)
         return;
     int index = -1;
+    const bool selected = editor->GetSelectedMacroIndex() >= 0;
     const CDuiString name = editor->RenameMacro(index);
-    if (index < 0)
+    if (index < 0) {
+        // No index and no blank-name answer: the library could not be written.
+        if (selected && name.IsEmpty())
+            ShowMainMessage(L"rename_failed_text", 0);
         return;
+    }
     if (name.IsEmpty()) {
         ShowMainMessage(L"message_text_5", 0);
         return;

@@ -174,15 +174,18 @@ void CMainWnd::ImportProfile() {
     if (document.isNull() || !document.isObject() || document["profilename"].isNull() ||
         document["profileUUID"].isNull()) {
         DebugLogF(L"ImportProfile: '%s' is not a profile", path.c_str());
+        ShowMainMessage(L"import_failed_text", 0);
         return;
     }
-    profiles->ImportProfileAsNew(path.c_str());
+    if (!profiles->ImportProfileAsNew(path.c_str()))
+        ShowMainMessage(L"import_failed_text", 0);
 }
 
 void CMainWnd::ExportProfile() {
     std::wstring path;
     if (CDeviceProfileUI* profiles = ProfileStripWithFile(true, path))
-        profiles->ExportProfile(path.c_str());
+        if (!profiles->ExportProfile(path.c_str()))
+            ShowMainMessage(L"export_failed_text", 0);
 }
 
 void CMainWnd::RenameProfile() {
@@ -198,6 +201,8 @@ void CMainWnd::RenameProfile() {
         ShowMainMessage(L"message_text_5", 0);
     else if (result == 2)
         ShowMainMessage(L"message_text_25", 0);
+    else if (result != 1)
+        ShowMainMessage(L"rename_failed_text", 0);
 }
 
 void CMainWnd::DeletePaletteFile() {
@@ -266,8 +271,10 @@ void CMainWnd::ImportMacro() {
     if (!macros)
         return;
     const CDuiString name = macros->ImportMacro(path.c_str());
-    if (name.IsEmpty())
+    if (name.IsEmpty()) {
+        ShowMainMessage(L"import_failed_text", 0);
         return;
+    }
     if (CKeySetControlUI* keySet = KeySetPanel(device))
         keySet->AddMacroItem(name.GetData());
     device->LoadNameLists();
@@ -285,7 +292,8 @@ void CMainWnd::ExportMacro() {
     if (!SaveFileDialog(FileDialogFilter::Macros, GetHWND(), path) || path.empty() ||
         !IsStillActiveDevice(device))
         return;
-    macros->ExportMacro(path.c_str());
+    if (!macros->ExportMacro(path.c_str()))
+        ShowMainMessage(L"export_failed_text", 0);
 }
 
 void CMainWnd::ImportShootData() {
