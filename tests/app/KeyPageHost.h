@@ -149,6 +149,14 @@ public:
         c->SelectItem(row, false, true);
         ShellHost::Pump(0);
     }
+    // The macro page shown and its macro n picked as the user does; the name list, or nullptr.
+    DuiLib::CListUI* PickMacro(int n) {
+        m_Page->ShowFunctionPage(3);
+        auto* names = Find<DuiLib::CListUI>(L"macro_name_list");
+        if (names && names->SelectItem(n, false, true))
+            ShellHost::Pump(0);
+        return names;
+    }
     // Selects the function row of the key-set panel that stands for item.
     void SelectFunction(int item) { SelectRow(L"keyset_function_combo", KeySet().FindFunctionItem(item)); }
 

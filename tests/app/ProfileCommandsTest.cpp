@@ -497,7 +497,7 @@ TEST_F(ProfileCommandsTest, ARenameIsRefusedForATakenOrBlankName) {
 }
 
 // Import takes a file only when it is a profile (a JSON object with "profilename" and
-// "profileUUID"); anything else is passed over without a message and adds no row.
+// "profileUUID"); anything else adds no row and says so.
 TEST_F(ProfileCommandsTest, ImportAddsARowOnlyForAProfileFile) {
     COlvaneUSBDevice* keyboard = PlugKeyboard();
     ASSERT_NE(nullptr, keyboard);
@@ -541,7 +541,7 @@ TEST_F(ProfileCommandsTest, ImportAddsARowOnlyForAProfileFile) {
         });
         Click(keyboard, L"device_import_btn");
         EXPECT_EQ(before + c.rowsAdded, combo->GetCount());
-        EXPECT_FALSE(boxShown);
+        EXPECT_EQ(c.rowsAdded == 0, boxShown);
     }
 }
 

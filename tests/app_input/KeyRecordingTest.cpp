@@ -9,6 +9,7 @@
 #include "app/input/HookMessages.h"
 #include "hookdll/HookProtocol.h"
 #include "link/files/JsonAccess.h"
+#include "link/files/JsonFileHelper.h"
 #include "link/files/TextConvert.h"
 
 using namespace DuiLib;
@@ -87,12 +88,9 @@ TEST_F(KeyRecordingTest, LeftCtrlThenACapturedAndSavedGiveCtrlAInTheKeyTableAndT
 
 TEST_F(KeyRecordingTest, AMacroRecordedThroughTheHookKeepsEachPressOnceAndReachesTheDeviceBeforeTheKeys) {
     m_Host.WriteMacroLibrary({0});
-    m_Host.Page().ShowFunctionPage(3);
-    CListUI* names = m_Host.Find<CListUI>(L"macro_name_list");
+    CListUI* names = m_Host.PickMacro(0);
     CListUI* actions = m_Host.Find<CListUI>(L"macro_action_list");
     ASSERT_TRUE(names && actions);
-    ASSERT_TRUE(names->SelectItem(0, false, true));
-    ShellHost::Pump(0);
 
     m_Host.Click(L"macro_btn_starredio");
     ShellHost::Pump(0);
@@ -198,5 +196,75 @@ TEST_F(KeyRecordingTest, KeyCaptureEndsWhenTheWindowLosesItsFocusHidesOrTheDevic
         c.end(window, m_Host.Page());
         ShellHost::Pump(0);
         EXPECT_EQ(0, Mode());
+    }
+}
+
+// A recording that ends without its stop button (the window hidden, the device gone; a
+// deactivation does not end it) keeps its rows as an unsaved edit; picking another macro then asks whether
+// they go into the macro they were recorded for.
+TEST_F(KeyRecordingTest, ARecordingEndedWithoutItsStopButtonKeepsItsRowsUntilTheUserSays) {
+    m_Host.WriteMacroLibrary({1, 2});
+    m_Host.Page().ShowFunctionPage(3);
+    CListUI* names = m_Host.Find<CListUI>(L"macro_name_list");
+    CListUI* actions = m_Host.Find<CListUI>(L"macro_action_list");
+    ASSERT_TRUE(names && actions);
+    const std::wstring file = m_Host.Macros()->GetMacroDir().GetData() + std::wstring(L"m0.mac");
+    auto eventsInFile = [&] {
+        return int(JsonAccess::Peek(JsonFileHelper::ReadJsonFile(file.c_str()), "Events").size());
+    };
+    CMainWnd& window = m_Host.Window();
+    const struct {
+        const char* name;
+        void (*end)(CMainWnd&, COlvaneKeyboardDevice&);
+        bool save;
+    } cases[] = {
+        {"hidden to the tray, then given up",
+         [](CMainWnd& w, COlvaneKeyboardDevice&) {
+             w.HideToTray();
+             ::ShowWindow(w.GetHWND(), SW_SHOWNOACTIVATE);
+         },
+         false},
+        {"the device's tab removed and back, then saved",
+         [](CMainWnd& w, COlvaneKeyboardDevice& page) {
+             auto* bar =
+                 dynamic_cast<CContainerUI*>(w.GetPaintManager().FindControl(L"device_select_layout"));
+             const int index = bar ? bar->GetItemIndex(page.GetDeviceOption()) : -1;
+             w.RemoveDeviceOption(index);
+             w.ShowDeviceOption(index, true, true);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(names->SelectItem(0, false, true));
+        ShellHost::Pump(0);
+        const int before = eventsInFile();
+        ASSERT_EQ(before, actions->GetCount());
+        m_Host.Click(L"macro_btn_starredio");
+        ShellHost::Pump(0);
+        ASSERT_EQ(HookProtocol::kModeMacro, Mode());
+        for (UINT message : {WM_KEYDOWN, WM_KEYUP}) {
+            WPARAM wParam = 0;
+            LPARAM lParam = 0;
+            HookProtocol::EncodeKeyEvent({uint16_t(message), 'A', 0x1E, 0}, wParam, lParam);
+            window.OnHookKbMacro(wParam, lParam);
+        }
+        ASSERT_EQ(before + 2, actions->GetCount());
+
+        c.end(window, m_Host.Page());
+        ShellHost::Pump(0);
+        ASSERT_EQ(0, Mode());
+        ASSERT_EQ(&m_Host.Page(), window.GetActiveDevice());
+        EXPECT_EQ(before + 2, actions->GetCount()) << "the recorded rows stay";
+        EXPECT_EQ(before, eventsInFile()) << "and wait for a save";
+        EXPECT_FALSE(window.IsKeyEditIdle());
+
+        m_Boxes.Clear();
+        m_Boxes.Queue(c.save);
+        ASSERT_TRUE(names->SelectItem(1, false, true));
+        ShellHost::Pump(0);
+        EXPECT_EQ(1u, m_Boxes.Texts().size()) << "picking another macro asks";
+        EXPECT_EQ(2, actions->GetCount()) << "the other macro is shown";
+        EXPECT_EQ(c.save ? before + 2 : before, eventsInFile());
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -226,4 +227,36 @@ TEST(JsonFileHelper, CopyReplacesTheDestinationOnlyFromAWholeSource) {
     }
     EXPECT_EQ("old", folder.Read(L"dst.mac"));
     EXPECT_EQ(2u, folder.FileCount()) << "a temporary file was left behind";
+}
+
+// The check before a change of several files tells beforehand what the replacing write will find.
+TEST(JsonFileHelper, CanReplaceForetellsTheReplacingWrite) {
+    ProfileTestFolder folder;
+    Json::Value v;
+    v["new"] = 1;
+    const struct {
+        const char* name;
+        bool readOnly;
+        bool held;
+        bool replaceable;
+    } cases[] = {
+        {"a plain file", false, false, true},
+        {"read-only", true, false, false},
+        {"held open by another program", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write(L"p.json", "{}");
+        const std::wstring path = folder.PathOf(L"p.json").wstring();
+        if (c.readOnly)
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+        {
+            std::unique_ptr<FileHeldOpen> holder(c.held ? new FileHeldOpen(path) : nullptr);
+            EXPECT_EQ(c.replaceable, JsonFileHelper::CanReplace(folder.Path(L"p.json")));
+            EXPECT_EQ(c.replaceable, JsonFileHelper::WriteJsonFile(folder.Path(L"p.json"), v));
+        }
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    EXPECT_FALSE(JsonFileHelper::CanReplace(folder.Path(L"missing.json")));
+    EXPECT_FALSE(JsonFileHelper::CanReplace(folder.Path(L"")));
 }

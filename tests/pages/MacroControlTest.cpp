@@ -944,3 +944,45 @@ TEST(MacroSkin, HoldsTheControlsTheMainWindowDispatchesOn) {
         EXPECT_NE(nullptr, dynamic_cast<CMenuElementUI*>(menuHost.Manager().FindSubControlByName(menu, item)));
     }
 }
+
+// Rows a recording left unsaved belong to the macro they were recorded for, whichever row of the
+// list is selected by then: they go into its file, or away; a write that fails keeps them shown
+// with their macro.
+TEST_F(MacroEditorTest, UnsavedRecordedRowsGoIntoTheirOwnMacroOrAway) {
+    UseFixtureLibrary();
+    const std::wstring fire = std::wstring(kFire) + L".mac";
+    const std::string fireBefore = m_Folder.Read(fire);
+    auto record = [&] {
+        Select(0);
+        const int rows = m_Actions->GetCount();
+        m_Editor->BeginRecord(3);
+        WPARAM wParam = 0;
+        LPARAM lParam = 0;
+        HookProtocol::EncodeKeyEvent({WM_KEYDOWN, 'A', 0x1E, 0}, wParam, lParam);
+        m_Editor->RecordKeyEvent(wParam, lParam);
+        m_Editor->EndRecord();
+        ASSERT_EQ(rows + 1, m_Actions->GetCount());
+        EXPECT_TRUE(m_Editor->HasUnsavedRecording());
+        m_Names->SelectItem(1, false, false); // the user picks the next macro
+    };
+
+    record();
+    const std::wstring firePath = m_Folder.PathOf(fire).wstring();
+    ::SetFileAttributesW(firePath.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(m_Editor->LeaveUnsavedRecording(true));
+    ::SetFileAttributesW(firePath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(0, m_Editor->GetSelectedMacroIndex()) << "the rows' own macro is selected again";
+    EXPECT_EQ(5, m_Actions->GetCount());
+    EXPECT_TRUE(m_Editor->HasUnsavedRecording());
+    EXPECT_EQ(fireBefore, m_Folder.Read(fire));
+
+    m_Names->SelectItem(1, false, false);
+    EXPECT_TRUE(m_Editor->LeaveUnsavedRecording(true));
+    EXPECT_FALSE(m_Editor->HasUnsavedRecording());
+    EXPECT_EQ(5u, JsonFileHelper::ReadJsonFile(m_Folder.Path(fire.c_str()))["Events"].size());
+
+    record();
+    EXPECT_TRUE(m_Editor->LeaveUnsavedRecording(false));
+    EXPECT_FALSE(m_Editor->HasUnsavedRecording());
+    EXPECT_EQ(5u, JsonFileHelper::ReadJsonFile(m_Folder.Path(fire.c_str()))["Events"].size());
+}

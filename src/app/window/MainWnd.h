@@ -41,6 +41,7 @@ class CMpDevicePowerUI;
 class CLightControlUI;
 class CKeySetControlUI;
 class CMacroControlUI;
+class CBasicProfiledata;
 class CMainWnd;
 
 // What a worker thread gets: its owner and the manual-reset event that tells it to end. The
@@ -668,6 +669,8 @@ private:
     bool FollowReloadedMacros(COlvaneUSBDevice* page, CMacroControlUI* editor);
     // "message_text_16" with the number of macro events beyond the memory.
     void ShowMacroOverflow(int excess);
+    // The language text of textId with value in place of its first "%d" or "%s", confirm only.
+    void ShowMainMessageWith(LPCTSTR textId, const std::wstring& value);
 
     // ---- key assignment and macro commands: helpers (MainWndKeys.cpp) ----
 public:
@@ -679,11 +682,21 @@ public:
 private:
     static std::vector<KeyAssignmentRecord> KeyRecordsOf(COlvaneUSBDevice* device);
     static void SetKeyRecordsOf(COlvaneUSBDevice* device, const std::vector<KeyAssignmentRecord>& records);
+    static void SetSecondaryKeyRecordsOf(COlvaneUSBDevice* device,
+                                         const std::vector<KeyAssignmentRecord>& records);
+    // The profile document of a keyboard or mouse page; nullptr for any other page.
+    static CBasicProfiledata* ProfileDocumentOf(COlvaneUSBDevice* device);
     static void RefreshKeyLabelsOf(COlvaneUSBDevice* device);
     // 0 written, n > 0 the excess in macro events, -1 not written.
     static int WriteKeyMacros(COlvaneUSBDevice* device);
     void RunMacroEdit(void (CMacroControlUI::*edit)());
+    // The device bar and the active page's profile strip enabled exactly while no capture runs
+    // and no key edit is pending.
+    void HoldListsForEdit();
+    // Ends the pending key edit (its records are not restored) and frees the lists it held.
     void ForgetKeyEdit();
+    // A device that goes away ends its pending key edit as a cancel would.
+    void DropKeyEditOf(COlvaneUSBDevice* device);
     // The macro editor a running recording feeds, found once for its page.
     CMacroControlUI* RecordingEditor();
     COlvaneUSBDevice* m_RecordingPage = nullptr;

@@ -724,6 +724,7 @@ void CMainWnd::RemoveDeviceOption(int index) {
     CDeviceOptionUI* tab = TabAt(index);
     if (!tab)
         return;
+    DropKeyEditOf(DeviceOfTab(tab));
     int chosen = -1;
     if (tab->IsOptionVisible() && tab->IsOptionSelected()) {
         CloseChildWindows();

@@ -6,6 +6,7 @@
 #include "devices/keyboard/OlvaneKeyboardDevice.h"
 #include "devices/mouse/OlvaneMouseDevice.h"
 #include "link/files/DebugLog.h"
+#include "link/files/JsonFileHelper.h"
 #include "pages/common/ControlLookup.h"
 #include "pages/panels/DeviceProfileUI.h"
 #include "pages/panels/KeySetControlUI.h"
@@ -53,6 +54,47 @@ bool UsesMacro(const std::vector<KeyAssignmentRecord>& records, int macro) {
     return false;
 }
 
+// A profile file of the strip and the name the strip shows for it.
+struct ProfileFile {
+    CDuiString path;
+    std::wstring name;
+};
+
+// The name row i of the strip's profile combo shows; empty when there is no such row.
+std::wstring ProfileNameAt(CDeviceProfileUI& strip, int i) {
+    CComboUI* combo = PageLookup::Find<CComboUI>(&strip, L"device_profile_combo");
+    CControlUI* row = combo ? combo->GetItemAt(i) : nullptr;
+    return row ? row->GetText().GetData() : L"";
+}
+
+// The other profiles of the strip with keys that play macro `removed` or one behind it, each
+// read whole and found writable; false, with the first that is not in `refused`, otherwise.
+bool FindProfilesToRenumber(CDeviceProfileUI& strip, CBasicProfiledata& document, int removed,
+                            std::vector<ProfileFile>& found, ProfileFile& refused) {
+    const int current = strip.GetSelectedIndex();
+    for (int i = 0, n = strip.GetProfileCount(); i < n; ++i) {
+        const ProfileFile file{strip.GetProfilePath(i), ProfileNameAt(strip, i)};
+        // A profile never saved has no keys of its own.
+        if (i == current || file.path.IsEmpty() || !JsonFileHelper::FileExists(file.path))
+            continue;
+        bool usable = document.ReadSecondaryProfile(file.path);
+        if (usable) {
+            std::vector<KeyAssignmentRecord> list = document.GetSecondaryKeyList();
+            if (!RenumberMacroKeys(list, removed))
+                continue;
+            usable = JsonFileHelper::CanReplace(file.path);
+        }
+        if (!usable) {
+            refused = file;
+            if (refused.name.empty())
+                refused.name = file.path.GetData();
+            return false;
+        }
+        found.push_back(file);
+    }
+    return true;
+}
+
 } // namespace
 
 COlvaneUSBDevice* CMainWnd::ActiveKeyPage() {
@@ -80,6 +122,22 @@ std::vector<KeyAssignmentRecord> CMainWnd::KeyRecordsOf(COlvaneUSBDevice* device
     return {};
 }
 
+CBasicProfiledata* CMainWnd::ProfileDocumentOf(COlvaneUSBDevice* device) {
+    if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(device))
+        return &keyboard->GetProfile();
+    if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(device))
+        return &mouse->GetProfileDocument();
+    return nullptr;
+}
+
+void CMainWnd::SetSecondaryKeyRecordsOf(COlvaneUSBDevice* device,
+                                        const std::vector<KeyAssignmentRecord>& records) {
+    if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(device))
+        keyboard->SetSecondaryKeyRecords(records);
+    else if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(device))
+        mouse->SetSecondaryKeyRecords(records);
+}
+
 void CMainWnd::SetKeyRecordsOf(COlvaneUSBDevice* device, const std::vector<KeyAssignmentRecord>& records) {
     if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(device))
         keyboard->SetKeyRecords(records);
@@ -95,24 +153,38 @@ void CMainWnd::RefreshKeyLabelsOf(COlvaneUSBDevice* device) {
 }
 
 void CMainWnd::SetKeyEditState(bool lockLists, bool idle) {
-    // A running capture is an edit in progress, whatever the caller says.
-    const bool reported = idle && !m_DeviceHook.IsCapturing();
-    if (lockLists) {
-        if (CControlUI* bar = m_pm.FindControl(L"device_select_layout"))
-            bar->SetEnabled(reported);
-        if (COlvaneUSBDevice* device = GetActiveDevice())
-            if (CDeviceProfileUI* strip = device->GetDeviceProfilePanel())
-                strip->SetEnabled(reported);
-    }
+    if (lockLists)
+        HoldListsForEdit();
     if (CKeySetControlUI* panel = ActiveKeySetPanel())
         panel->EnableSaveButtons(!idle);
     m_KeyEditIdle = idle;
+}
+
+void CMainWnd::HoldListsForEdit() {
+    // A running capture or a pending key edit holds the device bar and the profile strip, so that
+    // the edit ends on the device and the profile it began on.
+    const bool free = !m_DeviceHook.IsCapturing() && !m_KeyEditDevice;
+    if (CControlUI* bar = m_pm.FindControl(L"device_select_layout"))
+        bar->SetEnabled(free);
+    if (COlvaneUSBDevice* device = GetActiveDevice())
+        if (CDeviceProfileUI* strip = device->GetDeviceProfilePanel())
+            strip->SetEnabled(free);
 }
 
 void CMainWnd::ForgetKeyEdit() {
     m_KeyEditDevice = nullptr;
     m_KeyEditProfile.Empty();
     m_KeyEditSnapshot.clear();
+    HoldListsForEdit();
+}
+
+void CMainWnd::DropKeyEditOf(COlvaneUSBDevice* device) {
+    if (!device || device != m_KeyEditDevice)
+        return;
+    if (device->GetProfilePath() == m_KeyEditProfile)
+        SetKeyRecordsOf(device, m_KeyEditSnapshot);
+    ForgetKeyEdit();
+    SetKeyEditState(false, true);
 }
 
 void CMainWnd::ApplyKeySetting() {
@@ -133,7 +205,7 @@ void CMainWnd::ApplyKeySetting() {
             mouse->RefreshKeyList();
         }
     }
-    SetKeyEditState(false, false);
+    SetKeyEditState(true, false);
 }
 
 void CMainWnd::RestoreDefaultKey() {
@@ -203,6 +275,8 @@ void CMainWnd::SaveKeySettings() {
     // A table the device did not take leaves the edit pending and the profile as it was saved.
     if (!WriteProfileKeyTableOf(page))
         return;
+    // The edit joins the profile document here and nowhere else: other saves keep the saved keys.
+    SetKeyRecordsOf(page, KeyRecordsOf(page));
     page->SaveProfile();
     if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(page))
         keyboard->MarkChangedKeys();
@@ -288,9 +362,12 @@ void CMainWnd::RenameMacro() {
     if (!page || !editor)
         return;
     int index = -1;
+    const bool selected = editor->GetSelectedMacroIndex() >= 0;
     const CDuiString name = editor->RenameMacro(index);
     if (index < 0) {
-        FollowReloadedMacros(page, editor);
+        // No index and no blank-name answer: the library could not be written.
+        if (!FollowReloadedMacros(page, editor) && selected && name.IsEmpty())
+            ShowMainMessage(L"rename_failed_text", 0);
         return;
     }
     if (name.IsEmpty()) {
@@ -308,12 +385,34 @@ void CMainWnd::DeleteMacro() {
     if (!page || ShowMainMessage(L"message_text_4", 1) != 1 || !IsStillActiveDevice(page))
         return;
     CMacroControlUI* editor = ActiveMacroPanel();
+    CBasicProfiledata* document = ProfileDocumentOf(page);
     const int m = editor ? editor->GetSelectedMacroIndex() : -1;
-    if (m < 0)
+    if (m < 0 || !document)
         return;
     if (UsesMacro(KeyRecordsOf(page), m) &&
         (ShowMainMessage(L"message_text_2", 1) != 1 || !IsStillActiveDevice(page)))
         return;
+
+    // The keys as saved, which the file and the device hold: a pending edit lives in memory only,
+    // and a cancel goes back to them.
+    const bool editPending = m_KeyEditDevice == page && m_KeyEditProfile == page->GetProfilePath();
+    std::vector<KeyAssignmentRecord> saved = editPending ? m_KeyEditSnapshot : KeyRecordsOf(page);
+    CDeviceProfileUI* strip = page->GetDeviceProfilePanel();
+    const ProfileFile current{page->GetProfilePath(),
+                              strip ? ProfileNameAt(*strip, strip->GetSelectedIndex()) : std::wstring()};
+
+    // Every file to be renumbered reads and can be written before the library changes.
+    std::vector<ProfileFile> others;
+    ProfileFile refused;
+    std::vector<KeyAssignmentRecord> probe = saved;
+    if (strip && !FindProfilesToRenumber(*strip, *document, m, others, refused)) {
+        ShowMainMessageWith(L"macro_delete_profile_text", refused.name);
+        return;
+    }
+    if (RenumberMacroKeys(probe, m) && !JsonFileHelper::CanReplace(current.path)) {
+        ShowMainMessageWith(L"macro_delete_profile_text", current.name);
+        return;
+    }
 
     // The library first: the keys are renumbered only for a macro that is really gone.
     const int removed = editor->DeleteMacro();
@@ -322,40 +421,49 @@ void CMainWnd::DeleteMacro() {
             ShowMainMessage(L"macro_delete_failed", 0);
         return;
     }
-    CDeviceProfileUI* strip = page->GetDeviceProfilePanel();
-    CBasicProfiledata* document = nullptr;
-    if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(page))
-        document = &keyboard->GetProfile();
-    else if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(page))
-        document = &mouse->GetProfileDocument();
-    if (strip && document) {
-        const int current = strip->GetSelectedIndex();
-        for (int i = 0, n = strip->GetProfileCount(); i < n; ++i) {
-            const CDuiString path = strip->GetProfilePath(i);
-            if (i == current || path.IsEmpty())
-                continue;
-            document->LoadSecondaryProfile(path);
+    std::wstring unwritten;
+    for (const ProfileFile& other : others) {
+        bool written = document->ReadSecondaryProfile(other.path);
+        if (written) {
             std::vector<KeyAssignmentRecord> list = document->GetSecondaryKeyList();
-            if (!RenumberMacroKeys(list, removed))
-                continue;
-            if (auto* keyboard = dynamic_cast<COlvaneKeyboardDevice*>(page))
-                keyboard->SetSecondaryKeyRecords(list);
-            else if (auto* mouse = dynamic_cast<COlvaneMouseDevice*>(page))
-                mouse->SetSecondaryKeyRecords(list);
-            if (!document->SaveSecondary(path))
-                DebugLogF(L"DeleteMacro: %s could not be written", path.GetData());
+            RenumberMacroKeys(list, removed);
+            SetSecondaryKeyRecordsOf(page, list);
+            written = document->SaveSecondary(other.path);
         }
+        if (!written && unwritten.empty())
+            unwritten = other.name;
     }
-    std::vector<KeyAssignmentRecord> records = KeyRecordsOf(page);
-    const bool changed = RenumberMacroKeys(records, removed);
-    if (changed)
-        SetKeyRecordsOf(page, records);
+    const bool savedChanged = RenumberMacroKeys(saved, removed);
+    std::vector<KeyAssignmentRecord> memory = KeyRecordsOf(page);
+    const bool memoryChanged = editPending ? RenumberMacroKeys(memory, removed) : savedChanged;
+    if (editPending)
+        m_KeyEditSnapshot = saved;
+    if (savedChanged) {
+        SetKeyRecordsOf(page, saved);
+        if (!document->SaveProfile() && unwritten.empty())
+            unwritten = current.name;
+    }
     if (CKeySetControlUI* panel = ActiveKeySetPanel())
         panel->RemoveMacroItem(removed);
     page->LoadNameLists();
-    if (changed) {
+    if (!unwritten.empty())
+        ShowMainMessageWith(L"macro_renumber_failed_text", unwritten);
+
+    // The device gets the keys as saved; a pending edit goes with its own save.
+    bool sent = true;
+    if (savedChanged && IsStillActiveDevice(page)) {
+        sent = WriteUsedMacros(page);
+        if (sent)
+            page->WriteProfileKeyTable(0);
+    }
+    if (editPending && memoryChanged && m_KeyEditDevice == page) {
+        SetKeyRecordsOf(page, memory);
+        document->SetKeyList(saved);
+    }
+    if (memoryChanged || savedChanged) {
         RefreshKeyLabelsOf(page);
-        SaveKeySettings();
+        // A device that did not take the keys waits for the next "key_butt_prosave".
+        SetKeyEditState(false, sent && !editPending);
     }
 }
 
@@ -370,8 +478,22 @@ void CMainWnd::CancelMacroEdit() {
 }
 
 void CMainWnd::OnMacroSelect() {
-    if (CMacroControlUI* editor = ActiveMacroPanel())
-        editor->OnMacroSelected();
+    COlvaneUSBDevice* page = ActiveKeyPage();
+    CMacroControlUI* editor = ActiveMacroPanel();
+    if (!editor)
+        return;
+    // A recording that ended without its stop button left its rows unsaved: the user says whether
+    // they go into their own macro before another one is shown.
+    if (editor->HasUnsavedRecording()) {
+        const bool save = ShowMainMessage(L"macro_record_unsaved_text", 1) == 1;
+        if (!IsStillActiveDevice(page))
+            return;
+        if (!editor->LeaveUnsavedRecording(save)) {
+            ShowMainMessage(L"macro_save_failed_text", 0);
+            return;
+        }
+    }
+    editor->OnMacroSelected();
 }
 
 void CMainWnd::RunMacroEdit(void (CMacroControlUI::*edit)()) {

@@ -41,12 +41,14 @@ bool HasKeysAndMacros(COlvaneUSBDevice* device) {
     return device && (device->GetDeviceType() == 1 || device->GetDeviceType() == 2);
 }
 
-// The translated text with its first "%d" replaced by count; the text is never a format.
-std::wstring WithCount(const std::wstring& text, int count) {
+// The translated text with its first "%d" or "%s" replaced by value; the text is never a format.
+std::wstring WithValue(const std::wstring& text, const std::wstring& value) {
     std::wstring out = text;
-    const size_t at = out.find(L"%d");
+    size_t at = out.find(L"%d");
+    if (at == std::wstring::npos)
+        at = out.find(L"%s");
     if (at != std::wstring::npos)
-        out.replace(at, 2, std::to_wstring(count));
+        out.replace(at, 2, value);
     return out;
 }
 
@@ -57,8 +59,11 @@ UINT CMainWnd::ShowMainMessage(LPCTSTR textId, int buttons) {
 }
 
 void CMainWnd::ShowMacroOverflow(int excess) {
-    const std::wstring text =
-        WithCount(CResourceManager::GetInstance()->GetText(L"message_text_16").GetData(), excess);
+    ShowMainMessageWith(L"message_text_16", std::to_wstring(excess));
+}
+
+void CMainWnd::ShowMainMessageWith(LPCTSTR textId, const std::wstring& value) {
+    const std::wstring text = WithValue(CResourceManager::GetInstance()->GetText(textId).GetData(), value);
     ShowMessageBox(GetHWND(), nullptr, text.c_str(), m_Dpi, 0, 0);
 }
 
@@ -219,17 +224,20 @@ void CMainWnd::ImportProfile() {
     if (document.isNull() || !document.isObject() || document["profilename"].isNull() ||
         document["profileUUID"].isNull()) {
         DebugLogF(L"ImportProfile: '%s' is not a profile", path.c_str());
+        ShowMainMessage(L"import_failed_text", 0);
         return;
     }
     if (!profiles->ImportProfileAsNew(path.c_str()))
-        FollowReloadedProfiles(GetActiveDevice(), profiles);
+        if (!FollowReloadedProfiles(GetActiveDevice(), profiles))
+            ShowMainMessage(L"import_failed_text", 0);
 }
 
 void CMainWnd::ExportProfile() {
     std::wstring path;
     if (CDeviceProfileUI* profiles = ProfileStripWithFile(true, path))
         if (!profiles->ExportProfile(path.c_str()))
-            FollowReloadedProfiles(GetActiveDevice(), profiles);
+            if (!FollowReloadedProfiles(GetActiveDevice(), profiles))
+                ShowMainMessage(L"export_failed_text", 0);
 }
 
 void CMainWnd::RenameProfile() {
@@ -245,8 +253,8 @@ void CMainWnd::RenameProfile() {
         ShowMainMessage(L"message_text_5", 0);
     else if (result == 2)
         ShowMainMessage(L"message_text_25", 0);
-    else if (result < 0)
-        FollowReloadedProfiles(GetActiveDevice(), profiles);
+    else if (result != 1 && !FollowReloadedProfiles(GetActiveDevice(), profiles))
+        ShowMainMessage(L"rename_failed_text", 0);
 }
 
 void CMainWnd::DeletePaletteFile() {
@@ -283,6 +291,8 @@ void CMainWnd::ResetDevice() {
     if (device) {
         device->SetSyncLightFlag(0);
         device->LoadProfile();
+        // The reset profile is what a cancel now goes back to.
+        ForgetKeyEdit();
         device->RefreshPage();
         device->WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);
         ResetAudioFile();
@@ -327,7 +337,8 @@ void CMainWnd::ImportMacro() {
         return;
     const CDuiString name = macros->ImportMacro(path.c_str());
     if (name.IsEmpty()) {
-        FollowReloadedMacros(device, macros);
+        if (!FollowReloadedMacros(device, macros))
+            ShowMainMessage(L"import_failed_text", 0);
         return;
     }
     if (CKeySetControlUI* keySet = KeySetPanel(device))
@@ -347,7 +358,8 @@ void CMainWnd::ExportMacro() {
     if (!SaveFileDialog(FileDialogFilter::Macros, GetHWND(), path) || path.empty() ||
         !IsStillActiveDevice(device))
         return;
-    macros->ExportMacro(path.c_str());
+    if (!macros->ExportMacro(path.c_str()))
+        ShowMainMessage(L"export_failed_text", 0);
 }
 
 void CMainWnd::ImportShootData() {

@@ -98,6 +98,8 @@ void CMainWnd::RestoreDefaultSettings() {
         ShowMainMessage(L"default_profile_unreadable", 0);
         return;
     }
+    ForgetKeyEdit();
+    SetKeyEditState(false, true);
     if (!WriteProfileKeyTableOf(device))
         return;
     device->WriteConfig(0, 0, 1, g_ScreenWidth, g_ScreenHeight);

@@ -335,7 +335,6 @@ void COlvaneKeyboardDevice::SetSelectedKeyRecord(KeyAssignmentRecord record) {
     if (m_SelectedKey < 0 || size_t(m_SelectedKey) >= m_KeyRecords.size())
         return;
     m_KeyRecords[size_t(m_SelectedKey)] = record;
-    m_Profile.SetKeyList(m_KeyRecords);
 }
 
 void COlvaneKeyboardDevice::LoadNameLists() {

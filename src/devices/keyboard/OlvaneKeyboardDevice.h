@@ -132,8 +132,11 @@ public:
     void SetSystemOptions(KeyboardSystemStages stages);
     KeyboardSystemStages GetSystemOptions() const { return m_SystemOptions; }
     std::vector<KeyAssignmentRecord> GetKeyRecords() const { return m_KeyRecords; }
+    // The records in memory and in the profile document (the next profile save writes them).
     void SetKeyRecords(std::vector<KeyAssignmentRecord> records);
     void SetSecondaryKeyRecords(std::vector<KeyAssignmentRecord> records);
+    // The selected key's record in memory only: a pending edit, which reaches the profile document
+    // through SetKeyRecords when it is saved.
     void SetSelectedKeyRecord(KeyAssignmentRecord record);
     int GetFnKeysetFlag() const { return m_FnKeysetFlag; }
     // The layer the key-set panel edits, kept in the profile document (saved with the profile).

@@ -1144,7 +1144,6 @@ void COlvaneMouseDevice::SetSelectedKeyRecord(KeyAssignmentRecord record) {
     if (m_SelectedKey < 0 || size_t(m_SelectedKey) >= m_KeyRecords.size())
         return;
     m_KeyRecords[size_t(m_SelectedKey)] = record;
-    m_Profile.SetKeyList(m_KeyRecords);
 }
 
 void COlvaneMouseDevice::SetSecondaryKeyRecords(std::vector<KeyAssignmentRecord> records) {

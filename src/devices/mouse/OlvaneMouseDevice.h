@@ -122,7 +122,10 @@ public:
     void ResetKeyMarks();
     void MarkChangedKeys();
     std::vector<KeyAssignmentRecord> GetKeyRecords() const { return m_KeyRecords; }
+    // The records in memory and in the profile document (the next profile save writes them).
     void SetKeyRecords(std::vector<KeyAssignmentRecord> records);
+    // The selected key's record in memory only: a pending edit, which reaches the profile document
+    // through SetKeyRecords when it is saved.
     void SetSelectedKeyRecord(KeyAssignmentRecord record);
     void SetSecondaryKeyRecords(std::vector<KeyAssignmentRecord> records);
 

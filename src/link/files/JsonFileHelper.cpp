@@ -306,6 +306,23 @@ bool JsonFileHelper::FileExists(const CDuiString& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool JsonFileHelper::CanReplace(const CDuiString& path) {
+    const DWORD attributes = GetFileAttributesW(path.GetData());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+        return false;
+    }
+    // A replace needs the right to delete the old file as well as to write it.
+    HANDLE file = CreateFileW(path.GetData(), GENERIC_WRITE | DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(file);
+    return true;
+}
+
 CDuiString JsonFileHelper::FolderOf(const CDuiString& path) {
     const std::wstring& s = path.Str();
     size_t end = s.find_last_of(L"\\/:");

@@ -68,6 +68,9 @@ public:
     static bool KeepBadCopy(const DuiLib::CDuiString& path);
 
     static bool FileExists(const DuiLib::CDuiString& path);
+    // True when path names an existing file that a write could replace now: not read-only and
+    // not held open by another program against writing or replacing.
+    static bool CanReplace(const DuiLib::CDuiString& path);
     // The folder part of a path including its last separator; empty when there is none.
     static DuiLib::CDuiString FolderOf(const DuiLib::CDuiString& path);
     // The folder name inside base, ending with a separator; empty when base is null or empty (a

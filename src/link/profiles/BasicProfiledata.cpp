@@ -205,6 +205,24 @@ bool CBasicProfiledata::LoadDefaultProfile() {
     return true;
 }
 
+bool CBasicProfiledata::ReadSecondaryProfile(const CDuiString& path) {
+    std::lock_guard<std::recursive_mutex> files(m_FileLock);
+    Json::ArrayIndex index;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        index = static_cast<Json::ArrayIndex>(m_ProfileIndex);
+    }
+    bool held = false;
+    const Json::Value file = m_JsonHelper.ReadJsonFile(path, &held);
+    const Json::Value& element = PeekAt(Peek(file, "Device"), index);
+    if (held || !DeviceArrayUsable(file) || !(element.isObject() || element.isNull())) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    m_Secondary = element.isObject() ? element : Json::Value(Json::objectValue);
+    return true;
+}
+
 bool CBasicProfiledata::SaveProfile() {
     std::lock_guard<std::recursive_mutex> files(m_FileLock);
     Json::Value entry;

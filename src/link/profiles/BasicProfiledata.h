@@ -50,6 +50,10 @@ public:
     // (it ships with the program). False, with the document unchanged, when the default holds
     // no such element.
     bool LoadDefaultProfile();
+    // The device's element of the file as the secondary document, without seeding or rewriting
+    // anything (an empty document when the file has no element for the device yet); false, the
+    // secondary document unchanged, when the file is held or does not read as a profile.
+    bool ReadSecondaryProfile(const DuiLib::CDuiString& path);
 
     // False when the file could not be written (or was held open at its last load); the file
     // then holds what it held before.

@@ -305,6 +305,7 @@ void CMacroControlUI::OnMacroSelected() {
     CDuiString guid = SelectedGuid();
     if (guid.IsEmpty()) return;
     EnableMacroControls(true);
+    m_ShownGuid = guid;
     CDuiString path = MacroFilePath(guid);
     if (!path.IsEmpty()) {
         LoadMacroFile(path);
@@ -489,9 +490,38 @@ void CMacroControlUI::SaveSelectedMacro() {
 
 bool CMacroControlUI::SaveMacroFile(const CDuiString& path) {
     CListExUI* list = m_NameList.Get(this);
-    if (!list || list->GetCurSel() < 0) return false;
-    CListTextElementUI* nameRow = NameRow(list, list->GetCurSel());
-    CDuiString guid = SelectedGuid();
+    return list && WriteActions(list->GetCurSel(), path);
+}
+
+bool CMacroControlUI::LeaveUnsavedRecording(bool save) {
+    if (!m_UnsavedRecording)
+        return true;
+    if (save) {
+        CListExUI* list = m_NameList.Get(this);
+        int row = -1;
+        for (int i = 0; list && i < list->GetCount() && row < 0; ++i) {
+            CControlUI* item = list->GetItemAt(i);
+            if (item && SameGuid(item->GetUserData(), m_ShownGuid))
+                row = i;
+        }
+        const CDuiString path = row >= 0 ? MacroFilePath(m_ShownGuid) : CDuiString();
+        if (path.IsEmpty() || !WriteActions(row, path)) {
+            // The rows stay shown with the macro they were recorded for.
+            if (row >= 0)
+                list->SelectItem(row, false, false);
+            return false;
+        }
+    }
+    m_UnsavedRecording = false;
+    return true;
+}
+
+bool CMacroControlUI::WriteActions(int nameIndex, const CDuiString& path) {
+    CListExUI* list = m_NameList.Get(this);
+    if (!list || nameIndex < 0)
+        return false;
+    CListTextElementUI* nameRow = NameRow(list, nameIndex);
+    CDuiString guid = nameRow ? nameRow->GetUserData() : CDuiString();
     if (!nameRow || guid.IsEmpty()) return false;
 
     Json::Value file(Json::objectValue);
@@ -537,6 +567,8 @@ bool CMacroControlUI::SaveMacroFile(const CDuiString& path) {
     }
     if (SameGuid(m_UnreadMacroFile, path))
         m_UnreadMacroFile = CDuiString();
+    if (SameGuid(guid, m_ShownGuid))
+        m_UnsavedRecording = false;
     return true;
 }
 
@@ -650,6 +682,7 @@ void CMacroControlUI::LoadMacroFile(const CDuiString& path) {
     // A macro opens at its first row, wherever the list was scrolled to before.
     actions->HomeUp();
     m_UnreadMacroFile = CDuiString();
+    m_UnsavedRecording = false;
     Json::Value root = m_JsonFile.ReadJsonFile(path);
     const Json::Value& events = JsonAccess::Peek(root, "Events");
     bool whole = root.isObject() && (events.isNull() || events.isArray());
@@ -970,6 +1003,7 @@ void CMacroControlUI::ApplyRecordPlan(int family, const CMacroRecorder::Plan& pl
     CListUI* actions = m_ActionList.Get(this);
     if (plan.drop || !actions)
         return;
+    m_UnsavedRecording = true;
     const CDuiString text = Utf8ToDuiString(JsonFileHelper::StyledText(plan.event));
     if (plan.replace) {
         const int selected = actions->GetCurSel();

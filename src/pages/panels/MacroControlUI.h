@@ -56,6 +56,12 @@ public:
     void SaveMacro();
     void SaveSelectedMacro();
     bool SaveMacroFile(const DuiLib::CDuiString& path);
+    // True while the action list holds recorded rows that no save has written (a recording ended
+    // without its stop button); a save of the shown macro or a load clears it.
+    bool HasUnsavedRecording() const { return m_UnsavedRecording; }
+    // Before another macro is shown: such rows are written into the macro they were recorded for
+    // (save) or given up. False when that write failed: the rows and their macro stay shown.
+    bool LeaveUnsavedRecording(bool save);
     void CancelMacroEdit();
     // The new macro's name, or empty when the file was refused or the library is full.
     DuiLib::CDuiString ImportMacro(const DuiLib::CDuiString& path);
@@ -150,6 +156,9 @@ private:
     DuiLib::CDuiString AppendMacro(const DuiLib::CDuiString& name, const std::string& guid);
     void EnableMacroControls(bool enable);
     DuiLib::CDuiString SelectedGuid();
+    // The action rows as the file of name-list row nameIndex under path; false when nothing was
+    // written.
+    bool WriteActions(int nameIndex, const DuiLib::CDuiString& path);
     // Moves the selected action row from s to target, then scrolls to show scrollTo (-1: top,
     // an index past the end: the end).
     void MoveAction(int from, int to, int scrollTo);
@@ -183,6 +192,9 @@ private:
     bool m_ListReloaded = false;
     std::vector<DuiLib::CDuiString> m_MacroNames;
     DuiLib::CDuiString m_ImportPath;
+    // The macro whose actions the action list shows, and whether a recording changed them unsaved.
+    DuiLib::CDuiString m_ShownGuid;
+    bool m_UnsavedRecording = false;
     // The action file last loaded when it did not read whole; the next save over it keeps it
     // as "<name>.bad" first.
     DuiLib::CDuiString m_UnreadMacroFile;
