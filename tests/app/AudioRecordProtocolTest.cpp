@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/audio/AudioRecordProtocol.h"
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "app/audio/AudioRecordWatchdog.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "app/EmuShellHost.h"
 #include "app/KeyPageHost.h"
 #include "app/synclight/SyncLightSettings.h"
-#include "app/window/FileDialogs.h"
+#include "app/program/FileDialogs.h"
 #include "devices/keyboard/KeyCodeTable.h"
 #include "devices/keyboard/OlvaneKeyboardDevice.h"
 #include "devices/mouse/OlvaneMouseDevice.h"

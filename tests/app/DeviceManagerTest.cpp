@@ -10,7 +10,7 @@
 
 #include "app/discovery/DeviceScan.h"
 #include "app/window/MainWnd.h"
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "devices/base/DeviceControls.h"
 #include "devices/base/OlvaneUSBDevice.h"
 #include "emu/CommandLog.h"

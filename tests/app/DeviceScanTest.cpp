@@ -10,7 +10,7 @@
 
 #include "app/discovery/DeviceScan.h"
 #include "app/window/MainWnd.h"
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "app/window/WorkerThreads.h"
 #include "emu/EmuBus.h"
 #include "emu/EmuHeadset.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/KeyPageHost.h"
-#include "app/window/FileDialogs.h"
+#include "app/program/FileDialogs.h"
 #include "emu/EmuWire.h"
 #include "hookdll/HookProtocol.h"
 #include "link/files/TextConvert.h"

@@ -13,7 +13,7 @@
 #include "app/ShellHost.h"
 #include "app/window/WorkerThreads.h"
 #include "app/window/MainWnd.h"
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "link/files/JsonFileHelper.h"
 #include "link/ProfileTestFolder.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/EmuShellHost.h"
-#include "app/window/FileDialogs.h"
+#include "app/program/FileDialogs.h"
 #include "devices/base/OlvaneUSBDevice.h"
 #include "devices/mouse/OlvaneMouseDevice.h"
 #include "pages/widgets/DeviceKeyButtonUI.h"

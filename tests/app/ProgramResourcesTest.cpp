@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/window/FontResource.h"
+#include "app/program/FontResource.h"
 #include "link/ProfileTestFolder.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/window/MainWnd.h"
-#include "app/window/ProgramMessages.h"
-#include "app/window/Program.h"
+#include "app/program/ProgramMessages.h"
+#include "app/program/Program.h"
 #include "devices/base/DeviceControls.h"
 #include "link/ProfileTestFolder.h"
 #include "pages/common/PageControls.h"

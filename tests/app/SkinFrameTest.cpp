@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window/SkinFrame.h"
+#include "app/program/SkinFrame.h"
 #include "link/ProfileTestFolder.h"
 #include "pages/PanelHost.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/window/SkinObserver.h"
+#include "app/program/SkinObserver.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/window/MainWnd.h"
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "app/window/WorkToolBlock.h"
 #include "link/catalog/DeviceCatalog.h"
 

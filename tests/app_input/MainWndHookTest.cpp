@@ -5,7 +5,7 @@
 #include "app/ShellHost.h"
 #include "app/input/HookMessages.h"
 #include "app/window/MainWnd.h"
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "devices/base/DeviceControls.h"
 #include "pages/common/PageControls.h"
 

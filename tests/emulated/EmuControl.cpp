@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/window/FileDialogs.h"
+#include "app/program/FileDialogs.h"
 #include "app/window/MainWnd.h"
 #include "devices/base/OlvaneUSBDevice.h"
 #include "emu/CommandLog.h"
 #include "link/files/TextConvert.h"
 #include "pages/windows/SmallWindow.h"
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "dui/UIlib.h"
 #include "emulated/EmulatedDevices.h"
 #include "pages/panels/DeviceOptionUI.h"

@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <string>
 
-#include "app/window/Program.h"
+#include "app/program/Program.h"
 #include "emulated/EmuControl.h"
 #include "emulated/EmulatedDevices.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/discovery/DeviceScan.h"
 #include "app/window/MainWnd.h"
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "link/files/DebugLog.h"
 
 namespace {

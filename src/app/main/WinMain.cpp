@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "app/window/Program.h"
+#include "app/program/Program.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showMode) {
     return RunProgram(instance, showMode);

@@ -1,6 +1,6 @@
 #include "app/window/MainWnd.h"
 
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "app/window/WorkerThreads.h"
 #include "devices/base/DeviceControls.h"
 #include "devices/keyboard/OlvaneKeyboardDevice.h"

@@ -12,7 +12,7 @@
 #include "pages/common/AudioLightInfo.h"
 #include "app/input/DeviceHook.h"
 #include "app/discovery/DeviceTable.h"
-#include "app/window/SkinObserver.h"
+#include "app/program/SkinObserver.h"
 #include "dui/UIlib.h"
 #include "link/catalog/DeviceIdRow.h"
 #include "link/catalog/FirmwareCatalogRow.h"
@@ -24,7 +24,7 @@
 #include "app/audio/AudioRecordProtocol.h"
 #include "app/audio/AudioRecordWatchdog.h"
 #include "app/synclight/GameLightBurst.h"
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "app/synclight/SyncLightGenerator.h"
 #include "app/window/WorkToolBlock.h"
 

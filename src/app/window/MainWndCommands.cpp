@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/window/SkinFrame.h"
+#include "app/program/SkinFrame.h"
 #include "devices/base/OlvaneUSBDevice.h"
 #include "devices/keyboard/OlvaneKeyboardDevice.h"
 #include "link/catalog/DeviceCatalog.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "devices/accessory/OlvaneHS6533Device.h"
 #include "devices/keyboard/OlvaneKeyboardDevice.h"
 #include "devices/mouse/OlvaneMouseDevice.h"

@@ -2,7 +2,7 @@
 
 #include <shlobj.h>
 
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "link/files/DebugLog.h"
 #include "link/files/JsonAccess.h"
 #include "link/files/JsonFileHelper.h"

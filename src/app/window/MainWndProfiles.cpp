@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/window/FileDialogs.h"
+#include "app/program/FileDialogs.h"
 #include "devices/base/OlvaneUSBDevice.h"
 #include "devices/keyboard/OlvaneKeyboardDevice.h"
 #include "devices/mouse/OlvaneMouseDevice.h"

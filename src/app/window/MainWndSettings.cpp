@@ -1,6 +1,6 @@
 #include "app/window/MainWnd.h"
 
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "devices/base/OlvaneUSBDevice.h"
 #include "devices/mouse/OlvaneMouseDevice.h"
 #include "link/catalog/DeviceCatalog.h"

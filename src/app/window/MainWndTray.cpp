@@ -1,6 +1,6 @@
 #include "app/window/MainWnd.h"
 
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "link/files/DebugLog.h"
 
 using namespace DuiLib;

@@ -1,4 +1,4 @@
-#include "app/window/SkinObserver.h"
+#include "app/program/SkinObserver.h"
 
 SkinObserver* GetSkinObserver() {
     static SkinObserver* observer = new SkinObserver();

@@ -1,4 +1,4 @@
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 
 const wchar_t* const kProgramTitle = L"TARVIK Zerove Keyboard Voraz";
 

@@ -1,4 +1,4 @@
-#include "app/window/FontResource.h"
+#include "app/program/FontResource.h"
 
 #include <cwchar>
 #include <utility>

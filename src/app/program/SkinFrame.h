@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "app/window/SkinObserver.h"
+#include "app/program/SkinObserver.h"
 #include "dui/UIlib.h"
 
 // The background picker: a popup (skin "skin.xml") under the anchor control of the owner window.

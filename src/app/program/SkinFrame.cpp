@@ -1,4 +1,4 @@
-#include "app/window/SkinFrame.h"
+#include "app/program/SkinFrame.h"
 
 #include <commdlg.h>
 

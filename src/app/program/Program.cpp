@@ -1,13 +1,13 @@
-#include "app/window/Program.h"
+#include "app/program/Program.h"
 
 #include <ole2.h>
 #include <objbase.h>
 
 #include <new>
 
-#include "app/window/FontResource.h"
+#include "app/program/FontResource.h"
 #include "app/input/HookMessages.h"
-#include "app/window/ProgramMessages.h"
+#include "app/program/ProgramMessages.h"
 #include "devices/base/DeviceControls.h"
 #include "link/files/DebugLog.h"
 #include "pages/common/PageControls.h"

@@ -1,4 +1,4 @@
-#include "app/window/FileDialogs.h"
+#include "app/program/FileDialogs.h"
 
 #include <vector>
 
