@@ -675,6 +675,26 @@ TEST_F(MouseDeviceTest, AFailedReadOutForgetsTheKeyTableOfTheConnectionBefore) {
     EXPECT_EQ(0u, m_Mouse.Wired().GetCommandLog().Count(CMD_WRITE_KEYMAP));
 }
 
+// A macro image goes only inside a bracket the mouse opened: after a refused BEGIN nothing of it
+// is sent and the write reports the failure.
+TEST_F(MouseDeviceTest, AMacroImageFollowsOnlyABeginTheMouseTook) {
+    m_Profiles.Copy("macro/macro.config", L"macro.config");
+    m_Profiles.Copy("macro/2024_01_02_03_04_05_006.mac", L"2024_01_02_03_04_05_006.mac");
+    m_Profiles.Copy("macro/2024_01_02_03_04_05_007.mac", L"2024_01_02_03_04_05_007.mac");
+    Attach(false);
+    Connect();
+    m_Mouse.Wired().ClearReceived();
+    // READ_INFO, then BEGIN.
+    m_Mouse.Wired().InjectFault(2, {FirmwareFault::Status, HID_STATUS_ERROR_FF});
+    EXPECT_EQ(-1, m_Device->WriteMacros({1}));
+    const CommandLog log = m_Mouse.Wired().GetCommandLog();
+    EXPECT_EQ(0u, log.Count(CMD_WRITE_MACROS)) << log.Text();
+    m_Mouse.Wired().ClearFaults();
+    m_Mouse.Wired().ClearReceived();
+    EXPECT_EQ(0, m_Device->WriteMacros({1}));
+    EXPECT_EQ(1u, m_Mouse.Wired().GetCommandLog().Count(CMD_WRITE_MACROS));
+}
+
 TEST_F(MouseDeviceTest, MacroAndRecoilImagesGoOnlyFromFilesThatReadWhole) {
     m_Profiles.Copy("macro/macro.config", L"macro.config");
     m_Profiles.Copy("macro/2024_01_02_03_04_05_006.mac", L"2024_01_02_03_04_05_006.mac");

@@ -729,8 +729,10 @@ int COlvaneMouseDevice::WriteMacros(const std::vector<int>& used) {
         return built;
     if (!Gate())
         return -1;
-    TraceWrite(L"BEGIN", m_CommandChannel.SendBegin());
-    if (!Gate())
+    const int begun = m_CommandChannel.SendBegin();
+    TraceWrite(L"BEGIN", begun);
+    // The image goes only inside a bracket the mouse opened.
+    if (begun != 1 || !Gate())
         return -1;
     const int written = m_CommandChannel.WriteMacroImage(bytes.data(), unsigned(bytes.size()));
     TraceWrite(L"WRITE_MACROS", written);
