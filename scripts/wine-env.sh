@@ -7,15 +7,35 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 _XVFB_PID=""
 
-wine_env_start() {
-    local want_display="${1:-}"
-    if [ -n "$want_display" ] && [ -z "${DISPLAY:-}" ]; then
-        local n=90
+# A private Xvfb display of its own for this run: sets DISPLAY and _XVFB_PID.
+wine_env_xvfb() {
+    local n=90
+    # Two runs starting at once may pick the same free number: the display is ours only when
+    # the lock file names our own server; otherwise that run moves on to the next number
+    # rather than sharing the other run's display and its injected input.
+    local owner
+    while :; do
+        owner=""
         while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
         Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
         _XVFB_PID=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+        for _ in $(seq 50); do
+            kill -0 "$_XVFB_PID" 2>/dev/null || break
+            owner="$({ tr -d ' \n' <"/tmp/.X$n-lock"; } 2>/dev/null || true)"
+            [ -n "$owner" ] && [ -e "/tmp/.X11-unix/X$n" ] && break
+            sleep 0.1
+        done
+        [ "$owner" = "$_XVFB_PID" ] && kill -0 "$_XVFB_PID" 2>/dev/null && break
+        kill "$_XVFB_PID" 2>/dev/null || true
+        n=$((n + 1))
+    done
+    export DISPLAY=":$n"
+}
+
+wine_env_start() {
+    local want_display="${1:-}"
+    if [ -n "$want_display" ] && [ -z "${DISPLAY:-}" ]; then
+        wine_env_xvfb
     fi
     if [ ! -e "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"
