@@ -87,16 +87,8 @@ void CComboEditContainerElementUI::DoEvent(TEventUI& event) {
     case UIEVENT_MOUSEMOVE:
         return;
     case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
     case UIEVENT_MOUSELEAVE:
-        if ((m_uButtonState & UISTATE_HOT) != 0) {
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
-        }
+        TrackHotState(event, m_uButtonState);
         return;
     case UIEVENT_TIMER:
         if (m_pManager)

@@ -14,16 +14,8 @@ bool CHotFrameListRowUI::Activate() {
 void CHotFrameListRowUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
     case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
     case UIEVENT_MOUSELEAVE:
-        if ((m_uButtonState & UISTATE_HOT) != 0) {
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
-        }
+        TrackHotState(event, m_uButtonState);
         return;
     case UIEVENT_CONTEXTMENU:
         if (IsContextMenuUsed() && m_pManager)
