@@ -180,10 +180,7 @@ public:
         }
         std::ofstream(std::filesystem::path(dir + L"macro.config")) << config << "]}";
         Macros()->LoadMacroList();
-        std::vector<std::wstring> names;
-        for (const DuiLib::CDuiString& name : Macros()->GetMacroNames())
-            names.emplace_back(name.GetData());
-        KeySet().SetMacroList(names);
+        KeySet().SetMacroList(Macros()->GetMacroNames());
         Page().LoadNameLists();
     }
 

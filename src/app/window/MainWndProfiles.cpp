@@ -162,12 +162,8 @@ bool CMainWnd::FollowReloadedProfiles(COlvaneUSBDevice* device, CDeviceProfileUI
 bool CMainWnd::FollowReloadedMacros(COlvaneUSBDevice* page, CMacroControlUI* editor) {
     if (!editor || !editor->WasListReloaded())
         return false;
-    if (CKeySetControlUI* keySet = KeySetPanel(page)) {
-        std::vector<std::wstring> names;
-        for (const CDuiString& name : editor->GetMacroNames())
-            names.push_back(name.GetData());
-        keySet->SetMacroList(names);
-    }
+    if (CKeySetControlUI* keySet = KeySetPanel(page))
+        keySet->SetMacroList(editor->GetMacroNames());
     if (page) {
         page->LoadNameLists();
         RefreshKeyLabelsOf(page);

@@ -235,12 +235,8 @@ void COlvaneKeyboardDevice::BindPageControls() {
         m_KeySetControl->SetDeviceType(m_DeviceType);
         m_KeySetControl->ShowKeySetLayout(false);
         m_KeySetControl->SetOwnerWindow(m_MainWindow);
-        if (m_MacroControl) {
-            std::vector<std::wstring> names;
-            for (const CDuiString& name : m_MacroControl->GetMacroNames())
-                names.emplace_back(name.GetData());
-            m_KeySetControl->SetMacroList(names);
-        }
+        if (m_MacroControl)
+            m_KeySetControl->SetMacroList(m_MacroControl->GetMacroNames());
     }
 }
 

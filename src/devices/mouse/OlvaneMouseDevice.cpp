@@ -254,12 +254,8 @@ void COlvaneMouseDevice::BindPageControls() {
         m_KeySetControl->SetDeviceType(m_DeviceType);
         m_KeySetControl->ShowKeySetLayout(false);
         m_KeySetControl->SetOwnerWindow(m_MainWindow);
-        if (m_MacroControl) {
-            std::vector<std::wstring> names;
-            for (const CDuiString& name : m_MacroControl->GetMacroNames())
-                names.emplace_back(name.GetData());
-            m_KeySetControl->SetMacroList(names);
-        }
+        if (m_MacroControl)
+            m_KeySetControl->SetMacroList(m_MacroControl->GetMacroNames());
     }
     if ((m_ShootControl = Find<CShootControlUI>(L"ShootControlItem")) != nullptr) {
         m_ShootControl->SetShootDataDir(GetProfileDir());

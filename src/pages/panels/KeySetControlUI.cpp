@@ -141,14 +141,14 @@ void CKeySetControlUI::SetDeviceType(int type) {
     }
 }
 
-void CKeySetControlUI::SetMacroList(const std::vector<std::wstring>& names) {
+void CKeySetControlUI::SetMacroList(const std::vector<CDuiString>& names) {
     CComboUI* combo = m_MacroCombo.Get(this);
     if (!combo)
         return;
     combo->SelectItem(-1, false, false);
     combo->RemoveAll();
-    for (const std::wstring& name : names)
-        AddMacroItem(name);
+    for (const CDuiString& name : names)
+        AddMacroItem(name.GetData());
     combo->SelectItem(-1, false, false);
 }
 

@@ -28,7 +28,8 @@ public:
     HWND GetOwnerWindow() const { return m_hOwner; }
 
     // The macro combo's rows become the names, in library order, with none selected.
-    void SetMacroList(const std::vector<std::wstring>& names);
+    // The macro combo holds these names, in the macro editor's order, with nothing chosen.
+    void SetMacroList(const std::vector<DuiLib::CDuiString>& names);
     void AddMacroItem(const std::wstring& name);
     void RemoveMacroItem(int index);
     void RenameMacroItem(int index, const std::wstring& name);
